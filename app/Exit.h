@@ -1,0 +1,14 @@
+#pragma once
+// The program's exits.  Every folder may call these.
+
+#include <cstdint>
+
+// Restore the display mode (the caller passes SavedVideoMode), show the
+// cursor and end the process with the exit code.  Does not return.
+[[noreturn]] void ProgramExit(uint8_t mode, int exitCode);
+
+// A failed file operation: hand the terminal back, write
+// "Runtime error NNN at XXXX:YYYY." to standard error and end with the error
+// number as exit code.  The location is the file and the operation
+// (platform/Files.h).  Does not return.
+[[noreturn]] void RunTimeErrorReport(int errorNumber, uint16_t segment, uint16_t offset);

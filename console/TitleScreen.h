@@ -1,0 +1,10 @@
+#pragma once
+// The title screen and the help text.
+
+// Clear the screen and draw the title; leaves CurrentAttribute at colour 5's
+// and the display cursor at column 62, row 24.
+void ShowTitleScreen();
+// The version line, a credit line and the usage lines, to standard output.
+void PrintHelp();
+// The four usage lines, to standard output.
+void PrintUsage();

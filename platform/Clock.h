@@ -1,0 +1,34 @@
+#pragma once
+// The PC clocks: the 18.2 Hz timer tick and the local time of day and date.
+// Real bridge: CLOCK_MONOTONIC scaled to 1193180/65536 ticks a second, and
+// localtime_r.  Virtual twin: the test's virtual time.
+
+#include <cstdint>
+
+// The low 16 bits of the tick count (BIOS 1Ah function 0).
+uint16_t ClockReadTicks();
+
+struct ClockTime {
+  int hours;       // 0..23
+  int minutes;     // 0..59
+  int seconds;     // 0..59
+  int hundredths;  // 0..99
+};
+// Local time of day (DOS 2Ch).
+ClockTime ClockTimeOfDay();
+
+struct ClockDate {
+  int year;   // e.g. 2026
+  int month;  // 1..12
+  int day;    // 1..31
+};
+// Local date (DOS 2Ah).
+ClockDate ClockToday();
+
+// Microseconds from now until the tick reading next changes, and until the
+// second of the time of day next changes.  Idle() sleeps until the sooner.
+int64_t ClockMicrosToNextTick();
+int64_t ClockMicrosToNextSecond();
+
+// A seed for the random generator, from the clock (different every start).
+uint64_t ClockSeed();

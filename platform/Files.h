@@ -1,0 +1,86 @@
+#pragma once
+// Checked file operations on the game's files in the current directory.
+// Every operation is tested as soon as it returns; a failure ends the program
+// with RunTimeErrorReport (app/Exit.h), carrying the DOS error number:
+//   2 file not found, 3 path not found, 4 too many open files, 5 access
+//   denied (from an open or create); 100 a read that ends inside a block;
+//   101 a write that cannot store it all (disk full); 150 + device code for a
+//   device failure (150 write-protected / read-only file system, 160 write
+//   fault, 161 read fault, 162 any other hardware failure).
+// The location of the report is FileId:FileOp, both in hexadecimal, so
+// "Runtime error 005 at 0001:0002." reads "access denied creating
+// keydash.mem".
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// First half of a run-time error location: which file.
+enum class FileId : uint16_t {
+  Member = 1,             // keydash.mem
+  Ranking = 2,            // keydash.rnk
+  Dump = 3,               // keydash.tmp
+  MemberReplacement = 4,  // the new member file an import writes beside the old
+  StandardOutput = 5,     // text written to standard output
+};
+
+// Second half: which operation failed.
+enum class FileOp : uint16_t {
+  Open = 1,
+  Create = 2,
+  Seek = 3,
+  Read = 4,
+  Write = 5,
+  Close = 6,
+  Size = 7,
+  Lock = 8,
+  Rename = 9,
+  Remove = 10,
+};
+
+struct CheckedFile {
+  int descriptor = -1;
+  FileId id = FileId::Member;
+  const char* name = "";
+};
+
+// The DOS error number for an errno value of a failed operation.
+int DosErrorNumber(int errnoValue, FileOp op);
+// Ends the program with the run-time error report for this file and operation.
+[[noreturn]] void FileFail(FileId id, FileOp op, int dosError);
+
+// Whether a file of that name exists in the current directory.
+bool FileExists(const char* name);
+// Open an existing file for reading and writing, positioned at its start.
+void FileOpenForUpdate(CheckedFile& file, FileId id, const char* name);
+// Open an existing file for reading only.
+void FileOpenForReading(CheckedFile& file, FileId id, const char* name);
+// Create a file empty (replacing one of that name) and open it for update.
+void FileCreate(CheckedFile& file, FileId id, const char* name);
+// Open for update, creating the file empty when it is missing.
+void FileOpenOrCreate(CheckedFile& file, FileId id, const char* name);
+// Take an exclusive advisory lock (flock) on the open file, waiting for it.
+// If the name no longer refers to the open file once the lock is held (an
+// import replaced it by renaming), the file is reopened and locked again.
+void FileLockExclusive(CheckedFile& file);
+// Length of the open file in bytes.
+long FileSize(CheckedFile& file);
+// Current position in bytes.
+long FilePosition(CheckedFile& file);
+// Move to a byte offset from the start.
+void FileSeek(CheckedFile& file, long offset);
+// Read exactly `size` bytes; a read that ends early is error 100.
+void FileRead(CheckedFile& file, void* buffer, size_t size);
+// Read up to `size` bytes; returns how many were read (0 at the end).
+size_t FileReadSome(CheckedFile& file, void* buffer, size_t size);
+// Write exactly `size` bytes; a write that cannot store them all is 101.
+void FileWrite(CheckedFile& file, const void* buffer, size_t size);
+void FileWriteText(CheckedFile& file, std::string_view text);
+// Flush to the disk and close (a failure to store the data is reported).
+void FileClose(CheckedFile& file);
+// Close without reporting anything (on the way out of a failure).
+void FileAbandon(CheckedFile& file);
+// Rename `from` over `to` in one step (error reported against `id`).
+void FileRename(FileId id, const char* from, const char* to);
+// Remove a file if it exists; failures are not reported.
+void FileRemoveQuietly(const char* name);

@@ -1,0 +1,9 @@
+#pragma once
+// Idle(): the one place where the program waits.  It shows video memory on
+// the terminal, then sleeps until the next key, the next tick boundary or the
+// next change of the second, whichever comes first.  Every poll that finds
+// no key, and every tick or second wait, calls it once per pass, so no loop
+// of the game burns a core and every boundary is still seen by its loop.
+// Signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) end the program from here.
+// In virtual time it jumps straight to the next event.
+void Idle();

@@ -1,0 +1,21 @@
+#pragma once
+// The process: its exit, its standard streams, and the signals that end it.
+// Every way out hands the terminal back usable first.
+
+#include <cstdint>
+#include <string_view>
+
+// Install flag-only handlers for SIGTERM, SIGINT, SIGHUP and SIGQUIT (no
+// SA_RESTART).  Called at start-up, before the screen opens.
+void ProcessInstallSignalHandlers();
+// The number of a signal that asked the program to end, or 0.
+int ProcessPendingSignal();
+// End the process with an 8-bit exit code after handing the terminal back
+// and stopping the sound.  In virtual time this ends the run, not the tests.
+[[noreturn]] void ProcessExit(int code);
+// Write text to standard output as the console shows it: into video memory at
+// the display cursor while the screen is open, else to file descriptor 1.
+void ProcessWriteStandardOutput(std::string_view text);
+// Write text to standard error (the run-time error report); the terminal has
+// been handed back first.
+void ProcessWriteStandardError(std::string_view text);
