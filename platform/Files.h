@@ -42,6 +42,7 @@ struct CheckedFile {
   int descriptor = -1;
   FileId id = FileId::Member;
   const char* name = "";
+  int openFlags = 0;  // the open(2) flags, for reopening after a rename
 };
 
 // The DOS error number for an errno value of a failed operation.

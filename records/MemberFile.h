@@ -1,0 +1,57 @@
+#pragma once
+// The member file keydash.mem in the current directory and the record of the
+// player now playing.  The file is open only inside these operations (and
+// the ranking and the dump); between them it is closed.  Whenever it is
+// open, this process holds an exclusive lock on it, so several games in the
+// same directory at once never lose each other's records.  Every failure
+// ends the program with a run-time error (platform/Files.h).
+
+#include <cstdint>
+
+#include "platform/Files.h"
+#include "platform/ShortString.h"
+#include "records/MemberRecord.h"
+
+constexpr const char* MemberFileName = "keydash.mem";
+
+extern MemberRecord CurrentMember;  // the player now playing; the flow sets name
+extern bool MemberFound;            // the player has a record in the file
+extern int16_t MemberIndex;         // the player's record number, from 0
+extern int16_t MemberCount;         // records in the file, a new member's included
+extern int16_t HeldLastScore;       // real last score while the stored one is 0
+extern String16 RecordMessage;      // "New record!" or empty, after a game
+extern CheckedFile MemberFile;      // open from OpenMemberFile to FindMember or a service mode
+
+// Open keydash.mem for reading and writing (creating it empty when missing),
+// lock it and position it at its first record.  Keep the span until the
+// close short: other players wait for the lock meanwhile.
+void OpenMemberFileLocked(CheckedFile& file);
+// The same for an existing file only (a missing one is error 2).
+void OpenExistingMemberFileLocked(CheckedFile& file);
+
+// Read the record at the file position (a short read is error 100).
+void ReadMemberRecord(CheckedFile& file, MemberRecord& record);
+// Write a record at the file position (a short write is error 101).
+void WriteMemberRecord(CheckedFile& file, const MemberRecord& record);
+// Position at record `index`.
+void SeekMemberRecord(CheckedFile& file, long index);
+// Whole records the open file holds (its length / 42).
+long MemberRecordsInFile(CheckedFile& file);
+
+// Open (or create) MemberFile for the play flow; it stays open and locked
+// for FindMember or a service mode.
+void OpenMemberFile();
+// Scan the open MemberFile for CurrentMember.name and close it.  The last
+// record of that name wins: sets MemberFound, MemberIndex and the whole
+// CurrentMember.  Otherwise MemberIndex = the record count and MemberCount
+// counts the new member too.  A file that ends inside a record is error 100.
+void FindMember();
+// Before every game: re-read the player's stored record (holding its last
+// score aside in HeldLastScore and storing 0) or, for a new member, fill in
+// the record and append it at the file's end as it is now (MemberIndex and
+// MemberCount follow).
+void BeginGameRecord();
+// After every game (all counts int16, score = hits - misses): re-read the
+// record, add the game, the totals, best score and RecordMessage, the recent
+// average and the last two scores, and write it back.
+void RecordGameResult(int16_t hits, int16_t misses, int16_t score);
