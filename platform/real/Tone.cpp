@@ -1,0 +1,163 @@
+// The tone generator on the sound card.  The game sets the divisor and the
+// gate (plain atomic stores, as quick as the port writes they stand for); a
+// writer thread, which plays the part of the timer chip running on its own,
+// opens the "default" ALSA playback stream and renders the square wave from
+// that state one period at a time.  Without an audio device the thread ends
+// and the game goes on silent; nothing the game waits for depends on it.
+
+#include "platform/Tone.h"
+
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/ToneRenderer.h"
+
+namespace {
+
+constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20 ms
+constexpr int MaxPeriodFrames = 4096;      // the writer's render buffer
+constexpr int WaitMillis = 100;            // longest wait before the stop flag is seen again
+constexpr long StopPatienceMillis = 500;   // how long ToneStop waits for the writer
+
+std::atomic<uint16_t> Divisor{0};
+std::atomic<bool> Gate{false};
+std::atomic<uint32_t> GateOnEvents{0};
+std::atomic<bool> StopRequested{false};
+std::atomic<int> SavedStandardError{-1};  // fd 2 as it was, while it points at /dev/null
+pthread_t Writer;
+bool WriterStarted = false;
+
+// alsa-lib's error reports go nowhere: the screen belongs to the game.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Point fd 2 at /dev/null while the audio libraries start (their plugins,
+// e.g. for PipeWire, PulseAudio or JACK, may print there), keeping the real
+// one aside.
+void SilenceStandardError() {
+  int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+  if (saved < 0) return;
+  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (devNull < 0 || dup2(devNull, 2) < 0) {
+    if (devNull >= 0) close(devNull);
+    close(saved);
+    return;
+  }
+  close(devNull);
+  SavedStandardError.store(saved);
+}
+
+// Give fd 2 back (whichever of the writer and ToneStop comes first).
+void RestoreStandardError() {
+  int saved = SavedStandardError.exchange(-1);
+  if (saved < 0) return;
+  dup2(saved, 2);
+  close(saved);
+}
+
+// Open the default playback stream, S16_LE mono 48000 Hz; null when there is
+// no audio device.  The period the device chose comes back in `frames`.
+snd_pcm_t* OpenDevice(int& frames) {
+  snd_lib_error_set_handler(QuietAlsaError);
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                         ToneSampleRate, 1, LatencyMicros) < 0 ||
+      snd_pcm_get_params(pcm, &bufferSize, &periodSize) < 0 || periodSize == 0) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
+  return pcm;
+}
+
+// Write one rendered period, waiting for room; false when the stream has
+// failed beyond recovery.
+bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
+  int done = 0;
+  while (done < frames && !StopRequested.load()) {
+    snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples + done, frames - done);
+    if (n == -EAGAIN) {
+      int ready = snd_pcm_wait(pcm, WaitMillis);
+      if (ready < 0 && snd_pcm_recover(pcm, ready, 1) < 0) return false;
+    } else if (n < 0) {
+      if (snd_pcm_recover(pcm, int(n), 1) < 0) return false;
+    } else {
+      done += int(n);
+    }
+  }
+  return true;
+}
+
+// The writer thread: open the device, then render and write period after
+// period from the current state until ToneStop.
+void* WriterMain(void*) {
+  int frames = 0;
+  snd_pcm_t* pcm = OpenDevice(frames);
+  RestoreStandardError();
+  if (pcm == nullptr) {
+    snd_config_update_free_global();
+    return nullptr;
+  }
+  ToneRenderState state;
+  int16_t samples[MaxPeriodFrames];
+  while (!StopRequested.load()) {
+    RenderSquareWave(state, Divisor.load(), Gate.load(), GateOnEvents.load(), samples, frames);
+    if (!WritePeriod(pcm, samples, frames)) break;
+  }
+  snd_pcm_drop(pcm);
+  snd_pcm_close(pcm);
+  snd_config_update_free_global();
+  return nullptr;
+}
+
+}  // namespace
+
+// Start the writer thread, with the process's signals blocked in it so that
+// they keep waking the game's own waits.
+void ToneStart() {
+  if (WriterStarted) return;
+  StopRequested.store(false);
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  SilenceStandardError();
+  WriterStarted = pthread_create(&Writer, nullptr, WriterMain, nullptr) == 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (!WriterStarted) RestoreStandardError();
+}
+
+// Stop the writer and close the device; fd 2 is the real one again when this
+// returns.  A writer stuck in a hung sound server is left behind.
+void ToneStop() {
+  if (WriterStarted) {
+    WriterStarted = false;
+    StopRequested.store(true);
+    timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_nsec += StopPatienceMillis * 1000000L;
+    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
+    deadline.tv_nsec %= 1000000000L;
+    if (pthread_timedjoin_np(Writer, nullptr, &deadline) != 0) pthread_detach(Writer);
+  }
+  RestoreStandardError();
+}
+
+// Timer channel 2's divisor: the writer's next period has the new pitch.
+void ToneSetDivisor(uint16_t divisor) {
+  Divisor.store(divisor);
+}
+
+// The speaker gate; every switch-on is counted, so that one switched off
+// again before the writer looked is still heard as a click.
+void ToneSetGate(bool on) {
+  if (on && !Gate.load()) GateOnEvents.fetch_add(1);
+  Gate.store(on);
+}
