@@ -17,6 +17,6 @@ enum class CommandLineResult { Play, Help };
 // characters.  Stops at the first unrecognised option and answers Help.
 CommandLineResult ReadCommandLine(int argc, const char* const* argv);
 
-// The program: start-up, then the play flow.  Returns the exit code only in
-// virtual time; on the real machine every path ends the process.
-int KeydashMain(int argc, const char* const* argv);
+// The program: start-up, then the play flow.  Never returns: every path
+// ends in an exit (in virtual time, the end of the run).
+[[noreturn]] void KeydashMain(int argc, const char* const* argv);

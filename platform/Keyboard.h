@@ -16,3 +16,6 @@ uint8_t KeyboardTake();
 void KeyboardFlush();
 // Put a code at the end of the queue (used by the bridges).
 void KeyboardQueue(uint8_t code);
+// Discard what the bridge has not yet queued (the terminal's own input);
+// each bridge defines it.
+void KeyboardFlushBridge();

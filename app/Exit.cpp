@@ -1,0 +1,23 @@
+#include "app/Exit.h"
+
+#include <cstdio>
+
+#include "console/TextScreen.h"
+#include "platform/Presenter.h"
+#include "platform/Process.h"
+
+void ProgramExit(uint8_t mode, int exitCode) {
+  SetVideoMode(mode);
+  SetCursorVisible(true);
+  ProcessExit(exitCode);
+}
+
+// On the PC the report was left on the game's screen; here the terminal is
+// handed back first, so the message stays readable in the shell.
+void RunTimeErrorReport(int errorNumber, uint16_t segment, uint16_t offset) {
+  PresenterClose();
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", errorNumber, segment, offset);
+  ProcessWriteStandardError(text);
+  ProcessExit(errorNumber);
+}
