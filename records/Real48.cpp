@@ -1,0 +1,192 @@
+#include "records/Real48.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+// The 40-bit mantissa (hidden bit included) of a nonzero value.
+static uint64_t Mantissa(Real48 value) {
+  const auto& b = value.bytes;
+  uint64_t fraction = uint64_t(b[1]) | uint64_t(b[2]) << 8 | uint64_t(b[3]) << 16 |
+                      uint64_t(b[4]) << 24 | uint64_t(b[5] & 0x7F) << 32;
+  return fraction | uint64_t(1) << 39;
+}
+
+static bool IsNegative(Real48 value) { return value.bytes[0] != 0 && (value.bytes[5] & 0x80) != 0; }
+
+// Exact value of a Real48 as a double: mantissa * 2^(e - 129 - 39).
+double toDouble(Real48 value) {
+  if (value.bytes[0] == 0) return 0.0;
+  double magnitude = std::ldexp(double(Mantissa(value)), int(value.bytes[0]) - 129 - 39);
+  return IsNegative(value) ? -magnitude : magnitude;
+}
+
+// Nearest Real48 to x, rounding the mantissa to 40 bits, ties to even.
+Real48 fromDouble(double x) {
+  Real48 result;
+  if (std::isnan(x)) return result;
+  double magnitude = std::fabs(x);
+  if (magnitude < std::ldexp(1.0, -128)) return result;
+  int exponent2 = 0;
+  double normal = std::frexp(magnitude, &exponent2);  // magnitude = normal * 2^exponent2, normal in [0.5, 1)
+  double scaled = std::nearbyint(std::ldexp(normal, 40));  // 2^39 .. 2^40, exact scaling
+  uint64_t mantissa = uint64_t(scaled);
+  int biased = exponent2 + 128;
+  if (mantissa == uint64_t(1) << 40) {
+    mantissa >>= 1;
+    biased += 1;
+  }
+  if (biased > 255 || std::isinf(x)) {
+    biased = 255;
+    mantissa = (uint64_t(1) << 40) - 1;
+  }
+  uint64_t fraction = mantissa & ((uint64_t(1) << 39) - 1);
+  result.bytes[0] = uint8_t(biased);
+  for (int i = 1; i <= 5; ++i) result.bytes[i] = uint8_t(fraction >> (8 * (i - 1)));
+  if (x < 0) result.bytes[5] |= 0x80;
+  return result;
+}
+
+Real48 Real48Add(Real48 a, Real48 b) { return fromDouble(toDouble(a) + toDouble(b)); }
+Real48 Real48Subtract(Real48 a, Real48 b) { return fromDouble(toDouble(a) - toDouble(b)); }
+Real48 Real48Multiply(Real48 a, Real48 b) { return fromDouble(toDouble(a) * toDouble(b)); }
+Real48 Real48Divide(Real48 a, Real48 b) { return fromDouble(toDouble(a) / toDouble(b)); }
+
+bool Real48Equal(Real48 a, Real48 b) { return toDouble(a) == toDouble(b); }
+bool Real48Less(Real48 a, Real48 b) { return toDouble(a) < toDouble(b); }
+bool Real48LessOrEqual(Real48 a, Real48 b) { return toDouble(a) <= toDouble(b); }
+
+// ---- Exact decimal expansion -------------------------------------------
+
+// A nonnegative integer in base 10^9 limbs, least significant first.
+using BigDecimal = std::vector<uint32_t>;
+
+// Multiply in place by a factor below 2^32.
+static void MultiplyBy(BigDecimal& number, uint64_t factor) {
+  uint64_t carry = 0;
+  for (uint32_t& limb : number) {
+    uint64_t product = uint64_t(limb) * factor + carry;
+    limb = uint32_t(product % 1000000000u);
+    carry = product / 1000000000u;
+  }
+  while (carry != 0) {
+    number.push_back(uint32_t(carry % 1000000000u));
+    carry /= 1000000000u;
+  }
+}
+
+// Decimal digits of the integer, most significant first, no leading zeros.
+static std::string DigitsOf(const BigDecimal& number) {
+  std::string text = std::to_string(number.back());
+  for (size_t i = number.size() - 1; i-- > 0;) {
+    std::string limb = std::to_string(number[i]);
+    text.append(9 - limb.size(), '0');
+    text += limb;
+  }
+  return text;
+}
+
+// The first 12 significant digits of the magnitude (beyond them dropped, not
+// rounded) and the decimal exponent of the first one; twelve zeros and
+// exponent 0 for the value 0.
+struct DecimalDigits {
+  std::string digits;  // exactly 12 digits
+  int exponent = 0;    // magnitude = d.ddddddddddd * 10^exponent
+};
+
+// Expand mantissa * 2^shift exactly: for a negative shift as
+// mantissa * 5^-shift / 10^-shift.
+static DecimalDigits TwelveDigits(Real48 value) {
+  DecimalDigits result;
+  if (value.bytes[0] == 0) {
+    result.digits.assign(12, '0');
+    return result;
+  }
+  int shift = int(value.bytes[0]) - 129 - 39;
+  uint64_t mantissa = Mantissa(value);
+  BigDecimal number{uint32_t(mantissa % 1000000000u), uint32_t(mantissa / 1000000000u)};
+  if (number.back() == 0) number.pop_back();
+  int step = shift >= 0 ? 2 : 5;
+  int remaining = std::abs(shift);
+  while (remaining > 0) {
+    int chunk = remaining < 13 ? remaining : 13;  // 5^13 < 2^32
+    uint64_t factor = 1;
+    for (int i = 0; i < chunk; ++i) factor *= uint64_t(step);
+    MultiplyBy(number, factor);
+    remaining -= chunk;
+  }
+  std::string all = DigitsOf(number);
+  int powerOfTen = shift >= 0 ? 0 : shift;  // all digits * 10^powerOfTen
+  result.exponent = int(all.size()) - 1 + powerOfTen;
+  all.resize(12, '0');
+  result.digits = all.substr(0, 12);
+  return result;
+}
+
+// Add one in the last place of a digit string; returns true on a carry out
+// of the first digit (the string then holds only zeros).
+static bool IncrementDigits(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  return true;
+}
+
+static std::string PadLeft(std::string text, int width) {
+  if (int(text.size()) < width) text.insert(0, size_t(width - int(text.size())), ' ');
+  return text;
+}
+
+// Digit at decimal place `place` (10^place) of the 12-digit cut, 0 outside.
+static char DigitAt(const DecimalDigits& cut, int place) {
+  int index = cut.exponent - place;
+  return index >= 0 && index < 12 ? cut.digits[size_t(index)] : '0';
+}
+
+// Fixed-point text: the places from the integer part's first down to the
+// last one kept (the d-th decimal, or the 11th significant digit when that
+// comes first), rounded on the digit after it; zeros fill the rest.
+std::string FormatFixed(Real48 value, int width, int decimals) {
+  DecimalDigits cut = TwelveDigits(value);
+  int top = cut.exponent > 0 ? cut.exponent : 0;
+  int last = cut.exponent - 10 > -decimals ? cut.exponent - 10 : -decimals;
+  std::string kept;
+  for (int place = top; place >= last; --place) kept += DigitAt(cut, place);
+  if (DigitAt(cut, last - 1) >= '5' && IncrementDigits(kept)) kept.insert(0, 1, '1');
+  kept.append(size_t(last + decimals), '0');
+  std::string integerPart = kept.substr(0, kept.size() - size_t(decimals));
+  size_t firstNonZero = integerPart.find_first_not_of('0');
+  integerPart = firstNonZero == std::string::npos ? "0" : integerPart.substr(firstNonZero);
+  std::string text = IsNegative(value) ? "-" : "";
+  text += integerPart;
+  if (decimals > 0) text += "." + kept.substr(kept.size() - size_t(decimals));
+  return PadLeft(text, width);
+}
+
+// Exponent text with width - 6 significant digits (2..11).
+std::string FormatExponent(Real48 value, int width) {
+  int significant = width - 6;
+  if (significant < 2) significant = 2;
+  if (significant > 11) significant = 11;
+  DecimalDigits cut = TwelveDigits(value);
+  std::string kept = cut.digits.substr(0, size_t(significant));
+  int exponent = cut.exponent;
+  if (cut.digits[size_t(significant)] >= '5' && IncrementDigits(kept)) {
+    kept[0] = '1';
+    exponent += 1;
+  }
+  std::string text = IsNegative(value) ? "-" : " ";
+  text += kept[0];
+  text += '.';
+  text += kept.substr(1);
+  text += 'E';
+  text += exponent >= 0 ? '+' : '-';
+  int magnitude = std::abs(exponent);
+  text += char('0' + magnitude / 10);
+  text += char('0' + magnitude % 10);
+  return PadLeft(text, width);
+}

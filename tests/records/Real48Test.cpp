@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "records/Real48.h"
+
+namespace {
+
+using Bytes = std::array<uint8_t, 6>;
+
+Real48 FromBytes(Bytes bytes) { return Real48{bytes}; }
+
+TEST(Real48Bytes, KnownValuesHaveTheirStoredBytes) {
+  EXPECT_EQ(fromDouble(3.0).bytes, (Bytes{0x82, 0x00, 0x00, 0x00, 0x00, 0x40}));
+  EXPECT_EQ(fromDouble(100.0).bytes, (Bytes{0x87, 0x00, 0x00, 0x00, 0x00, 0x48}));
+  EXPECT_EQ(fromDouble(-100.0).bytes, (Bytes{0x87, 0x00, 0x00, 0x00, 0x00, 0xC8}));
+  EXPECT_EQ(fromDouble(65536.0 / 1193180.0).bytes, SecondsPerTick.bytes);
+  EXPECT_NEAR(toDouble(SecondsPerTick), 65536.0 / 1193180.0, 1e-14);
+  EXPECT_EQ(toDouble(FromBytes({0x82, 0, 0, 0, 0, 0x40})), 3.0);
+}
+
+TEST(Real48Bytes, IntegersRoundTripExactly) {
+  const int64_t values[] = {0, 1, -1, 2, 255, 256, 32767, -32768, 65535, 1000000,
+                            2147483647, -2147483647 - 1, 1234567891, -987654321};
+  for (int64_t value : values) {
+    Real48 real = fromDouble(double(value));
+    EXPECT_EQ(toDouble(real), double(value)) << value;
+  }
+  for (int value = -32768; value <= 32767; value += 7) {
+    ASSERT_EQ(toDouble(fromDouble(value)), double(value)) << value;
+  }
+}
+
+TEST(Real48Bytes, ConversionRoundsToNearestFortyBitMantissa) {
+  // 1 + 2^-39 is representable; 1 + 2^-41 rounds down to 1, 1 + 3 * 2^-41 up.
+  EXPECT_EQ(toDouble(fromDouble(1.0 + std::ldexp(1.0, -39))), 1.0 + std::ldexp(1.0, -39));
+  EXPECT_EQ(toDouble(fromDouble(1.0 + std::ldexp(1.0, -41))), 1.0);
+  EXPECT_EQ(toDouble(fromDouble(1.0 + 3 * std::ldexp(1.0, -41))), 1.0 + std::ldexp(1.0, -39));
+  // Just under 2 carries into the next exponent.
+  EXPECT_EQ(fromDouble(2.0 - std::ldexp(1.0, -45)).bytes, fromDouble(2.0).bytes);
+}
+
+TEST(Real48Bytes, ZeroAndValuesBelowTheRange) {
+  const Bytes zero{0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(fromDouble(0.0).bytes, zero);
+  EXPECT_EQ(fromDouble(-0.0).bytes, zero);
+  EXPECT_EQ(fromDouble(std::ldexp(1.0, -129)).bytes, zero);
+  EXPECT_EQ(fromDouble(-std::ldexp(1.0, -129)).bytes, zero);
+  EXPECT_EQ(fromDouble(std::ldexp(1.0, -128)).bytes, (Bytes{0x01, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(toDouble(fromDouble(std::ldexp(1.0, -128))), std::ldexp(1.0, -128));
+  EXPECT_EQ(toDouble(FromBytes({0x00, 0x12, 0x34, 0x56, 0x78, 0xFF})), 0.0);
+}
+
+TEST(Real48Compare, ByNumericValue) {
+  const Real48 zero = fromDouble(0.0);
+  const Real48 junkZero = FromBytes({0x00, 0x12, 0x34, 0x56, 0x78, 0x9A});
+  const Real48 negativeZero = FromBytes({0x00, 0, 0, 0, 0, 0x80});
+  EXPECT_TRUE(Real48Equal(zero, junkZero));
+  EXPECT_TRUE(Real48Equal(negativeZero, junkZero));
+  EXPECT_FALSE(Real48Less(zero, junkZero));
+  EXPECT_FALSE(Real48Less(junkZero, zero));
+
+  const Real48 minusTwo = fromDouble(-2.0), minusOne = fromDouble(-1.0), one = fromDouble(1.0);
+  EXPECT_TRUE(Real48Less(minusTwo, minusOne));
+  EXPECT_FALSE(Real48Less(minusOne, minusTwo));
+  EXPECT_TRUE(Real48Less(minusOne, junkZero));
+  EXPECT_TRUE(Real48Less(minusOne, one));
+  EXPECT_TRUE(Real48Less(junkZero, one));
+  EXPECT_TRUE(Real48LessOrEqual(minusOne, minusOne));
+  EXPECT_FALSE(Real48Equal(minusOne, one));
+}
+
+struct FormatCase {
+  double value;
+  int width;
+  int decimals;  // -1: the exponent form
+  const char* text;
+};
+
+class Real48Format : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(Real48Format, GivesTheText) {
+  const FormatCase& c = GetParam();
+  Real48 value = fromDouble(c.value);
+  std::string text = c.decimals < 0 ? FormatExponent(value, c.width) : FormatFixed(value, c.width, c.decimals);
+  EXPECT_EQ(text, c.text) << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Real48Format,
+    ::testing::Values(
+        FormatCase{85.33333, 6, 2, " 85.33"}, FormatCase{3.125, 8, 2, "    3.13"},
+        FormatCase{0.0, 7, 2, "   0.00"}, FormatCase{-12.5, 6, 2, "-12.50"},
+        FormatCase{-0.004, 6, 2, " -0.00"}, FormatCase{1234.5, 6, 2, "1234.50"},
+        FormatCase{85.333333333, 17, -1, " 8.5333333333E+01"},
+        FormatCase{-0.25, 17, -1, "-2.5000000000E-01"}, FormatCase{0.0, 17, -1, " 0.0000000000E+00"},
+        FormatCase{12345.678, 17, -1, " 1.2345678000E+04"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, Real48Format,
+    ::testing::Values(
+        // Exact halves round away from zero on the decimal digits.
+        FormatCase{3.125, 0, 2, "3.13"}, FormatCase{0.125, 0, 2, "0.13"},
+        FormatCase{-0.125, 0, 2, "-0.13"}, FormatCase{0.005, 0, 2, "0.01"},
+        FormatCase{0.004, 0, 2, "0.00"}, FormatCase{2.5, 0, 0, "3"}, FormatCase{-2.5, 0, 0, "-3"},
+        FormatCase{0.4, 0, 0, "0"}, FormatCase{256.0, 0, 1, "256.0"},
+        // A carry that adds a digit.
+        FormatCase{9.9951, 0, 2, "10.00"}, FormatCase{-99.996, 0, 2, "-100.00"},
+        FormatCase{9.99999, 0, 3, "10.000"},
+        // The nearest Real48 to 9.995 is 9.994999999995343...: cut to 12
+        // digits it is 9.99499999999, which rounds down.
+        FormatCase{9.995, 0, 2, "9.99"}, FormatCase{9.995, 17, -1, " 9.9950000000E+00"},
+        // 1.5000000000454747...: the 12th digit is 4 once the rest is cut.
+        FormatCase{1.5000000000454747, 17, -1, " 1.5000000000E+00"},
+        FormatCase{1.5000000000454747, 0, 11, "1.50000000000"},
+        // At most 11 significant digits; further integer places show 0.
+        FormatCase{123456789012345.0, 0, 0, "123456789010000"},
+        FormatCase{123456789016.0, 0, 2, "123456789020.00"},
+        FormatCase{99999999999.5, 0, 1, "100000000000.0"},
+        // The exponent form: a carry out of the first digit, small values,
+        // other widths.
+        FormatCase{9.999999999951, 17, -1, " 1.0000000000E+01"},
+        FormatCase{-0.004, 17, -1, "-4.0000000000E-03"},
+        FormatCase{1e-30, 17, -1, " 1.0000000000E-30"},
+        FormatCase{1.5e38, 17, -1, " 1.5000000000E+38"},
+        FormatCase{85.333333333, 10, -1, " 8.533E+01"},
+        FormatCase{85.333333333, 4, -1, " 8.5E+01"},
+        FormatCase{85.333333333, 22, -1, "      8.5333333333E+01"}));
+
+TEST(Real48FormatWidth, ExponentFormIsAlwaysSeventeenCharacters) {
+  const double values[] = {0.0, 1.0, -1.0, 9.99999999999, -9.99999999999, 1e-38, 3e-39,
+                           1.7e38, -1.7e38, 0.1, 120.0, -4.0, 1234567.891};
+  for (double value : values) {
+    EXPECT_EQ(FormatExponent(fromDouble(value), 17).size(), 17u) << value;
+  }
+}
+
+}  // namespace
