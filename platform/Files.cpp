@@ -1,0 +1,230 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/Exit.h"
+
+// Map errno onto the DOS numbers the game reports.
+int DosErrorNumber(int errnoValue, FileOp op) {
+  bool opening = op == FileOp::Open || op == FileOp::Create || op == FileOp::Rename ||
+                 op == FileOp::Remove;
+  switch (errnoValue) {
+    case ENOENT:
+      return op == FileOp::Create ? 3 : 2;  // a create fails so only for a missing directory
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+    case EBUSY:
+      return 5;
+    case EROFS:
+      return 150;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return opening ? 5 : 101;  // no room for a directory entry, or for the data
+    case EIO:
+      if (op == FileOp::Read) return 161;
+      if (op == FileOp::Write || op == FileOp::Close) return 160;
+      return 162;
+    default:
+      return opening ? 5 : 162;
+  }
+}
+
+void FileFail(FileId id, FileOp op, int dosError) {
+  RunTimeErrorReport(dosError, static_cast<uint16_t>(id), static_cast<uint16_t>(op));
+}
+
+// Close the descriptor (nothing more is written) and report the failure.
+[[noreturn]] static void Fail(CheckedFile& file, FileOp op, int dosError) {
+  FileAbandon(file);
+  FileFail(file.id, op, dosError);
+}
+
+[[noreturn]] static void FailErrno(CheckedFile& file, FileOp op) {
+  int saved = errno;
+  Fail(file, op, DosErrorNumber(saved, op));
+}
+
+bool FileExists(const char* name) {
+  struct stat status {};
+  return stat(name, &status) == 0;
+}
+
+static int OpenRetrying(const char* name, int flags) {
+  int descriptor;
+  do {
+    descriptor = open(name, flags | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// Take over the result of an open; a failure, or a directory of that name
+// (access denied, as it was on the PC), is reported against `op`.
+static void Adopt(CheckedFile& file, FileId id, const char* name, int flags, FileOp op, int descriptor) {
+  int saved = errno;
+  file.descriptor = descriptor;
+  file.id = id;
+  file.name = name;
+  file.openFlags = flags;
+  if (descriptor < 0) Fail(file, op, DosErrorNumber(saved, op));
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) FailErrno(file, op);
+  if (S_ISDIR(status.st_mode)) Fail(file, op, 5);
+}
+
+static void OpenWith(CheckedFile& file, FileId id, const char* name, int flags, FileOp op) {
+  int descriptor = OpenRetrying(name, flags);
+  Adopt(file, id, name, flags, op, descriptor);
+}
+
+void FileOpenForUpdate(CheckedFile& file, FileId id, const char* name) {
+  OpenWith(file, id, name, O_RDWR, FileOp::Open);
+}
+
+void FileOpenForReading(CheckedFile& file, FileId id, const char* name) {
+  OpenWith(file, id, name, O_RDONLY, FileOp::Open);
+}
+
+void FileCreate(CheckedFile& file, FileId id, const char* name) {
+  OpenWith(file, id, name, O_RDWR | O_CREAT | O_TRUNC, FileOp::Create);
+}
+
+// Open an existing file; only a missing one is created (never truncated, so
+// a file another process created meanwhile is kept).
+void FileOpenOrCreate(CheckedFile& file, FileId id, const char* name) {
+  int descriptor = OpenRetrying(name, O_RDWR);
+  if (descriptor < 0 && errno == ENOENT) {
+    OpenWith(file, id, name, O_RDWR | O_CREAT, FileOp::Create);
+  } else {
+    Adopt(file, id, name, O_RDWR, FileOp::Open, descriptor);
+  }
+}
+
+// Whether the name still refers to the open file (same device and inode).
+static bool NameIsOpenFile(CheckedFile& file) {
+  struct stat opened {}, named {};
+  if (fstat(file.descriptor, &opened) != 0) FailErrno(file, FileOp::Lock);
+  if (stat(file.name, &named) != 0) {
+    if (errno == ENOENT) return false;
+    FailErrno(file, FileOp::Lock);
+  }
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Lock, then make sure the locked file is still the one of that name: an
+// import replaces the file by renaming, and whoever waited for the lock on
+// the old one must move on to the new one.
+void FileLockExclusive(CheckedFile& file) {
+  for (;;) {
+    while (flock(file.descriptor, LOCK_EX) != 0) {
+      if (errno != EINTR) FailErrno(file, FileOp::Lock);
+    }
+    if (NameIsOpenFile(file)) return;
+    FileAbandon(file);
+    int flags = file.openFlags & ~(O_TRUNC | O_EXCL);
+    OpenWith(file, file.id, file.name, flags, (flags & O_CREAT) ? FileOp::Create : FileOp::Open);
+  }
+}
+
+long FileSize(CheckedFile& file) {
+  struct stat status {};
+  if (fstat(file.descriptor, &status) != 0) FailErrno(file, FileOp::Size);
+  return long(status.st_size);
+}
+
+long FilePosition(CheckedFile& file) {
+  off_t position = lseek(file.descriptor, 0, SEEK_CUR);
+  if (position < 0) FailErrno(file, FileOp::Seek);
+  return long(position);
+}
+
+void FileSeek(CheckedFile& file, long offset) {
+  if (offset < 0) Fail(file, FileOp::Seek, 162);
+  if (lseek(file.descriptor, off_t(offset), SEEK_SET) < 0) FailErrno(file, FileOp::Seek);
+}
+
+size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = read(file.descriptor, static_cast<char*>(buffer) + done, size - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(file, FileOp::Read);
+    }
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+void FileRead(CheckedFile& file, void* buffer, size_t size) {
+  if (FileReadSome(file, buffer, size) != size) Fail(file, FileOp::Read, 100);
+}
+
+void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t put = write(file.descriptor, static_cast<const char*>(buffer) + done, size - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(file, FileOp::Write);
+    }
+    if (put == 0) Fail(file, FileOp::Write, 101);
+    done += size_t(put);
+  }
+}
+
+void FileWriteText(CheckedFile& file, std::string_view text) { FileWrite(file, text.data(), text.size()); }
+
+// A written file is flushed to the disk first, so that a full or failing
+// disk is reported here rather than lost; closing releases the lock.
+void FileClose(CheckedFile& file) {
+  if (file.descriptor < 0) return;
+  if ((file.openFlags & O_ACCMODE) != O_RDONLY && fsync(file.descriptor) != 0 &&
+      errno != EINVAL && errno != EROFS) {
+    FailErrno(file, FileOp::Close);
+  }
+  int descriptor = file.descriptor;
+  file.descriptor = -1;
+  if (close(descriptor) != 0 && errno != EINTR) {
+    int saved = errno;
+    FileFail(file.id, FileOp::Close, DosErrorNumber(saved, FileOp::Close));
+  }
+}
+
+void FileAbandon(CheckedFile& file) {
+  if (file.descriptor >= 0) close(file.descriptor);
+  file.descriptor = -1;
+}
+
+// Rename in one step, then flush the directory so the new name survives a
+// crash (a directory that cannot be flushed is no failure of the rename).
+void FileRename(FileId id, const char* from, const char* to) {
+  if (rename(from, to) != 0) {
+    int saved = errno;
+    FileFail(id, FileOp::Rename, DosErrorNumber(saved, FileOp::Rename));
+  }
+  int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    fsync(directory);
+    close(directory);
+  }
+}
+
+void FileRemoveQuietly(const char* name) { unlink(name); }

@@ -1,0 +1,119 @@
+#include "records/MemberFile.h"
+
+#include "records/Statistics.h"
+#include "timesound/Clocks.h"
+
+MemberRecord CurrentMember;
+bool MemberFound = false;
+int16_t MemberIndex = 0;
+int16_t MemberCount = 0;
+int16_t HeldLastScore = 0;
+String16 RecordMessage;
+CheckedFile MemberFile;
+
+void OpenMemberFileLocked(CheckedFile& file) {
+  FileOpenOrCreate(file, FileId::Member, MemberFileName);
+  FileLockExclusive(file);
+}
+
+void OpenExistingMemberFileLocked(CheckedFile& file) {
+  FileOpenForUpdate(file, FileId::Member, MemberFileName);
+  FileLockExclusive(file);
+}
+
+void ReadMemberRecord(CheckedFile& file, MemberRecord& record) {
+  uint8_t bytes[MemberRecordSize];
+  FileRead(file, bytes, sizeof bytes);
+  record = UnpackMemberRecord(bytes);
+}
+
+void WriteMemberRecord(CheckedFile& file, const MemberRecord& record) {
+  uint8_t bytes[MemberRecordSize];
+  PackMemberRecord(record, bytes);
+  FileWrite(file, bytes, sizeof bytes);
+}
+
+void SeekMemberRecord(CheckedFile& file, long index) { FileSeek(file, index * MemberRecordSize); }
+
+long MemberRecordsInFile(CheckedFile& file) { return FileSize(file) / MemberRecordSize; }
+
+void OpenMemberFile() { OpenMemberFileLocked(MemberFile); }
+
+// Scan every record up to the file's length in bytes; the last record that
+// bears the player's name is the player's.
+void FindMember() {
+  MemberCount = 0;
+  long size = FileSize(MemberFile);
+  while (FilePosition(MemberFile) < size) {
+    MemberRecord scratch;
+    ReadMemberRecord(MemberFile, scratch);
+    MemberCount = int16_t(MemberCount + 1);
+    if (scratch.name == CurrentMember.name) {
+      MemberFound = true;
+      CurrentMember = scratch;
+      MemberIndex = int16_t(MemberCount - 1);
+    }
+  }
+  FileClose(MemberFile);
+  if (!MemberFound) {
+    MemberIndex = MemberCount;
+    MemberCount = int16_t(MemberCount + 1);
+  }
+}
+
+// A new member's record before the first game: registered today, all
+// figures 0.
+static void StartNewMember() {
+  CurrentMember.registered = DateStamp();
+  CurrentMember.games = 0;
+  CurrentMember.totalHits = 0;
+  CurrentMember.totalMisses = 0;
+  CurrentMember.bestScore = 0;
+  CurrentMember.recentAverage = Real48{};
+  CurrentMember.lastScore = 0;
+  CurrentMember.previousScore = 0;
+  MemberFound = true;
+}
+
+// Write the record before the game with its last score held aside.  A new
+// member is appended where the file ends now, under the lock, so that a
+// member another player added meanwhile is not overwritten.
+void BeginGameRecord() {
+  CheckedFile file;
+  OpenExistingMemberFileLocked(file);
+  if (MemberFound) {
+    SeekMemberRecord(file, MemberIndex);
+    ReadMemberRecord(file, CurrentMember);
+    HeldLastScore = CurrentMember.lastScore;
+    CurrentMember.lastScore = 0;
+  } else {
+    StartNewMember();
+    MemberIndex = int16_t(MemberRecordsInFile(file));
+  }
+  SeekMemberRecord(file, MemberIndex);
+  WriteMemberRecord(file, CurrentMember);
+  MemberCount = int16_t(MemberRecordsInFile(file));
+  FileClose(file);
+}
+
+// Add the game to the stored record and write it back.
+void RecordGameResult(int16_t hits, int16_t misses, int16_t score) {
+  CheckedFile file;
+  OpenExistingMemberFileLocked(file);
+  SeekMemberRecord(file, MemberIndex);
+  ReadMemberRecord(file, CurrentMember);
+  CurrentMember.games = int16_t(CurrentMember.games + 1);
+  CurrentMember.totalHits = int32_t(uint32_t(CurrentMember.totalHits) + uint32_t(int32_t(hits)));
+  CurrentMember.totalMisses = int32_t(uint32_t(CurrentMember.totalMisses) + uint32_t(int32_t(misses)));
+  if (score > CurrentMember.bestScore) {
+    CurrentMember.bestScore = score;
+    RecordMessage = String16("New record!");
+  } else {
+    RecordMessage = String16();
+  }
+  CurrentMember.lastScore = HeldLastScore;
+  UpdateRecentAverage(score, CurrentMember);
+  SeekMemberRecord(file, MemberIndex);
+  WriteMemberRecord(file, CurrentMember);
+  FileClose(file);
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/Virtual.h"
+#include "records/MemberFile.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+MemberRecord Member(const char* name, int16_t games) {
+  MemberRecord record;
+  record.name.Assign(name);
+  record.registered.Assign("1999- 1- 2");
+  record.games = games;
+  record.totalHits = games * 100;
+  record.totalMisses = games;
+  record.bestScore = 99;
+  record.recentAverage = fromDouble(90.0);
+  record.lastScore = 95;
+  record.previousScore = 85;
+  return record;
+}
+
+std::string FileBytes() {
+  std::ifstream in(MemberFileName, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const char* name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Packed(const std::vector<MemberRecord>& records) {
+  std::string bytes;
+  for (const MemberRecord& record : records) {
+    uint8_t packed[MemberRecordSize];
+    PackMemberRecord(record, packed);
+    bytes.append(reinterpret_cast<const char*>(packed), MemberRecordSize);
+  }
+  return bytes;
+}
+
+// The records of keydash.mem; a length that is not whole records fails.
+std::vector<MemberRecord> StoredRecords() {
+  std::string bytes = FileBytes();
+  EXPECT_EQ(bytes.size() % MemberRecordSize, 0u);
+  std::vector<MemberRecord> records;
+  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize) {
+    records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
+  }
+  return records;
+}
+
+// What the play flow does for a name before the first game.
+void LookUp(const char* name) {
+  CurrentMember = MemberRecord{};
+  CurrentMember.name.Assign(name);
+  MemberFound = false;
+  OpenMemberFile();
+  FindMember();
+}
+
+void PlayGame(int16_t hits, int16_t misses) {
+  BeginGameRecord();
+  RecordGameResult(hits, misses, int16_t(hits - misses));
+}
+
+struct RunOutcome {
+  bool exited = false;
+  int exitCode = -1;
+  std::string standardError;
+};
+
+RunOutcome RunHere(const std::function<void()>& program) {
+  VirtualRunResult result = VirtualRun(program);
+  return RunOutcome{result.exited, result.exitCode, VirtualStandardError()};
+}
+
+// Run the program in a virtual run as a user without privileges: root
+// ignores file permissions, so as root it runs in a child process that has
+// become uid/gid 65534.
+RunOutcome RunUnprivileged(const std::function<void()>& program) {
+  if (geteuid() != 0) return RunHere(program);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return RunOutcome{};
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    RunOutcome outcome = RunHere(program);
+    std::string report = std::to_string(outcome.exited) + " " + std::to_string(outcome.exitCode) +
+                         " " + outcome.standardError;
+    ssize_t ignored = write(pipeEnds[1], report.data(), report.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child could not drop privileges";
+  RunOutcome outcome;
+  size_t first = report.find(' '), second = report.find(' ', first + 1);
+  if (second == std::string::npos) return outcome;
+  outcome.exited = report.substr(0, first) == "1";
+  outcome.exitCode = std::stoi(report.substr(first + 1, second - first - 1));
+  outcome.standardError = report.substr(second + 1);
+  return outcome;
+}
+
+class MemberFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VirtualReset();
+    CurrentMember = MemberRecord{};
+    MemberFound = false;
+    MemberIndex = 0;
+    MemberCount = 0;
+    HeldLastScore = 0;
+    RecordMessage = String16();
+  }
+  TempDir directory;
+};
+
+TEST_F(MemberFileTest, MissingFileIsCreatedEmptyAndTheFirstGameWritesRecordZero) {
+  LookUp("TARO    ");
+  EXPECT_TRUE(FileExists(MemberFileName));
+  EXPECT_EQ(FileBytes().size(), 0u);
+  EXPECT_FALSE(MemberFound);
+  EXPECT_EQ(MemberIndex, 0);
+  EXPECT_EQ(MemberCount, 1);
+
+  BeginGameRecord();
+  std::vector<MemberRecord> stored = StoredRecords();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name, "TARO    ");
+  EXPECT_EQ(stored[0].registered, "2026- 6-15");
+  EXPECT_EQ(stored[0].games, 0);
+  EXPECT_TRUE(MemberFound);
+  EXPECT_EQ(MemberIndex, 0);
+  EXPECT_EQ(MemberCount, 1);
+}
+
+TEST_F(MemberFileTest, NewMemberIsAppendedAndTheSecondGameRereadsTheStoredRecord) {
+  WriteBytes(MemberFileName, Packed({Member("HANAKO  ", 3), Member("JIRO    ", 4)}));
+  LookUp("TARO    ");
+  EXPECT_FALSE(MemberFound);
+  EXPECT_EQ(MemberIndex, 2);
+  EXPECT_EQ(MemberCount, 3);
+
+  PlayGame(130, 10);
+  EXPECT_EQ(RecordMessage, "New record!");
+  std::vector<MemberRecord> stored = StoredRecords();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].games, 3);
+  EXPECT_EQ(stored[1].games, 4);
+  EXPECT_EQ(stored[2].games, 1);
+  EXPECT_EQ(stored[2].totalHits, 130);
+  EXPECT_EQ(stored[2].totalMisses, 10);
+  EXPECT_EQ(stored[2].bestScore, 120);
+  EXPECT_EQ(FormatFixed(stored[2].recentAverage, 0, 2), "120.00");
+  EXPECT_EQ(stored[2].lastScore, 120);
+  EXPECT_EQ(stored[2].previousScore, 0);
+
+  CurrentMember.games = 99;  // the copy in memory is not the starting point
+  CurrentMember.totalHits = 0;
+  BeginGameRecord();
+  stored = StoredRecords();
+  EXPECT_EQ(stored[2].lastScore, 0);
+  EXPECT_EQ(stored[2].games, 1);
+  EXPECT_EQ(HeldLastScore, 120);
+  RecordGameResult(95, 5, 90);
+  stored = StoredRecords();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2].games, 2);
+  EXPECT_EQ(stored[2].totalHits, 225);
+  EXPECT_EQ(stored[2].totalMisses, 15);
+  EXPECT_EQ(stored[2].bestScore, 120);
+  EXPECT_EQ(RecordMessage, "");
+  EXPECT_EQ(FormatFixed(stored[2].recentAverage, 0, 2), "105.00");
+  EXPECT_EQ(stored[2].lastScore, 90);
+  EXPECT_EQ(stored[2].previousScore, 120);
+  EXPECT_EQ(stored[2].registered, "2026- 6-15");
+}
+
+TEST_F(MemberFileTest, TheLaterOfTwoRecordsOfANameIsFoundAndUpdated) {
+  const std::vector<MemberRecord> records = {Member("TARO    ", 5), Member("TAROU   ", 6),
+                                             Member("TARO    ", 7), Member("HANAKO  ", 8)};
+  WriteBytes(MemberFileName, Packed(records));
+  LookUp("TARO    ");
+  EXPECT_TRUE(MemberFound);
+  EXPECT_EQ(MemberIndex, 2);
+  EXPECT_EQ(MemberCount, 4);
+  EXPECT_EQ(CurrentMember.games, 7);
+
+  PlayGame(100, 1);
+  std::string before = Packed(records), after = FileBytes();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, 2 * MemberRecordSize), before.substr(0, 2 * MemberRecordSize));
+  EXPECT_EQ(after.substr(3 * MemberRecordSize), before.substr(3 * MemberRecordSize));
+  EXPECT_EQ(StoredRecords()[2].games, 8);
+  EXPECT_EQ(StoredRecords()[2].bestScore, 99);  // 99 is no new record over 99
+  EXPECT_EQ(RecordMessage, "");
+}
+
+TEST_F(MemberFileTest, ScoresAtOrBelowTheBestAreNoNewRecord) {
+  LookUp("TARO    ");
+  PlayGame(10, 15);
+  EXPECT_EQ(RecordMessage, "");
+  EXPECT_EQ(StoredRecords()[0].bestScore, 0);
+  PlayGame(0, 0);
+  EXPECT_EQ(RecordMessage, "");
+  PlayGame(1, 0);
+  EXPECT_EQ(RecordMessage, "New record!");
+  EXPECT_EQ(StoredRecords()[0].bestScore, 1);
+}
+
+TEST_F(MemberFileTest, AFileEndingInsideARecordIsError100) {
+  WriteBytes(MemberFileName, Packed({Member("HANAKO  ", 3)}) + std::string(5, 'x'));
+  RunOutcome outcome = RunHere([] { LookUp("TARO    "); });
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 100);
+  EXPECT_EQ(outcome.standardError, "Runtime error 100 at 0001:0004.\n");
+}
+
+TEST_F(MemberFileTest, AFileThatMayNotBeWrittenIsError5) {
+  WriteBytes(MemberFileName, Packed({Member("TARO    ", 3)}));
+  chmod(MemberFileName, 0444);
+  chmod(directory.path.c_str(), 0755);
+  RunOutcome outcome = RunUnprivileged([] { LookUp("TARO    "); });
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 5);
+  EXPECT_EQ(outcome.standardError, "Runtime error 005 at 0001:0001.\n");
+}
+
+TEST_F(MemberFileTest, ANewMemberInADirectoryThatMayNotBeWrittenIsError5) {
+  chmod(directory.path.c_str(), 0555);
+  RunOutcome outcome = RunUnprivileged([] { LookUp("TARO    "); });
+  chmod(directory.path.c_str(), 0755);
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 5);
+  EXPECT_EQ(outcome.standardError, "Runtime error 005 at 0001:0002.\n");
+  EXPECT_FALSE(FileExists(MemberFileName));
+}
+
+}  // namespace
