@@ -144,7 +144,7 @@ TEST_F(KeyboardTest, ReadLineEchoesEditsAndEnds) {
 
 TEST_F(KeyboardTest, ReadLineDropsCharactersPastItsCapacity) {
   OpenScreen();
-  VirtualType(std::string(300, 'a') + "\r");
+  VirtualTypeSlowly(std::string(300, 'a') + "\r", 1000, 1000);
   String255 line;
   VirtualRunResult run = VirtualRun([&] { ReadLine(line); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;

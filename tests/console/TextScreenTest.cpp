@@ -151,7 +151,7 @@ TEST_F(TextScreenTest, StandardOutputShowsAtTheDisplayCursorInTheCellsAttribute)
   EXPECT_EQ(VirtualScreenRow(6).substr(0, 2), "xy");
   EXPECT_EQ(VideoCursorRow, 5);
   EXPECT_EQ(VideoCursorColumn, 2);
-  EXPECT_EQ(CurrentColumn, 81);
+  EXPECT_EQ(CurrentColumn, 78) << "the write position is not the display cursor";
 }
 
 TEST_F(TextScreenTest, ModeSwitchClearsAndShowsTheCursorWithoutTouchingTheState) {
