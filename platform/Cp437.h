@@ -1,0 +1,16 @@
+#pragma once
+// Code page 437, the character set of the game's 8-bit codes, and Unicode.
+// The screen shows every code as its glyph (the control codes too: 1 is a
+// smiling face, 27 a left arrow); code 0 shows as a blank.  Key input maps
+// typed Unicode characters back to their code.
+
+#include <cstdint>
+
+// The glyph the screen shows for a code.  Code 0 gives a blank (U+0020).
+char32_t Cp437ToUnicode(uint8_t code);
+
+// The code of a typed character: ASCII (below U+0080) is its own code, and
+// the glyphs of codes 128..255 give those codes.  Returns 0 for characters
+// that code page 437 lacks (and for the glyphs of the control codes 1..31 and
+// 127, which stand for control keys, not for typed characters).
+uint8_t Cp437FromUnicode(char32_t character);

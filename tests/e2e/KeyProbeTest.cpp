@@ -1,0 +1,75 @@
+// Keys typed in a real terminal reach the type-ahead queue as the PC
+// keyboard delivers them: the key probe runs on the real keyboard bridge in
+// tmux and logs every code it receives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct TypedKey {
+  const char* tmuxKey;  // as send-keys names it
+  std::vector<int> codes;
+};
+
+// The keys and the codes each must give.
+const std::vector<TypedKey> Keys = {
+    {"F1", {0, 59}},     {"Up", {0, 72}}, {"NPage", {0, 81}}, {"Escape", {27}},
+    {"C-c", {3}},        {"é", {130}},    {"Home", {0, 71}},  {"F12", {0, 134}},
+    {"S-F1", {0, 84}},   {"BTab", {0, 15}}, {"DC", {0, 83}},  {"Enter", {13}},
+    {"BSpace", {8}},     {"Tab", {9}},    {"€", {}},          {"A", {65}},
+};
+
+std::vector<int> LoggedCodes(const std::string& path) {
+  std::vector<int> codes;
+  std::string text = ReadWholeFile(path);
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    codes.push_back(std::stoi(text.substr(start, end - start)));
+  return codes;
+}
+
+// The terminal descriptions to type under: the right one inside tmux, and
+// wrong ones whose keys arrive partly as raw escape sequences.
+class KeyProbe : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeyProbe, KeysArriveAsTheirPcCodes) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  std::string log = dir.path + "/keys.log";
+  TmuxSession tmux(dir.path);
+  std::string command = std::string("env TERM=") + GetParam() + " LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                        ShellQuote(std::string(KEYDASH_PROBE_DIR) + "/key_probe") + " " + ShellQuote(log);
+  ASSERT_TRUE(tmux.Start(80, 25, command));
+  ASSERT_TRUE(tmux.WaitForText("KEY PROBE READY")) << tmux.CaptureText();
+
+  std::vector<int> expected;
+  for (const TypedKey& key : Keys) {
+    tmux.SendKeys(ShellQuote(key.tmuxKey));
+    expected.insert(expected.end(), key.codes.begin(), key.codes.end());
+    // A key that gives no code is checked by the next one arriving alone.
+    if (key.codes.empty()) continue;
+    EXPECT_TRUE(WaitUntil([&] { return LoggedCodes(log).size() >= expected.size(); }))
+        << "after " << key.tmuxKey;
+    EXPECT_EQ(LoggedCodes(log), expected) << "after " << key.tmuxKey;
+  }
+  tmux.SendKeys("z");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0) << tmux.CaptureText();
+  expected.push_back('z');
+  EXPECT_EQ(LoggedCodes(log), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyProbe, ::testing::Values("screen", "xterm-256color", "vt100", "linux"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
