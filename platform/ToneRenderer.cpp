@@ -47,14 +47,14 @@ uint32_t PhaseIncrement(uint16_t divisor) {
 }  // namespace
 
 // Render the wave from the generator's state, period by period.
-void RenderSquareWave(ToneRenderState& state, uint16_t divisor, bool gate,
-                      uint32_t gateOnEvents, int16_t* samples, int count) {
+void RenderSquareWave(ToneRenderState& state, uint16_t divisor, bool gate, uint32_t gateOnEvents,
+                      uint16_t gateOnDivisor, int16_t* samples, int count) {
   if (gateOnEvents != state.gateOnEventsSeen) {
     state.gateOnEventsSeen = gateOnEvents;
     state.clickSamplesLeft = ToneClickSamples;
     state.sounding = false;  // the timer restarts its count when the gate opens
   }
-  uint32_t increment = PhaseIncrement(divisor);
+  uint32_t increment = PhaseIncrement(gate ? divisor : gateOnDivisor);
   for (int i = 0; i < count; ++i) {
     bool audible = (gate || state.clickSamplesLeft > 0) && increment != 0;
     if (state.clickSamplesLeft > 0) --state.clickSamplesLeft;

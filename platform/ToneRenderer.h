@@ -23,7 +23,9 @@ struct ToneRenderState {
 // `gateOnEvents` is the generator's count of gate-ons: when it has changed
 // since the last call the wave restarts, as the timer does when its gate
 // opens, and sounds for at least ToneClickSamples even if the gate is off
-// again by now (a note of duration 0 is a click).  A change of divisor keeps
-// the phase, so a change of pitch has no gap.
-void RenderSquareWave(ToneRenderState& state, uint16_t divisor, bool gate,
-                      uint32_t gateOnEvents, int16_t* samples, int count);
+// again by now (a note of duration 0 is a click), at `gateOnDivisor`, the
+// divisor the last gate-on sounded (the current one may be the next note's
+// by now).  A change of divisor keeps the phase, so a change of pitch has no
+// gap.
+void RenderSquareWave(ToneRenderState& state, uint16_t divisor, bool gate, uint32_t gateOnEvents,
+                      uint16_t gateOnDivisor, int16_t* samples, int count);

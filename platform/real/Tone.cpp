@@ -29,6 +29,7 @@ constexpr long StopPatienceMillis = 500;   // how long ToneStop waits for the wr
 std::atomic<uint16_t> Divisor{0};
 std::atomic<bool> Gate{false};
 std::atomic<uint32_t> GateOnEvents{0};
+std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate last went on
 std::atomic<bool> StopRequested{false};
 std::atomic<int> SavedStandardError{-1};  // fd 2 as it was, while it points at /dev/null
 pthread_t Writer;
@@ -109,7 +110,8 @@ void* WriterMain(void*) {
   ToneRenderState state;
   int16_t samples[MaxPeriodFrames];
   while (!StopRequested.load()) {
-    RenderSquareWave(state, Divisor.load(), Gate.load(), GateOnEvents.load(), samples, frames);
+    uint32_t gateOns = GateOnEvents.load();
+    RenderSquareWave(state, Divisor.load(), Gate.load(), gateOns, GateOnDivisor.load(), samples, frames);
     if (!WritePeriod(pcm, samples, frames)) break;
   }
   snd_pcm_drop(pcm);
@@ -158,6 +160,9 @@ void ToneSetDivisor(uint16_t divisor) {
 // The speaker gate; every switch-on is counted, so that one switched off
 // again before the writer looked is still heard as a click.
 void ToneSetGate(bool on) {
-  if (on && !Gate.load()) GateOnEvents.fetch_add(1);
+  if (on && !Gate.load()) {
+    GateOnDivisor.store(Divisor.load());
+    GateOnEvents.fetch_add(1);
+  }
   Gate.store(on);
 }

@@ -14,11 +14,12 @@ constexpr int Period = 240;  // 5 ms, as the writer thread renders
 
 // Render `seconds` of output in writer-sized periods with a fixed state.
 std::vector<int16_t> Render(ToneRenderState& state, uint16_t divisor, bool gate,
-                            uint32_t gateOnEvents, int samples) {
+                            uint32_t gateOnEvents, int samples, uint16_t gateOnDivisor = 0) {
+  if (gateOnDivisor == 0) gateOnDivisor = divisor;
   std::vector<int16_t> out(samples);
   for (int at = 0; at < samples; at += Period) {
     int n = samples - at < Period ? samples - at : Period;
-    RenderSquareWave(state, divisor, gate, gateOnEvents, out.data() + at, n);
+    RenderSquareWave(state, divisor, gate, gateOnEvents, gateOnDivisor, out.data() + at, n);
   }
   return out;
 }
@@ -117,11 +118,21 @@ TEST(ToneRenderer, GateOnSwitchedOffAtOnceStillClicksForAboutOneMillisecond) {
   EXPECT_EQ(CountNonZero(after, 0, Period), 0);
 }
 
+TEST(ToneRenderer, ClickSoundsTheDivisorOfItsGateOn) {
+  ToneRenderState state;
+  // A note of duration 0 (C5) followed at once by a rest: by the time the
+  // writer looks, the generator holds the rest's divisor 1.
+  std::vector<int16_t> wave = Render(state, 1, false, 1, Period, 2280);
+  int sounded = CountNonZero(wave, 0, Period);
+  EXPECT_GE(sounded, ToneClickSamples - 4);
+  EXPECT_LE(sounded, ToneClickSamples);
+}
+
 TEST(ToneRenderer, ClickSpanningTwoPeriodsIsCompleted) {
   ToneRenderState state;
   std::vector<int16_t> first(20), second(Period);
-  RenderSquareWave(state, 1024, false, 1, first.data(), 20);
-  RenderSquareWave(state, 1024, false, 1, second.data(), Period);
+  RenderSquareWave(state, 1024, false, 1, 1024, first.data(), 20);
+  RenderSquareWave(state, 1024, false, 1, 1024, second.data(), Period);
   int inSecond = CountNonZero(second, 0, Period);
   EXPECT_GE(20 + inSecond, ToneClickSamples - 4);
   EXPECT_LE(inSecond, ToneClickSamples - 20);
@@ -130,9 +141,9 @@ TEST(ToneRenderer, ClickSpanningTwoPeriodsIsCompleted) {
 TEST(ToneRenderer, PitchChangeKeepsThePhase) {
   ToneRenderState state;
   std::vector<int16_t> low(Period), high(Period);
-  RenderSquareWave(state, 2048, true, 1, low.data(), 100);
+  RenderSquareWave(state, 2048, true, 1, 2048, low.data(), 100);
   uint32_t phaseBefore = state.phase;
-  RenderSquareWave(state, 1024, true, 1, high.data(), 1);
+  RenderSquareWave(state, 1024, true, 1, 1024, high.data(), 1);
   // The new pitch continues from where the old one was, with no restart.
   EXPECT_GT(state.phase, phaseBefore);
   EXPECT_NE(high[0], 0);
@@ -142,13 +153,13 @@ TEST(ToneRenderer, PitchChangeKeepsThePhase) {
 TEST(ToneRenderer, NewGateOnRestartsTheWave) {
   ToneRenderState state;
   std::vector<int16_t> wave(Period);
-  RenderSquareWave(state, 2048, true, 1, wave.data(), 100);
+  RenderSquareWave(state, 2048, true, 1, 2048, wave.data(), 100);
   ASSERT_NE(state.phase, 0u);
   // Off and on again between two renders (two equal notes in a row).
-  RenderSquareWave(state, 2048, true, 2, wave.data(), 1);
+  RenderSquareWave(state, 2048, true, 2, 2048, wave.data(), 1);
   ToneRenderState fresh;
   std::vector<int16_t> reference(1);
-  RenderSquareWave(fresh, 2048, true, 1, reference.data(), 1);
+  RenderSquareWave(fresh, 2048, true, 1, 2048, reference.data(), 1);
   EXPECT_EQ(state.phase, fresh.phase);
   EXPECT_EQ(wave[0], reference[0]);
 }
