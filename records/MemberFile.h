@@ -48,8 +48,8 @@ void OpenMemberFile();
 void FindMember();
 // Before every game: re-read the player's stored record (holding its last
 // score aside in HeldLastScore and storing 0) or, for a new member, fill in
-// the record and append it at the file's end as it is now (MemberIndex and
-// MemberCount follow).
+// the record and append it at the file's end as it is now, which becomes
+// MemberIndex.  MemberCount becomes the number of records the file holds.
 void BeginGameRecord();
 // After every game (all counts int16, score = hits - misses): re-read the
 // record, add the game, the totals, best score and RecordMessage, the recent

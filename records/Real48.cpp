@@ -151,6 +151,7 @@ static char DigitAt(const DecimalDigits& cut, int place) {
 // last one kept (the d-th decimal, or the 11th significant digit when that
 // comes first), rounded on the digit after it; zeros fill the rest.
 std::string FormatFixed(Real48 value, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
   DecimalDigits cut = TwelveDigits(value);
   int top = cut.exponent > 0 ? cut.exponent : 0;
   int last = cut.exponent - 10 > -decimals ? cut.exponent - 10 : -decimals;
