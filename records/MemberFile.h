@@ -24,7 +24,9 @@ extern CheckedFile MemberFile;      // open from OpenMemberFile to FindMember or
 
 // Open keydash.mem for reading and writing (creating it empty when missing),
 // lock it and position it at its first record.  Keep the span until the
-// close short: other players wait for the lock meanwhile.
+// close short: other players wait for the lock meanwhile.  Lock it once at
+// a time in a process: a second lock on another opening of the same file
+// waits for the first one forever.
 void OpenMemberFileLocked(CheckedFile& file);
 // The same for an existing file only (a missing one is error 2).
 void OpenExistingMemberFileLocked(CheckedFile& file);
