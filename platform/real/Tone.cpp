@@ -9,6 +9,7 @@
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -31,30 +32,32 @@ std::atomic<bool> Gate{false};
 std::atomic<uint32_t> GateOnEvents{0};
 std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate last went on
 std::atomic<bool> StopRequested{false};
-std::atomic<int> SavedStandardError{-1};  // fd 2 as it was, while it points at /dev/null
+std::atomic<int> SavedStandardError{-1};  // the process's fd 2, while /dev/null stands in
 pthread_t Writer;
 bool WriterStarted = false;
 
 // alsa-lib's error reports go nowhere: the screen belongs to the game.
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// Point fd 2 at /dev/null while the audio libraries start (their plugins,
-// e.g. for PipeWire, PulseAudio or JACK, may print there), keeping the real
-// one aside.
+// Point fd 2 at /dev/null for the audio libraries, whose plugins (for
+// PipeWire, PulseAudio or JACK) print there, also from threads of their own.
+// The writer first takes a private descriptor table, so that only it and the
+// threads it starts write into /dev/null, while the game's fd 2 stays the
+// terminal's for the run-time error report.  Where that is refused, fd 2 of
+// the whole process is silenced only while the device opens (the real one
+// kept aside).
 void SilenceStandardError() {
-  int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
-  if (saved < 0) return;
   int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (devNull < 0 || dup2(devNull, 2) < 0) {
-    if (devNull >= 0) close(devNull);
-    close(saved);
-    return;
-  }
+  if (devNull < 0) return;
+  bool privateTable = unshare(CLONE_FILES) == 0;
+  int saved = privateTable ? -1 : fcntl(2, F_DUPFD_CLOEXEC, 3);
+  if ((privateTable || saved >= 0) && dup2(devNull, 2) >= 0) SavedStandardError.store(saved);
+  else if (saved >= 0) close(saved);
   close(devNull);
-  SavedStandardError.store(saved);
 }
 
-// Give fd 2 back (whichever of the writer and ToneStop comes first).
+// Give the process its fd 2 back (whichever of the writer and ToneStop
+// comes first).
 void RestoreStandardError() {
   int saved = SavedStandardError.exchange(-1);
   if (saved < 0) return;
@@ -100,6 +103,7 @@ bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
 // The writer thread: open the device, then render and write period after
 // period from the current state until ToneStop.
 void* WriterMain(void*) {
+  SilenceStandardError();
   int frames = 0;
   snd_pcm_t* pcm = OpenDevice(frames);
   RestoreStandardError();
@@ -130,10 +134,8 @@ void ToneStart() {
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
-  SilenceStandardError();
   WriterStarted = pthread_create(&Writer, nullptr, WriterMain, nullptr) == 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (!WriterStarted) RestoreStandardError();
 }
 
 // Stop the writer and close the device; fd 2 is the real one again when this
