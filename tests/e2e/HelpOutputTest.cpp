@@ -1,0 +1,99 @@
+// The help exit of the real binary on a real terminal (a pseudo-terminal):
+// the help text exactly, exit code 1, and nothing else on the terminal (no
+// escape sequence of a screen that was never opened).
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/Virtual.h"
+#include "console/TitleScreen.h"
+
+namespace {
+
+struct RunOutput {
+  std::string terminal;  // every byte the program wrote to its terminal
+  int exitCode = -1;
+};
+
+// Runs the game on a fresh pseudo-terminal (output passed through
+// unchanged) with the arguments, and collects what it writes.
+RunOutput RunOnTerminal(const std::vector<std::string>& arguments) {
+  RunOutput result;
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_lflag |= ISIG;
+  winsize size{25, 80, 0, 0};
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, &settings, &size);
+  if (child < 0) return result;
+  if (child == 0) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("keydash"));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    setenv("TERM", "xterm", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    execv(KEYDASH_BINARY, argv.data());
+    _exit(127);
+  }
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) result.terminal.append(buffer, static_cast<size_t>(got));
+    else if (got < 0 && errno == EINTR) continue;
+    else break;  // EIO: the program has ended and closed the terminal
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// The help text the game's own code writes (run in virtual time), so the
+// credit line is known.
+std::string HelpFromTheGame() {
+  VirtualReset();
+  VirtualRun([] { PrintHelp(); });
+  return VirtualStandardOutput();
+}
+
+class HelpOnTerminal : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
+  RunOutput run = RunOnTerminal(GetParam());
+  EXPECT_EQ(run.exitCode, 1);
+
+  const std::string help = run.terminal;
+  const std::string head = "KEYDASH version1.0 for CGA or upper\n";
+  const std::string usage =
+      "Usage: keydash [yourname] [options]\n"
+      "options: -s for silence\n"
+      "         -m for monochrome display\n"
+      "         -? for this help\n";
+  ASSERT_GT(help.size(), head.size() + usage.size());
+  EXPECT_EQ(help.substr(0, head.size()), head);
+  EXPECT_EQ(help.substr(help.size() - usage.size()), usage);
+  std::string credit = help.substr(head.size(), help.size() - head.size() - usage.size());
+  ASSERT_GT(credit.size(), 19u) << credit;
+  EXPECT_EQ(credit.substr(0, 17), std::string(17, ' '));
+  EXPECT_NE(credit[17], ' ');
+  EXPECT_EQ(credit.back(), '\n');
+  EXPECT_EQ(credit.find('\n'), credit.size() - 1);
+  for (char c : help) EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << "byte " << int(c);
+  EXPECT_EQ(help, HelpFromTheGame());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, HelpOnTerminal,
+                         ::testing::Values(std::vector<std::string>{"-?"},
+                                           std::vector<std::string>{"alice", "-x", "-s"}));
+
+}  // namespace

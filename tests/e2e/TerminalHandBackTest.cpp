@@ -1,0 +1,213 @@
+// The real game in a real terminal (tmux): the title screen in its colours
+// and blink at 80x25 and 80x24, the notice of a too small terminal, and the
+// terminal handed back usable after a key and after SIGTERM.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Colour numbers as the terminal reports them (ANSI order, not the PC's).
+constexpr int AnsiBlack = 0, AnsiGreen = 2, AnsiBrown = 3, AnsiMagenta = 5, AnsiCyan = 6, AnsiLightGrey = 7;
+
+const char* const TitleBar =
+    " Hey! Welcome to the QUEXA-OLYMPIC !! ----------------------------------------- ";
+
+// The command line of the game in the pane, with TERM and a UTF-8 locale.
+std::string GameCommand(const std::string& term, const std::string& arguments = "") {
+  return "env TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 " + ShellQuote(KEYDASH_BINARY) +
+         (arguments.empty() ? "" : " " + arguments);
+}
+
+// True when `stty -a` lists the flag switched on ("echo", not "-echo").
+bool SttyFlagOn(const std::string& stty, const std::string& flag) {
+  size_t at = 0;
+  while ((at = stty.find(flag, at)) != std::string::npos) {
+    bool startsWord = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n' || stty[at - 1] == ';';
+    size_t end = at + flag.size();
+    bool endsWord = end == stty.size() || stty[end] == ' ' || stty[end] == '\n' || stty[end] == ';';
+    if (startsWord && endsWord) return true;
+    at = end;
+  }
+  return false;
+}
+
+// The terminal as a shell needs it after the game: cooked input with echo,
+// the cursor shown, the normal screen back.
+void ExpectTerminalHandedBack(const TmuxSession& tmux) {
+  std::string stty = tmux.SttyAfterwards();
+  EXPECT_TRUE(SttyFlagOn(stty, "echo")) << stty;
+  EXPECT_TRUE(SttyFlagOn(stty, "icanon")) << stty;
+  EXPECT_TRUE(SttyFlagOn(stty, "icrnl")) << stty;
+  EXPECT_TRUE(SttyFlagOn(stty, "isig")) << stty;
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.CaptureText().find("QUEXA"), std::string::npos) << tmux.CaptureText();
+}
+
+bool IsLightGrey(const CapturedCell& cell) { return cell.foreground == AnsiLightGrey || cell.foreground == -1; }
+bool IsBlack(int background) { return background == AnsiBlack || background == -1; }
+
+// Every cell of a text in the colours of one attribute (light grey and black
+// may also come as the terminal's defaults).
+void ExpectLooks(const CapturedScreen& screen, int column, int row, const std::string& text, int foreground,
+                 int background, bool blink) {
+  EXPECT_EQ(TextAt(screen, column, row, static_cast<int>(text.size())), text) << "row " << row;
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    CapturedCell cell = CellAt(screen, column + i, row);
+    if (foreground == AnsiLightGrey) {
+      EXPECT_TRUE(IsLightGrey(cell)) << "column " << column + i << " row " << row;
+    } else {
+      EXPECT_EQ(cell.foreground, foreground) << "column " << column + i << " row " << row;
+    }
+    if (background == AnsiBlack) {
+      EXPECT_TRUE(IsBlack(cell.background)) << "column " << column + i << " row " << row;
+    } else {
+      EXPECT_EQ(cell.background, background) << "column " << column + i << " row " << row;
+    }
+    EXPECT_EQ(cell.blink, blink) << "column " << column + i << " row " << row;
+    EXPECT_FALSE(cell.reverse) << "column " << column + i << " row " << row;
+  }
+}
+
+class GameInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Starts the game and waits for its title screen.
+  void StartAtTitle(TmuxSession& tmux, int height, const std::string& term = "screen",
+                    const std::string& arguments = "-s") {
+    ASSERT_TRUE(tmux.Start(80, height, GameCommand(term, arguments)));
+    ASSERT_TRUE(tmux.WaitForText("KEYDASH version1.0")) << tmux.CaptureText();
+  }
+  TempDir dir;
+};
+
+// The title screen in colour, checked cell by cell where its looks differ.
+void ExpectColourTitle(const CapturedScreen& screen) {
+  ExpectLooks(screen, 1, 1, std::string(TitleBar).substr(0, 79), AnsiBlack, AnsiGreen, false);
+  int strokes = 0;
+  for (int row = 3; row <= 7; ++row)
+    for (int column = 12; column <= 79; ++column) {
+      CapturedCell cell = CellAt(screen, column, row);
+      if (cell.character == "#" || cell.character == "/") {
+        ++strokes;
+        EXPECT_EQ(cell.foreground, AnsiCyan) << column << "," << row;
+      }
+    }
+  EXPECT_GT(strokes, 50);  // the frame alone has 27
+  EXPECT_EQ(CellAt(screen, 79, 3).character, "/");
+  ExpectLooks(screen, 3, 3, "Return of", AnsiLightGrey, AnsiBlack, false);
+  ExpectLooks(screen, 2, 9, "Includes more than 2,800 Roman Japanese words. Takes only 1 minute to play.",
+              AnsiGreen, AnsiBlack, false);
+  ExpectLooks(screen, 24, 10, "Now, let's enjoy TYPING as a SPORT!!", AnsiBrown, AnsiBlack, true);
+  ExpectLooks(screen, 42, 11, "... It's simple, and quite effective.", AnsiGreen, AnsiBlack, false);
+  ExpectLooks(screen, 4, 21, "Usage: keydash [yourname] [options]", AnsiLightGrey, AnsiBlack, false);
+  ExpectLooks(screen, 4, 24, "         -? for help", AnsiLightGrey, AnsiBlack, false);
+  ExpectLooks(screen, 62, 24, "KEYDASH version1.0", AnsiMagenta, AnsiBlack, false);
+}
+
+TEST_F(GameInTerminal, TitleScreenAt80x25InColourThenAKeyEndsWithZero) {
+  TmuxSession tmux(dir.path);
+  StartAtTitle(tmux, 25);
+  ExpectColourTitle(ParseCapture(tmux.Capture()));
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0");
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalHandedBack(tmux);
+}
+
+TEST_F(GameInTerminal, TitleScreenFitsAn80x24Terminal) {
+  TmuxSession tmux(dir.path);
+  StartAtTitle(tmux, 24);
+  CapturedScreen screen = ParseCapture(tmux.Capture());
+  ExpectColourTitle(screen);
+  EXPECT_EQ(tmux.CaptureText().find("enlarge"), std::string::npos);
+  tmux.SendKeys("Enter");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalHandedBack(tmux);
+}
+
+// A signal that ends the game: the terminal back, exit code 128 + signal.
+class SignalInTerminal : public GameInTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalInTerminal, HandsTheTerminalBackAndEndsWith128PlusTheSignal) {
+  TmuxSession tmux(dir.path);
+  StartAtTitle(tmux, 25);
+  pid_t game = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
+  ASSERT_EQ(kill(game, GetParam()), 0);
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + GetParam());
+  ExpectTerminalHandedBack(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+bool ProcessEnded(pid_t pid) {
+  std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+// The terminal closes under the game (the window is closed): it ends
+// instead of reading a dead terminal, even when started with hang-ups
+// ignored.
+TEST_F(GameInTerminal, ClosedTerminalEndsTheGame) {
+  for (const char* prefix : {"", "trap '' HUP; "}) {
+    TmuxSession tmux(dir.path);
+    ASSERT_TRUE(tmux.Start(80, 25, prefix + GameCommand("screen", "-s")));
+    ASSERT_TRUE(tmux.WaitForText("KEYDASH version1.0")) << tmux.CaptureText();
+    pid_t game = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
+    tmux.Tmux("kill-server");
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(game); })) << "started with: " << prefix;
+    if (!ProcessEnded(game)) kill(game, SIGKILL);
+  }
+}
+
+TEST_F(GameInTerminal, TooSmallTerminalShowsANoticeUntilResized) {
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(70, 20, GameCommand("screen", "-s")));
+  ASSERT_TRUE(tmux.WaitForText("80x24")) << tmux.CaptureText();
+  EXPECT_EQ(tmux.CaptureText().find("QUEXA"), std::string::npos);
+  tmux.Tmux("resize-window -t e2e -x 80 -y 25");
+  ASSERT_TRUE(tmux.WaitForText("KEYDASH version1.0")) << tmux.CaptureText();
+  ExpectColourTitle(ParseCapture(tmux.Capture()));
+  EXPECT_EQ(tmux.CaptureText().find("80x24"), std::string::npos);
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalHandedBack(tmux);
+}
+
+// A terminal without colours or an alternate screen: the monochrome looks,
+// and the game screen erased on the way out.
+TEST_F(GameInTerminal, Vt100ShowsMonochromeLooksAndLeavesNoScreenBehind) {
+  TmuxSession tmux(dir.path);
+  StartAtTitle(tmux, 25, "vt100", "-s -m");
+  CapturedScreen screen = ParseCapture(tmux.Capture());
+  EXPECT_EQ(TextAt(screen, 1, 1, 79), std::string(TitleBar).substr(0, 79));
+  EXPECT_TRUE(CellAt(screen, 5, 1).reverse);
+  EXPECT_FALSE(CellAt(screen, 5, 1).blink);
+  EXPECT_TRUE(CellAt(screen, 24, 10).blink);
+  EXPECT_FALSE(CellAt(screen, 24, 10).reverse);
+  EXPECT_FALSE(CellAt(screen, 62, 24).reverse);
+  EXPECT_FALSE(CellAt(screen, 62, 24).blink);
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  std::string stty = tmux.SttyAfterwards();
+  EXPECT_TRUE(SttyFlagOn(stty, "echo")) << stty;
+  EXPECT_TRUE(SttyFlagOn(stty, "icanon")) << stty;
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(tmux.CaptureText().find("QUEXA"), std::string::npos) << tmux.CaptureText();
+}
+
+}  // namespace
