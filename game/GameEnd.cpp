@@ -1,0 +1,76 @@
+// The end of a game: the result goes into the member file, and the screen
+// shows the score, the miss rate, a new record and the rank with its
+// fanfare before asking for another game.
+
+#include <cstdint>
+#include <string>
+
+#include "app/Options.h"
+#include "console/Keyboard.h"
+#include "console/TextScreen.h"
+#include "game/GameLoop.h"
+#include "game/GameScreen.h"
+#include "records/MemberFile.h"
+#include "records/Real48.h"
+#include "records/Statistics.h"
+#include "timesound/Clocks.h"
+#include "timesound/Effects.h"
+
+namespace {
+
+// Misses among all keys of the game, in percent (division first); 0 when
+// no key was judged.
+Real48 GameMissRate() {
+  int32_t keys = int32_t(Hits) + int32_t(Misses);
+  if (keys == 0) return Real48{};
+  Real48 share = Real48Divide(fromDouble(Misses), fromDouble(keys));
+  return Real48Multiply(share, fromDouble(100.0));
+}
+
+// "GAME OVER !  SCORE: nnnn  MISS-RATE: nn.n%" on row 11 from column 20,
+// as standard-output text.
+void ShowResultLine() {
+  GotoXY(20, 11);
+  SetColour(7);
+  WriteStandardOutput("GAME OVER !  SCORE:" + IntText(Score, 4) + "  MISS-RATE:" + FormatFixed(MissRate, 5, 1) +
+                      "%\n");
+}
+
+// Row 12, centred on the message and the title together: "New record!"
+// (if any), " Your Rank : " and the title in its colour.
+void ShowRank() {
+  String16 title = RankTitle(Score);
+  int length = RecordMessage.length + title.length;
+  GotoXY(int16_t((65 - length) / 2 + 1), 12);
+  SetColour(23);
+  WriteText(RecordMessage.View());
+  if (RecordMessage == "New record!") RecordWarble(SoundOn);
+  SetColour(7);
+  WriteText(" Your Rank : ");
+  SetColour(uint8_t(RankColour(Score) + 8));
+  WriteText(title.View());
+}
+
+}  // namespace
+
+bool FinishGame() {
+  SetColour(7);
+  GotoXY(75, 2);
+  WriteText("**.**");
+  EndWarble(SoundOn);
+  ClearLineRows();
+  Score = int16_t(Hits - Misses);
+  MissRate = GameMissRate();
+  RecordGameResult(Hits, Misses, Score);
+  ShowResultLine();
+  WaitNextSecond();
+  WaitNextSecond();
+  ShowRank();
+  PlayRankFanfare(SoundOn, Score);
+  GotoXY(32, 13);
+  SetColour(23);
+  WriteText("Try again? (Y/N)");
+  GotoXY(38, 13);
+  SetColour(7);
+  return AskYesNo();
+}

@@ -1,0 +1,124 @@
+// The game screen: its fixed layout, the countdown, and the colours and
+// row blanking the game loop draws with.
+
+#include "game/GameScreen.h"
+
+#include <string>
+
+#include "app/Options.h"
+#include "console/BigDigits.h"
+#include "console/Keyboard.h"
+#include "console/TextScreen.h"
+#include "records/MemberFile.h"
+#include "timesound/Clocks.h"
+#include "timesound/Effects.h"
+
+namespace {
+
+// One labelled row of the speed graph: the label at column 8, then 60 dashes.
+void DrawGraphRow(int16_t row, const char* label) {
+  static const std::string Dashes(60, '-');
+  GotoXY(8, row);
+  WriteText(label);
+  WriteText(Dashes);
+}
+
+// Row 1: title, status bar and name label across all 80 columns, then the
+// player's name from column 70.
+void DrawStatusBar() {
+  SetColour(11);
+  WriteText(" KEYDASH version1.0 ");
+  SetColour(15);
+  WriteText("  STAGE: 1  HIT:   0  MISS:   0  ");
+  SetColour(10);
+  WriteText(" PLAYER'S NAME:            ");
+  GotoXY(70, 1);
+  WriteText(CurrentMember.name.View());
+}
+
+}  // namespace
+
+void DrawGameScreen() {
+  ClearScreen();
+  DrawStatusBar();
+  SetColour(1);
+  DrawGraphRow(24, " 1:");
+  DrawGraphRow(20, " 5:");
+  DrawGraphRow(15, "10:");
+  SetColour(7);
+  GotoXY(65, 2);
+  WriteText("Lap Time:");
+  GotoXY(11, 4);
+  SetColour(7);
+  WriteStandardOutput("TIME:");
+  GotoXY(31, 4);
+  SetColour(TimeColour(60));
+  DrawBigNumber(60);
+  GotoXY(41, 4);
+  SetColour(7);
+  WriteStandardOutput("SCORE:");
+  GotoXY(62, 4);
+  ScoreColour(0);
+  DrawBigNumber(0);
+}
+
+// Each lamp is an O while unlit and a 0 once lit, and keeps its colour: two
+// red, one green.
+void RunCountdown() {
+  GotoXY(32, 11);
+  SetColour(4);
+  WriteText("O ");
+  WriteText("O ");
+  SetColour(2);
+  WriteText("O ");
+  WaitNextSecond();
+  PlayOpeningTune(SoundOn);
+  WriteText("  ");
+  SetColour(20);
+  WriteText("READY !");
+  WaitNextSecond();
+  GotoXY(32, 11);
+  SetColour(4);
+  WriteText("0 ");
+  CountdownBeep(SoundOn);
+  WaitNextSecond();
+  WriteText("0 ");
+  CountdownBeep(SoundOn);
+  WaitNextSecond();
+  SetColour(2);
+  WriteText("0 ");
+  WriteText("  ");
+  SetColour(2);
+  WriteText("GO !!!!");
+  GoBeep(SoundOn);
+  FlushKeys();
+  WaitNextSecond();
+}
+
+void ClearLineRows() {
+  static const std::string Blanks(80, ' ');
+  SetColour(7);
+  ClearRow(11);
+  GotoXY(1, 12);
+  WriteText(Blanks);
+}
+
+// The bands, tested from the top as the score table reads.
+void ScoreColour(int16_t score) {
+  uint8_t code = 1;
+  if (score < 0) code = 20;
+  else if (score >= 400) code = 7;
+  else if (score >= 300) code = 4;
+  else if (score >= 250) code = 5;
+  else if (score >= 200) code = 6;
+  else if (score >= 150) code = 2;
+  else if (score >= 100) code = 3;
+  SetColour(code);
+}
+
+uint8_t TimeColour(int16_t timeLeft) {
+  if (timeLeft <= 5) return 20;
+  if (timeLeft <= 10) return 4;
+  if (timeLeft <= 30) return 3;
+  return 2;
+}
