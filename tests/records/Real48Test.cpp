@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include "records/Real48.h"
 
@@ -79,6 +80,11 @@ struct FormatCase {
   int decimals;  // -1: the exponent form
   const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.value << (c.decimals < 0 ? " exponent " : " fixed ") << c.width;
+  if (c.decimals >= 0) *out << ":" << c.decimals;
+}
 
 class Real48Format : public ::testing::TestWithParam<FormatCase> {};
 
