@@ -46,6 +46,7 @@ int DosErrorNumber(int errnoValue, FileOp op) {
   }
 }
 
+// The report ends the program (in the tests, the virtual run).
 void FileFail(FileId id, FileOp op, int dosError) {
   RunTimeErrorReport(dosError, static_cast<uint16_t>(id), static_cast<uint16_t>(op));
 }
@@ -56,16 +57,19 @@ void FileFail(FileId id, FileOp op, int dosError) {
   FileFail(file.id, op, dosError);
 }
 
+// Report the failure that errno describes.
 [[noreturn]] static void FailErrno(CheckedFile& file, FileOp op) {
   int saved = errno;
   Fail(file, op, DosErrorNumber(saved, op));
 }
 
+// Any kind of entry of that name counts, as on the PC.
 bool FileExists(const char* name) {
   struct stat status {};
   return stat(name, &status) == 0;
 }
 
+// open(2), repeated when a signal interrupts it.
 static int OpenRetrying(const char* name, int flags) {
   int descriptor;
   do {
@@ -88,19 +92,23 @@ static void Adopt(CheckedFile& file, FileId id, const char* name, int flags, Fil
   if (S_ISDIR(status.st_mode)) Fail(file, op, 5);
 }
 
+// Open with the given flags and take the result over.
 static void OpenWith(CheckedFile& file, FileId id, const char* name, int flags, FileOp op) {
   int descriptor = OpenRetrying(name, flags);
   Adopt(file, id, name, flags, op, descriptor);
 }
 
+// Reading and writing, an existing file only.
 void FileOpenForUpdate(CheckedFile& file, FileId id, const char* name) {
   OpenWith(file, id, name, O_RDWR, FileOp::Open);
 }
 
+// Reading only, an existing file only.
 void FileOpenForReading(CheckedFile& file, FileId id, const char* name) {
   OpenWith(file, id, name, O_RDONLY, FileOp::Open);
 }
 
+// Create or empty the file, then reading and writing.
 void FileCreate(CheckedFile& file, FileId id, const char* name) {
   OpenWith(file, id, name, O_RDWR | O_CREAT | O_TRUNC, FileOp::Create);
 }
@@ -142,23 +150,27 @@ void FileLockExclusive(CheckedFile& file) {
   }
 }
 
+// The length from the file itself, so appends by others count.
 long FileSize(CheckedFile& file) {
   struct stat status {};
   if (fstat(file.descriptor, &status) != 0) FailErrno(file, FileOp::Size);
   return long(status.st_size);
 }
 
+// Where the next read or write starts.
 long FilePosition(CheckedFile& file) {
   off_t position = lseek(file.descriptor, 0, SEEK_CUR);
   if (position < 0) FailErrno(file, FileOp::Seek);
   return long(position);
 }
 
+// A negative offset is a failure of the position, never a wrap.
 void FileSeek(CheckedFile& file, long offset) {
   if (offset < 0) Fail(file, FileOp::Seek, 162);
   if (lseek(file.descriptor, off_t(offset), SEEK_SET) < 0) FailErrno(file, FileOp::Seek);
 }
 
+// Read until `size` bytes or the end of the file.
 size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -173,10 +185,12 @@ size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
   return done;
 }
 
+// A read that ends early means the file ends inside a block.
 void FileRead(CheckedFile& file, void* buffer, size_t size) {
   if (FileReadSome(file, buffer, size) != size) Fail(file, FileOp::Read, 100);
 }
 
+// Write all of it; a write that stores nothing more is a full disk.
 void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -190,6 +204,7 @@ void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
   }
 }
 
+// Text is written as its bytes, unchanged.
 void FileWriteText(CheckedFile& file, std::string_view text) { FileWrite(file, text.data(), text.size()); }
 
 // A written file is flushed to the disk first, so that a full or failing
@@ -208,6 +223,7 @@ void FileClose(CheckedFile& file) {
   }
 }
 
+// Close on the way out of a failure; errors are of no use any more.
 void FileAbandon(CheckedFile& file) {
   if (file.descriptor >= 0) close(file.descriptor);
   file.descriptor = -1;
@@ -227,4 +243,5 @@ void FileRename(FileId id, const char* from, const char* to) {
   }
 }
 
+// A missing file is no failure.
 void FileRemoveQuietly(const char* name) { unlink(name); }

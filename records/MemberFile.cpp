@@ -11,32 +11,39 @@ int16_t HeldLastScore = 0;
 String16 RecordMessage;
 CheckedFile MemberFile;
 
+// Open or create, then lock (following a file replaced meanwhile).
 void OpenMemberFileLocked(CheckedFile& file) {
   FileOpenOrCreate(file, FileId::Member, MemberFileName);
   FileLockExclusive(file);
 }
 
+// Open the existing file, then lock it.
 void OpenExistingMemberFileLocked(CheckedFile& file) {
   FileOpenForUpdate(file, FileId::Member, MemberFileName);
   FileLockExclusive(file);
 }
 
+// Read 42 bytes and decode them.
 void ReadMemberRecord(CheckedFile& file, MemberRecord& record) {
   uint8_t bytes[MemberRecordSize];
   FileRead(file, bytes, sizeof bytes);
   record = UnpackMemberRecord(bytes);
 }
 
+// Encode and write 42 bytes.
 void WriteMemberRecord(CheckedFile& file, const MemberRecord& record) {
   uint8_t bytes[MemberRecordSize];
   PackMemberRecord(record, bytes);
   FileWrite(file, bytes, sizeof bytes);
 }
 
+// Record k starts at byte 42 * k.
 void SeekMemberRecord(CheckedFile& file, long index) { FileSeek(file, index * MemberRecordSize); }
 
+// A partial record at the end is not counted.
 long MemberRecordsInFile(CheckedFile& file) { return FileSize(file) / MemberRecordSize; }
 
+// The play flow's opening, kept in MemberFile for what comes next.
 void OpenMemberFile() { OpenMemberFileLocked(MemberFile); }
 
 // Scan every record up to the file's length in bytes; the last record that

@@ -1,19 +1,22 @@
 #include "records/MemberRecord.h"
 
-// Little-endian stores and loads of the record's integer fields.
+// Two bytes, low byte first.
 static void Put16(uint8_t* at, int16_t value) {
   uint16_t bits = uint16_t(value);
   at[0] = uint8_t(bits);
   at[1] = uint8_t(bits >> 8);
 }
 
+// Four bytes, low byte first.
 static void Put32(uint8_t* at, int32_t value) {
   uint32_t bits = uint32_t(value);
   for (int i = 0; i < 4; ++i) at[i] = uint8_t(bits >> (8 * i));
 }
 
+// Two bytes, low byte first, as a signed value.
 static int16_t Get16(const uint8_t* at) { return int16_t(uint16_t(at[0] | at[1] << 8)); }
 
+// Four bytes, low byte first, as a signed value.
 static int32_t Get32(const uint8_t* at) {
   uint32_t bits = 0;
   for (int i = 0; i < 4; ++i) bits |= uint32_t(at[i]) << (8 * i);

@@ -12,6 +12,7 @@ static uint64_t Mantissa(Real48 value) {
   return fraction | uint64_t(1) << 39;
 }
 
+// The sign bit counts only for a nonzero value.
 static bool IsNegative(Real48 value) { return value.bytes[0] != 0 && (value.bytes[5] & 0x80) != 0; }
 
 // Exact value of a Real48 as a double: mantissa * 2^(e - 129 - 39).
@@ -47,11 +48,13 @@ Real48 fromDouble(double x) {
   return result;
 }
 
+// Each operation in double, the result brought to the nearest Real48.
 Real48 Real48Add(Real48 a, Real48 b) { return fromDouble(toDouble(a) + toDouble(b)); }
 Real48 Real48Subtract(Real48 a, Real48 b) { return fromDouble(toDouble(a) - toDouble(b)); }
 Real48 Real48Multiply(Real48 a, Real48 b) { return fromDouble(toDouble(a) * toDouble(b)); }
 Real48 Real48Divide(Real48 a, Real48 b) { return fromDouble(toDouble(a) / toDouble(b)); }
 
+// Exact values compared, so every zero equals every other.
 bool Real48Equal(Real48 a, Real48 b) { return toDouble(a) == toDouble(b); }
 bool Real48Less(Real48 a, Real48 b) { return toDouble(a) < toDouble(b); }
 bool Real48LessOrEqual(Real48 a, Real48 b) { return toDouble(a) <= toDouble(b); }
@@ -136,6 +139,7 @@ static bool IncrementDigits(std::string& digits) {
   return true;
 }
 
+// Blanks in front up to the width; a longer text stays whole.
 static std::string PadLeft(std::string text, int width) {
   if (int(text.size()) < width) text.insert(0, size_t(width - int(text.size())), ' ');
   return text;

@@ -1,5 +1,6 @@
 #include "records/Statistics.h"
 
+// Integers convert to Real48 exactly.
 static Real48 RealOf(int32_t value) { return fromDouble(double(value)); }
 
 // 32-bit sums and differences wrap as the record's integers always did.
@@ -48,6 +49,8 @@ static int RankRow(int16_t score) {
   return row;
 }
 
+// Title of the score's row in the rank table.
 String16 RankTitle(int16_t score) { return String16(RankTitles[RankRow(score)]); }
 
+// Colour of the score's row in the rank table.
 int RankColour(int16_t score) { return RankColours[RankRow(score)]; }
