@@ -60,7 +60,9 @@ TEST_F(TitleScreenTest, BannerRowsAreSlantedFrameOfHashesAndSlashes) {
       bool inLetters = c >= a.first && c <= a.last;
       bool frame = c == a.length || (a.row == 3 && c <= 2) || (a.row == 7 && c >= 40);
       if (inLetters && ch != ' ') lettersDrawn = true;
-      if (!inLetters && !frame) EXPECT_EQ(ch, ' ') << "outside the letters, row " << a.row << " col " << c;
+      if (!inLetters && !frame) {
+        EXPECT_EQ(ch, ' ') << "outside the letters, row " << a.row << " col " << c;
+      }
     }
     EXPECT_EQ(row[a.length - 1], '/') << "right edge of row " << a.row;
     EXPECT_TRUE(lettersDrawn) << "row " << a.row;
