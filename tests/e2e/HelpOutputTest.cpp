@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -90,6 +92,36 @@ TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
   EXPECT_EQ(credit.find('\n'), credit.size() - 1);
   for (char c : help) EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << "byte " << int(c);
   EXPECT_EQ(help, HelpFromTheGame());
+}
+
+// A help text that cannot be written (a full disk) ends with the run-time
+// error report of a failed write to standard output.
+TEST(HelpToAFullDisk, EndsWithTheRunTimeErrorReport) {
+  int errorPipe[2];
+  ASSERT_EQ(pipe(errorPipe), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0) _exit(126);
+    dup2(full, 1);
+    dup2(errorPipe[1], 2);
+    close(errorPipe[0]);
+    execl(KEYDASH_BINARY, "keydash", "-?", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  std::string errors;
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(errorPipe[0], buffer, sizeof buffer)) > 0) errors.append(buffer, static_cast<size_t>(got));
+  close(errorPipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 126) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(errors, "Runtime error 101 at 0005:0005.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, HelpOnTerminal,
