@@ -6,13 +6,11 @@
 
 #include "platform/Tone.h"
 
-namespace {
-
 constexpr double PhaseUnit = 4294967296.0;  // 2^32: one period of the phase
 
 // The correction of a unit step at phase t (0..1) of a wave whose phase
 // advances by dt a sample: nonzero only within one sample of the step.
-double StepCorrection(double t, double dt) {
+static double StepCorrection(double t, double dt) {
   if (t < dt) {
     t /= dt;
     return t + t - t * t - 1.0;
@@ -26,7 +24,7 @@ double StepCorrection(double t, double dt) {
 
 // One sample of the wave at `phase`, between -1 and 1: high in the first
 // half of the period, low in the second.
-double WaveSample(uint32_t phase, uint32_t increment) {
+static double WaveSample(uint32_t phase, uint32_t increment) {
   double t = phase / PhaseUnit;
   double dt = increment / PhaseUnit;
   double value = phase < 0x80000000u ? 1.0 : -1.0;
@@ -37,14 +35,12 @@ double WaveSample(uint32_t phase, uint32_t increment) {
 
 // The phase advance per sample for a divisor, 0 when the tone is too high
 // to hear (or to render at this sample rate).
-uint32_t PhaseIncrement(uint16_t divisor) {
+static uint32_t PhaseIncrement(uint16_t divisor) {
   uint32_t counts = divisor == 0 ? 65536u : divisor;
   if (ToneClockHz / counts > ToneHighestHz) return 0;
   double hz = double(ToneClockHz) / counts;
   return uint32_t(hz / ToneSampleRate * PhaseUnit);
 }
-
-}  // namespace
 
 // Render the wave from the generator's state, period by period.
 void RenderSquareWave(ToneRenderState& state, uint16_t divisor, bool gate, uint32_t gateOnEvents,

@@ -21,21 +21,17 @@ const std::string_view Fanfare310 = "_1e6d3e3f6A6B4c1B1c1B2A2B3c9";
 const std::string_view Fanfare280 = "_1G6e6d6e1f1e2d2c3_3B3_4c9";
 const std::string_view Fanfare250 = "_1u1g3s1f3a1A7s1f3r1e3l1L7g1G8r1e9";
 
-namespace {
-
 constexpr uint16_t HighPitch = 1024;  // 1165.2 Hz
 constexpr uint16_t LowPitch = 2048;   // 582.6 Hz
 
 // One beep: the pitch for n ticks, then silence.
-void Beep(bool sound, uint16_t divisor, uint16_t ticks) {
+static void Beep(bool sound, uint16_t divisor, uint16_t ticks) {
   if (!sound) return;
   SpeakerTone(divisor);
   SpeakerOn();
   DelayTicks(ticks);
   SpeakerOff();
 }
-
-}  // namespace
 
 // 2048 for 2 ticks, as a countdown lamp lights.
 void CountdownBeep(bool sound) {

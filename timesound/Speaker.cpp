@@ -11,8 +11,6 @@
 #include "platform/Tone.h"
 #include "timesound/Clocks.h"
 
-namespace {
-
 constexpr uint8_t Escape = 27;
 constexpr uint8_t RestLetter = '_';
 constexpr uint16_t RestDivisor = 1;
@@ -29,21 +27,21 @@ constexpr uint16_t NoteDivisors[] = {
 static_assert(sizeof(NoteLetters) - 1 == sizeof(NoteDivisors) / sizeof(NoteDivisors[0]));
 
 // The duration digit's value; anything but a digit counts as 0.
-int DurationOf(uint8_t digit) {
+static int DurationOf(uint8_t digit) {
   return digit >= '0' && digit <= '9' ? digit - '0' : 0;
 }
 
 // The next key typed ahead, or 0, without idling: the last pass of a note
 // must not sleep past the tick boundary that ends it, or every note would
 // end a tick late and a note of duration 0 would last a tick, not a click.
-uint8_t KeyAtOnce() {
+static uint8_t KeyAtOnce() {
   return KeyboardWaiting() > 0 ? KeyboardTake() : 0;
 }
 
 // Sound one note for `duration` tick steps; false when Escape stopped it
 // (the speaker is then off already).  The passes before the last poll the
 // keyboard through PollKey, which idles until the next key or tick.
-bool PlayNote(uint16_t divisor, int duration) {
+static bool PlayNote(uint16_t divisor, int duration) {
   SpeakerTone(divisor);
   if (divisor > RestDivisor) SpeakerOn();
   int count = 0;
@@ -58,8 +56,6 @@ bool PlayNote(uint16_t divisor, int duration) {
   SpeakerOff();
   return true;
 }
-
-}  // namespace
 
 // Timer channel 2: control byte 0xB6, then the divisor's low and high byte.
 void SpeakerTone(uint16_t divisor) {

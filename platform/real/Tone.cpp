@@ -20,24 +20,22 @@
 
 #include "platform/ToneRenderer.h"
 
-namespace {
-
 constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20 ms
 constexpr int MaxPeriodFrames = 4096;      // the writer's render buffer
 constexpr int WaitMillis = 100;            // longest wait before the stop flag is seen again
 constexpr long StopPatienceMillis = 500;   // how long ToneStop waits for the writer
 
-std::atomic<uint16_t> Divisor{0};
-std::atomic<bool> Gate{false};
-std::atomic<uint32_t> GateOnEvents{0};
-std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate last went on
-std::atomic<bool> StopRequested{false};
-std::atomic<int> SavedStandardError{-1};  // the process's fd 2, while /dev/null stands in
-pthread_t Writer;
-bool WriterStarted = false;
+static std::atomic<uint16_t> Divisor{0};
+static std::atomic<bool> Gate{false};
+static std::atomic<uint32_t> GateOnEvents{0};
+static std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate last went on
+static std::atomic<bool> StopRequested{false};
+static std::atomic<int> SavedStandardError{-1};  // the process's fd 2, while /dev/null stands in
+static pthread_t Writer;
+static bool WriterStarted = false;
 
 // alsa-lib's error reports go nowhere: the screen belongs to the game.
-void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+static void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // Point fd 2 at /dev/null for the audio libraries, whose plugins (for
 // PipeWire, PulseAudio or JACK) print there, also from threads of their own.
@@ -46,7 +44,7 @@ void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // terminal's for the run-time error report.  Where that is refused, fd 2 of
 // the whole process is silenced only while the device opens (the real one
 // kept aside).
-void SilenceStandardError() {
+static void SilenceStandardError() {
   int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (devNull < 0) return;
   bool privateTable = unshare(CLONE_FILES) == 0;
@@ -58,7 +56,7 @@ void SilenceStandardError() {
 
 // Give the process its fd 2 back (whichever of the writer and ToneStop
 // comes first).
-void RestoreStandardError() {
+static void RestoreStandardError() {
   int saved = SavedStandardError.exchange(-1);
   if (saved < 0) return;
   dup2(saved, 2);
@@ -67,7 +65,7 @@ void RestoreStandardError() {
 
 // Open the default playback stream, S16_LE mono 48000 Hz; null when there is
 // no audio device.  The period the device chose comes back in `frames`.
-snd_pcm_t* OpenDevice(int& frames) {
+static snd_pcm_t* OpenDevice(int& frames) {
   snd_lib_error_set_handler(QuietAlsaError);
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
@@ -84,7 +82,7 @@ snd_pcm_t* OpenDevice(int& frames) {
 
 // Write one rendered period, waiting for room; false when the stream has
 // failed beyond recovery.
-bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
+static bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
   int done = 0;
   while (done < frames && !StopRequested.load()) {
     snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples + done, frames - done);
@@ -102,7 +100,7 @@ bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
 
 // The writer thread: open the device, then render and write period after
 // period from the current state until ToneStop.
-void* WriterMain(void*) {
+static void* WriterMain(void*) {
   SilenceStandardError();
   int frames = 0;
   snd_pcm_t* pcm = OpenDevice(frames);
@@ -123,8 +121,6 @@ void* WriterMain(void*) {
   snd_config_update_free_global();
   return nullptr;
 }
-
-}  // namespace
 
 // Start the writer thread, with the process's signals blocked in it so that
 // they keep waking the game's own waits.
