@@ -1,0 +1,246 @@
+// The game benchmark: plays keydash through its terminal as a player would,
+// reading the line to type from the screen, and times every key against
+// the same key sent to `cat`.
+
+#include "GameRun.h"
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "PtyChild.h"
+
+namespace {
+
+constexpr int64_t Ms = 1000000;
+constexpr int64_t Second = 1000 * Ms;
+constexpr int64_t AnswerQuietNs = 3 * Ms;  // an answer is complete after this silence
+constexpr int MaxMisses = 20;              // the 27th miss would end the game
+constexpr int MissEvery = 15;              // one key in 15 is a miss, in game one
+constexpr double FastTypingSeconds = 35;   // game one types from its 21st second on
+constexpr int64_t PacedIntervalNs = 125 * Ms;  // 8 keys a second
+
+// What the screen says about the line being typed.
+struct LineState {
+  bool inGame = false;
+  int marker = 0;          // 0-based column of the "_" under the next character
+  char32_t expected = 0;   // the character above it
+};
+
+// Reads row 12's marker and row 11's line; a game shows "_" as the last
+// thing on row 12 and its line from column 1 of row 11.
+LineState ReadLine(const TermScreen& s) {
+  LineState line;
+  int last = -1;
+  for (int c = 0; c < ScreenCols; ++c) {
+    if (TermCell(s, 11, c) != U' ') last = c;
+  }
+  if (last < 0 || TermCell(s, 11, last) != U'_' || TermCell(s, 10, 0) == U' ') return line;
+  line.inGame = true;
+  line.marker = last;
+  line.expected = TermCell(s, 10, last);
+  return line;
+}
+
+// True while "Try again? (Y/N)" is on row 13.
+bool AsksTryAgain(const TermScreen& s) { return TermHasText(s, 12, 31, "Try again? (Y/N)"); }
+
+// A key that cannot match `expected` (the game folds letter case).
+char MissKey(char32_t expected) { return (expected | 0x20) == ('#' | 0x20) ? '%' : '#'; }
+
+// Nanoseconds since the last change of the wall-clock second.
+int64_t WallNsIntoSecond() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_nsec;
+}
+
+// Reads the game's output until `untilNs`.
+void ReadUntilTime(PtyChild& child, int64_t untilNs) {
+  while (!child.closed) {
+    int64_t left = untilNs - NowNs();
+    if (left <= 0) return;
+    ReadWithin(child, left);
+  }
+}
+
+// Waits for the game's next frame of its own (the elapsed time, once a
+// tick) and for its output to settle, away from a change of the second,
+// so the answer to the next key cannot be mistaken for a frame.
+void SyncToFrame(PtyChild& game) {
+  for (int tries = 0; tries < 4; ++tries) {
+    ReadWithin(game, 80 * Ms);
+    ReadUntilQuiet(game, 1500000, 60 * Ms);
+    int64_t into = WallNsIntoSecond();
+    if (into > 6 * Ms && into < Second - 15 * Ms) return;
+  }
+}
+
+// Sends one key and reads the whole answer.
+KeySample TimeKey(PtyChild& child, char key, bool countWrites) {
+  KeySample sample;
+  int64_t writesBefore = countWrites ? ProcessWriteCalls(child.pid) : -1;
+  int64_t sent = NowNs();
+  SendByte(child, key);
+  int64_t first = ReadWithin(child, 500 * Ms);
+  if (first == 0) {
+    sample.latencyUs = -1;
+    return sample;
+  }
+  sample.latencyUs = static_cast<double>(child.lastOutputNs - sent) / 1000.0;
+  sample.bytes = first + ReadUntilQuiet(child, AnswerQuietNs, 300 * Ms);
+  if (countWrites && writesBefore >= 0) sample.writes = ProcessWriteCalls(child.pid) - writesBefore;
+  return sample;
+}
+
+// One key to the game (a hit, or a miss when `miss`), timed, with a floor
+// sample from `cat` taken just before or just after it; false when the game
+// is not showing a line to type.
+bool PlayKey(PtyChild& game, PtyChild& floor, bool miss, bool floorFirst,
+             std::vector<KeySample>& samples, std::vector<double>& floorUs, int& misses) {
+  LineState line = ReadLine(game.screen);
+  if (!line.inGame) return false;
+  bool ascii = line.expected >= 0x20 && line.expected < 0x7f;
+  if (!ascii) miss = true;
+  char key = miss ? MissKey(line.expected) : static_cast<char>(line.expected);
+  if (floorFirst) floorUs.push_back(TimeKey(floor, key, false).latencyUs);
+  KeySample sample = TimeKey(game, key, true);
+  if (!floorFirst) floorUs.push_back(TimeKey(floor, key, false).latencyUs);
+  sample.hit = !miss;
+  const TermScreen& s = game.screen;
+  if (miss) {
+    sample.verified = TermCell(s, 0, 53 + misses) == line.expected;
+    ++misses;
+  } else {
+    LineState after = ReadLine(s);
+    sample.lineEnd = after.inGame && after.marker == 0 && line.marker > 0;
+    sample.verified = sample.lineEnd ||
+        (TermCell(s, 11, line.marker) == static_cast<unsigned char>(key) && after.marker == line.marker + 1);
+  }
+  if (sample.latencyUs >= 0) samples.push_back(sample);
+  return true;
+}
+
+// CPU, output and write calls of both programs at one moment.
+struct Snapshot {
+  int64_t at, gameNs, floorNs, gameTicks, gameBytes, gameWrites;
+};
+
+Snapshot Take(PtyChild& game, PtyChild& floor) {
+  return {NowNs(), ProcessCpuNs(game.pid), ProcessCpuNs(floor.pid), ProcessCpuTicks(game.pid),
+          game.bytesRead, ProcessWriteCalls(game.pid)};
+}
+
+CpuWindow Between(const Snapshot& a, const Snapshot& b, int keys) {
+  CpuWindow w;
+  w.seconds = static_cast<double>(b.at - a.at) / 1e9;
+  w.gameCpuNs = static_cast<double>(b.gameNs - a.gameNs);
+  w.floorCpuNs = static_cast<double>(b.floorNs - a.floorNs);
+  w.gameCpuTicks = b.gameTicks - a.gameTicks;
+  w.gameBytes = b.gameBytes - a.gameBytes;
+  w.gameWrites = b.gameWrites - a.gameWrites;
+  w.keys = keys;
+  return w;
+}
+
+// Waits for a game's first line; returns when it came, or -1.
+int64_t WaitForGame(PtyChild& game) {
+  return ReadUntilScreen(game, [](const TermScreen& s) { return ReadLine(s).inGame; }, 20 * Second);
+}
+
+// Game one: an idle window, then typing as fast as the frames allow.
+bool PlayGameOne(PtyChild& game, PtyChild& floor, double window, GameResults& r) {
+  int64_t start = WaitForGame(game);
+  if (start < 0) {
+    r.failure = "no game started within 20 s of `keydash -s benchy`";
+    return false;
+  }
+  ReadUntilTime(game, start + Second);
+  Snapshot a = Take(game, floor);
+  ReadUntilTime(game, a.at + static_cast<int64_t>(window * 1e9));
+  Snapshot b = Take(game, floor);
+  r.idle = Between(a, b, 0);
+
+  int64_t stop = b.at + static_cast<int64_t>(FastTypingSeconds * 1e9);
+  int misses = 0;
+  for (int k = 0; NowNs() < stop && !game.closed; ++k) {
+    SyncToFrame(game);
+    bool miss = misses < MaxMisses && k % MissEvery == MissEvery / 2;
+    if (!PlayKey(game, floor, miss, k % 2 == 0, r.fast, r.floorFastUs, misses)) break;
+  }
+  if (ReadUntilScreen(game, AsksTryAgain, 20 * Second) < 0) {
+    r.failure = "game one did not end with \"Try again? (Y/N)\"";
+    return false;
+  }
+  ReadUntilQuiet(game, 50 * Ms, Second);
+  SendByte(game, 'y');
+  return true;
+}
+
+// Game two: typing at 8 keys a second for a window, then Escape.
+bool PlayGameTwo(PtyChild& game, PtyChild& floor, double window, GameResults& r) {
+  int64_t start = WaitForGame(game);
+  if (start < 0) {
+    r.failure = "no second game after answering Y";
+    return false;
+  }
+  ReadUntilTime(game, start + Second);
+  Snapshot a = Take(game, floor);
+  int64_t end = a.at + static_cast<int64_t>(window * 1e9);
+  int misses = 0, keys = 0;
+  for (int k = 0; a.at + k * PacedIntervalNs < end - 70 * Ms && !game.closed; ++k) {
+    ReadUntilTime(game, a.at + k * PacedIntervalNs);
+    SyncToFrame(game);
+    if (!PlayKey(game, floor, false, k % 2 == 0, r.paced, r.floorPacedUs, misses)) break;
+    ++keys;
+  }
+  ReadUntilTime(game, end);
+  Snapshot b = Take(game, floor);
+  r.typing = Between(a, b, keys);
+
+  SendByte(game, 0x1b);
+  if (ReadUntilScreen(game, AsksTryAgain, 10 * Second) < 0) {
+    r.failure = "Escape did not end game two";
+    return false;
+  }
+  ReadUntilQuiet(game, 50 * Ms, Second);
+  SendByte(game, 'n');
+  return true;
+}
+
+}  // namespace
+
+GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& env,
+                             const std::string& workDir, double windowSeconds) {
+  GameResults r;
+  PtyChild floor;
+  SpawnInPty(floor, {"/bin/sh", "-c", "stty raw -echo; exec cat"}, env, workDir);
+  ReadUntilQuiet(floor, 300 * Ms, Second);
+  PtyChild game;
+  SpawnInPty(game, {keydash, "-s", "benchy"}, env, workDir);
+
+  std::fprintf(stderr, "pty_bench: game one (idle %.0f s, then typing)...\n", windowSeconds);
+  bool ok = PlayGameOne(game, floor, windowSeconds, r);
+  if (ok) std::fprintf(stderr, "pty_bench: game two (8 keys a second for %.0f s)...\n", windowSeconds);
+  ok = ok && PlayGameTwo(game, floor, windowSeconds, r);
+  r.played = ok;
+  if (ok) {
+    ReadUntilQuiet(game, 300 * Ms, 3 * Second);  // the ranking, waiting for a key
+    r.peakKiB = ProcessPeakKiB(game.pid);
+    SendByte(game, ' ');
+    if (!WaitForExit(game, 5 * Second)) {
+      r.failure = "keydash did not end after the ranking";
+      r.played = false;
+    }
+  }
+  if (!game.reaped) {
+    r.peakKiB = ProcessPeakKiB(game.pid);
+    StopChild(game);
+  }
+  r.maxRssKiB = game.usage.ru_maxrss;
+  r.exitCode = WIFEXITED(game.status) ? WEXITSTATUS(game.status) : -WTERMSIG(game.status);
+  StopChild(floor);
+  return r;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Two games of `keydash -s benchy` played in a pseudo-terminal, side by
+// side with the machine's floor (`cat` in raw mode in a second terminal):
+// game one idles for a window and then types as fast as the game's frames
+// allow, game two types at 8 keys a second for a window and ends with
+// Escape.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct KeySample {
+  double latencyUs = 0;   // key written until the first byte of the answer
+  int64_t bytes = 0;      // bytes of the answer (until 3 ms of quiet)
+  int64_t writes = 0;     // write calls the game made for it (-1: unknown)
+  bool hit = true;
+  bool verified = false;  // the screen changed as the key demands
+  bool lineEnd = false;   // the hit finished the line: a new line was drawn
+};
+
+struct CpuWindow {
+  double seconds = 0;
+  double gameCpuNs = 0, floorCpuNs = 0;  // scheduler run time in the window
+  int64_t gameCpuTicks = 0;              // user + system, clock ticks
+  int64_t gameBytes = 0, gameWrites = 0; // output of the game in the window
+  int keys = 0;
+};
+
+struct GameResults {
+  bool played = false;
+  std::string failure;                    // why the games did not run through
+  std::vector<KeySample> fast, paced;     // game one's typing, game two's 8/s
+  std::vector<double> floorFastUs, floorPacedUs;
+  CpuWindow idle, typing;
+  int64_t peakKiB = -1;                   // VmHWM just before the last key
+  int64_t maxRssKiB = -1;                 // ru_maxrss after the end
+  int exitCode = -1;
+};
+
+// Plays the two games with the binary at `keydash` in `workDir` (which
+// receives the member file); `windowSeconds` is the length of the idle and
+// the 8-keys-a-second windows.
+GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& env,
+                             const std::string& workDir, double windowSeconds);

@@ -1,0 +1,381 @@
+// pty_bench: starts the real keydash binary in pseudo-terminals of its own
+// (80x25, TERM=xterm-256color, LANG=C.UTF-8) and measures what a player
+// feels: key-to-screen latency, bytes per key, CPU while idle and while
+// typing, time to a complete title screen and peak memory, each next to the
+// floor of the machine measured in the same run.  Prints a Markdown report.
+//
+//   pty_bench --keydash PATH [--window SECONDS] [--runs N]
+//             [--sound-env NAME=VALUE]... [--skip-game] [--show-screens]
+//
+// --sound-env adds a variable to the environment of the runs "with sound,
+// dummy device" (for instance HOME=dir-with-asoundrc); without any, those
+// runs are left out.
+
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameRun.h"
+#include "PtyChild.h"
+
+namespace {
+
+struct Options {
+  std::string keydash;
+  double windowSeconds = 20;
+  int runs = 20;
+  std::vector<std::string> soundEnv;
+  bool skipGame = false;
+  bool showScreens = false;  // print the emulated screens on standard error
+};
+
+struct Figures {
+  double median = 0, p90 = 0, p99 = 0, max = 0;
+  size_t count = 0;
+};
+
+// Nearest-rank percentiles of the values (negative ones are failures and
+// are left out).
+Figures Summarise(std::vector<double> values) {
+  values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+  Figures f;
+  f.count = values.size();
+  if (values.empty()) return f;
+  std::sort(values.begin(), values.end());
+  auto rank = [&](double p) {
+    size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(values.size())));
+    return values[std::min(values.size() - 1, i == 0 ? 0 : i - 1)];
+  };
+  f.median = rank(0.5);
+  f.p90 = rank(0.9);
+  f.p99 = rank(0.99);
+  f.max = values.back();
+  return f;
+}
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr,
+               "usage: pty_bench --keydash PATH [--window SECONDS] [--runs N]\n"
+               "                 [--sound-env NAME=VALUE]... [--skip-game]\n");
+  std::exit(2);
+}
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--keydash" && hasValue) {
+      o.keydash = argv[++i];
+    } else if (a == "--window" && hasValue) {
+      o.windowSeconds = std::atof(argv[++i]);
+    } else if (a == "--runs" && hasValue) {
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--sound-env" && hasValue) {
+      o.soundEnv.push_back(argv[++i]);
+    } else if (a == "--skip-game") {
+      o.skipGame = true;
+    } else if (a == "--show-screens") {
+      o.showScreens = true;
+    } else {
+      Usage();
+    }
+  }
+  if (o.keydash.empty() || o.windowSeconds <= 0) Usage();
+  char* absolute = realpath(o.keydash.c_str(), nullptr);  // the runs start in a directory of their own
+  if (absolute == nullptr) {
+    perror(o.keydash.c_str());
+    std::exit(2);
+  }
+  o.keydash = absolute;
+  std::free(absolute);
+  return o;
+}
+
+// A time zone whose local time is now about noon, so no game starts near
+// midnight (a game started at or after 23:58:00 ends the program).
+std::string NoonTimeZone() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  // POSIX TZ offsets count west: "BEN5" is five hours behind UTC.
+  return "TZ=BEN" + std::to_string(utc.tm_hour - 12);
+}
+
+// The environment of every run: nothing of the caller's but PATH.
+std::vector<std::string> BaseEnvironment(const std::string& home) {
+  const char* path = std::getenv("PATH");
+  return {"TERM=xterm-256color", "LANG=C.UTF-8", NoonTimeZone(), "HOME=" + home,
+          std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+}
+
+// The environment with the given variables set or replaced.
+std::vector<std::string> WithVariables(std::vector<std::string> env, const std::vector<std::string>& extra) {
+  for (const std::string& e : extra) {
+    std::string name = e.substr(0, e.find('=') + 1);
+    env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }),
+              env.end());
+    env.push_back(e);
+  }
+  return env;
+}
+
+std::string MakeTempDir(const char* pattern) {
+  std::string dir = std::string("/tmp/") + pattern;
+  if (mkdtemp(dir.data()) == nullptr) {
+    perror("mkdtemp");
+    std::exit(2);
+  }
+  return dir;
+}
+
+// The title screen is complete once its last text, the version on row 24,
+// has arrived (and its first, the greeting bar, is there too).
+bool TitleComplete(const TermScreen& s) {
+  return TermHasText(s, 23, 61, "KEYDASH version1.0") && TermHasText(s, 0, 1, "Hey! Welcome");
+}
+
+// The emulated screen, framed, on standard error.
+void ShowScreen(const std::string& label, const TermScreen& s) {
+  std::fprintf(stderr, "--- %s\n", label.c_str());
+  for (int r = 0; r < ScreenRows; ++r) std::fprintf(stderr, "|%s|\n", TermRowText(s, r).c_str());
+}
+
+struct StartupRuns {
+  std::string label;
+  std::vector<double> ms;      // start until complete, -1 when it never was
+  int64_t peakKiB = 0;         // largest ru_maxrss of the runs
+  ResidentKiB resident;        // largest of each kind, at the finished title screen
+};
+
+// Starts keydash `runs` times with `args` and times the title screen; each
+// run ends with Ctrl-C at the name prompt.
+StartupRuns TimeTitleScreen(const std::string& label, const Options& o, const std::vector<std::string>& args,
+                            const std::vector<std::string>& env, const std::string& workDir) {
+  StartupRuns r;
+  r.label = label;
+  std::vector<std::string> argv = {o.keydash};
+  argv.insert(argv.end(), args.begin(), args.end());
+  for (int i = 0; i < o.runs; ++i) {
+    PtyChild child;
+    int64_t start = NowNs();
+    SpawnInPty(child, argv, env, workDir);
+    int64_t done = ReadUntilScreen(child, TitleComplete, 5000000000);
+    r.ms.push_back(done < 0 ? -1 : static_cast<double>(done - start) / 1e6);
+    ReadUntilQuiet(child, 20000000, 1000000000);
+    if (o.showScreens && i == 0) ShowScreen(label, child.screen);
+    ResidentKiB now = ProcessResident(child.pid);
+    r.resident.anon = std::max(r.resident.anon, now.anon);
+    r.resident.file = std::max(r.resident.file, now.file);
+    r.resident.shmem = std::max(r.resident.shmem, now.shmem);
+    SendByte(child, 3);
+    if (!WaitForExit(child, 2000000000)) StopChild(child);
+    r.peakKiB = std::max<int64_t>(r.peakKiB, child.usage.ru_maxrss);
+  }
+  return r;
+}
+
+// The floor of a start: a program that prints the same last text at once.
+StartupRuns TimeSpawnFloor(const Options& o, const std::vector<std::string>& env, const std::string& workDir) {
+  StartupRuns r;
+  r.label = "floor: `printf` of the same text";
+  for (int i = 0; i < o.runs; ++i) {
+    PtyChild child;
+    int64_t start = NowNs();
+    SpawnInPty(child, {"/usr/bin/printf", "KEYDASH version1.0"}, env, workDir);
+    int64_t done = ReadUntilScreen(
+        child, [](const TermScreen& s) { return TermHasText(s, 0, 0, "KEYDASH version1.0"); }, 5000000000);
+    r.ms.push_back(done < 0 ? -1 : static_cast<double>(done - start) / 1e6);
+    if (!WaitForExit(child, 2000000000)) StopChild(child);
+    r.peakKiB = std::max<int64_t>(r.peakKiB, child.usage.ru_maxrss);
+  }
+  return r;
+}
+
+std::string FirstLineWith(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) {
+      size_t colon = line.find(':');
+      return colon == std::string::npos ? line : line.substr(colon + 2);
+    }
+  }
+  return "unknown";
+}
+
+void PrintMachine() {
+  utsname u{};
+  uname(&u);
+  std::ifstream load("/proc/loadavg");
+  std::string l1, l5, l15;
+  load >> l1 >> l5 >> l15;
+  std::time_t now = std::time(nullptr);
+  char when[64];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+  std::printf("## Machine\n\n");
+  std::printf("- %s; nproc %ld; CPU: %s; kernel %s %s\n", when, sysconf(_SC_NPROCESSORS_ONLN),
+              FirstLineWith("/proc/cpuinfo", "model name").c_str(), u.sysname, u.release);
+  std::printf("- load average at the start: %s %s %s\n\n", l1.c_str(), l5.c_str(), l15.c_str());
+}
+
+const char* Verdict(bool pass) { return pass ? "pass" : "FAIL"; }
+
+void PrintLatencyRow(const char* label, const std::vector<double>& us) {
+  Figures f = Summarise(us);
+  std::printf("| %s | %zu | %.0f | %.0f | %.0f | %.0f |\n", label, f.count, f.median, f.p90, f.p99, f.max);
+}
+
+std::vector<double> Latencies(const std::vector<KeySample>& samples) {
+  std::vector<double> v;
+  for (const KeySample& s : samples) v.push_back(s.latencyUs);
+  return v;
+}
+
+void PrintOutputRow(const char* label, const std::vector<KeySample>& samples, int kind) {
+  std::vector<double> bytes, writes;
+  for (const KeySample& s : samples) {
+    bool hit = s.hit && !s.lineEnd;
+    if ((kind == 0 && hit) || (kind == 1 && !s.hit) || (kind == 2 && s.lineEnd)) {
+      bytes.push_back(static_cast<double>(s.bytes));
+      writes.push_back(static_cast<double>(s.writes));
+    }
+  }
+  Figures b = Summarise(bytes), w = Summarise(writes);
+  std::printf("| %s | %zu | %.0f | %.0f | %.0f | %.0f |\n", label, b.count, b.median, b.max, w.median, w.max);
+}
+
+double Share(double cpuNs, double seconds) { return seconds > 0 ? cpuNs / (seconds * 1e9) * 100.0 : 0; }
+
+void PrintCpuRow(const char* label, const CpuWindow& w) {
+  std::printf("| %s | %.1f | %d | %.3f %% | %.3f %% | %.2f %% | %.0f | %.1f |\n", label, w.seconds, w.keys,
+              Share(w.gameCpuNs, w.seconds), Share(w.floorCpuNs, w.seconds),
+              static_cast<double>(w.gameCpuTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / w.seconds * 100.0,
+              static_cast<double>(w.gameBytes) / w.seconds, static_cast<double>(w.gameWrites) / w.seconds);
+}
+
+void PrintStartupRow(const StartupRuns& r) {
+  Figures f = Summarise(r.ms);
+  size_t failed = r.ms.size() - f.count;
+  std::printf("| %s | %zu%s | %.2f | %.2f | %.2f | %.2f | %.2f / %.2f / %.2f |\n", r.label.c_str(), f.count,
+              failed ? (" (" + std::to_string(failed) + " incomplete)").c_str() : "", f.median, f.p90, f.max,
+              static_cast<double>(r.peakKiB) / 1024.0, static_cast<double>(r.resident.anon) / 1024.0,
+              static_cast<double>(r.resident.file) / 1024.0, static_cast<double>(r.resident.shmem) / 1024.0);
+}
+
+void PrintGame(const GameResults& g) {
+  std::vector<KeySample> all = g.fast;
+  all.insert(all.end(), g.paced.begin(), g.paced.end());
+  std::vector<double> floorAll = g.floorFastUs;
+  floorAll.insert(floorAll.end(), g.floorPacedUs.begin(), g.floorPacedUs.end());
+  size_t verified = std::count_if(all.begin(), all.end(), [](const KeySample& s) { return s.verified; });
+
+  std::printf("## Key-to-screen latency (us, key written until the first byte of the answer)\n\n");
+  std::printf("| | keys | median | p90 | p99 | max |\n|---|---|---|---|---|---|\n");
+  PrintLatencyRow("keydash, all keys", Latencies(all));
+  PrintLatencyRow("floor (`cat` raw), at the same moments", floorAll);
+  PrintLatencyRow("keydash, game one (one key per frame)", Latencies(g.fast));
+  PrintLatencyRow("floor, game one", g.floorFastUs);
+  PrintLatencyRow("keydash, game two (8 keys a second)", Latencies(g.paced));
+  PrintLatencyRow("floor, game two", g.floorPacedUs);
+  std::printf("\n%zu of %zu answers showed on the emulated screen exactly what the key demands.\n\n", verified,
+              all.size());
+
+  std::printf("## Output per key\n\n");
+  std::printf("| key | keys | bytes median | bytes max | write calls median | write calls max |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  PrintOutputRow("hit", all, 0);
+  PrintOutputRow("miss", all, 1);
+  PrintOutputRow("hit that ends the line (new line drawn)", all, 2);
+  std::printf("\n## CPU (share of one core)\n\n");
+  std::printf("| window | s | keys | keydash | floor (`cat`) | keydash from /proc/pid/stat | bytes/s out | "
+              "write calls/s |\n|---|---|---|---|---|---|---|---|\n");
+  PrintCpuRow("game running, no keys", g.idle);
+  PrintCpuRow("typing at 8 keys a second", g.typing);
+  std::printf("\nkeydash: peak resident memory %.2f MiB (VmHWM before the last key), ru_maxrss %.2f MiB; "
+              "exit code %d.\n\n",
+              static_cast<double>(g.peakKiB) / 1024.0, static_cast<double>(g.maxRssKiB) / 1024.0, g.exitCode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o = ReadOptions(argc, argv);
+  std::string home = MakeTempDir("keydash-bench-home-XXXXXX");
+  std::string work = MakeTempDir("keydash-bench-work-XXXXXX");
+  std::vector<std::string> env = BaseEnvironment(home);
+  std::vector<std::string> soundEnv = WithVariables(env, o.soundEnv);
+
+  std::printf("# pty_bench: keydash in a pseudo-terminal (80x25, TERM=xterm-256color)\n\n");
+  PrintMachine();
+
+  std::fprintf(stderr, "pty_bench: start-up runs...\n");
+  std::vector<StartupRuns> starts;
+  starts.push_back(TimeSpawnFloor(o, env, work));
+  starts.push_back(TimeTitleScreen("`keydash -s`", o, {"-s"}, env, work));
+  starts.push_back(TimeTitleScreen("`keydash` (sound, this machine's audio)", o, {}, env, work));
+  if (!o.soundEnv.empty()) {
+    starts.push_back(TimeTitleScreen("`keydash` (sound, paced dummy device)", o, {}, soundEnv, work));
+  }
+  GameResults game;
+  if (!o.skipGame) game = RunGameBenchmark(o.keydash, env, work, o.windowSeconds);
+
+  if (game.played) PrintGame(game);
+  std::printf("## Start-up to a complete title screen (ms) and peak memory\n\n");
+  std::printf("| run | runs | median | p90 | max | peak RSS MiB | anon / file / shmem MiB at the title |\n"
+              "|---|---|---|---|---|---|---|\n");
+  for (const StartupRuns& r : starts) PrintStartupRow(r);
+  std::printf("\n");
+
+  // Targets.
+  std::vector<KeySample> all = game.fast;
+  all.insert(all.end(), game.paced.begin(), game.paced.end());
+  std::vector<double> floorAll = game.floorFastUs;
+  floorAll.insert(floorAll.end(), game.floorPacedUs.begin(), game.floorPacedUs.end());
+  Figures lat = Summarise(Latencies(all)), flo = Summarise(floorAll);
+  std::vector<double> hitBytes;
+  for (const KeySample& s : all) {
+    if (s.hit && !s.lineEnd) hitBytes.push_back(static_cast<double>(s.bytes));
+  }
+  Figures hb = Summarise(hitBytes);
+  double idle = Share(game.idle.gameCpuNs, game.idle.seconds);
+  double typing = Share(game.typing.gameCpuNs, game.typing.seconds);
+  Figures silent = Summarise(starts[1].ms);
+  const StartupRuns& soundRuns = starts.back();
+  Figures sound = Summarise(soundRuns.ms);
+  double silentMiB = static_cast<double>(std::max<int64_t>(starts[1].peakKiB, game.maxRssKiB)) / 1024.0;
+  double soundMiB = static_cast<double>(soundRuns.peakKiB) / 1024.0;
+
+  std::printf("## Targets\n\n| target | figure | result |\n|---|---|---|\n");
+  if (game.played) {
+    std::printf("| latency median within 1.3x the floor's | %.0f us vs %.0f us: %.2fx | %s |\n", lat.median,
+                flo.median, lat.median / flo.median, Verdict(lat.median <= 1.3 * flo.median));
+    std::printf("| latency p90 within the floor's p90 + 100 us | %.0f us vs %.0f + 100 us | %s |\n", lat.p90,
+                flo.p90, Verdict(lat.p90 <= flo.p90 + 100));
+    std::printf("| under 100 bytes per hit (median) | %.0f bytes | %s |\n", hb.median, Verdict(hb.median < 100));
+    std::printf("| CPU under 0.2%% of a core, no keys | %.3f %% | %s |\n", idle, Verdict(idle < 0.2));
+    std::printf("| CPU under 0.5%% of a core, 8 keys a second | %.3f %% | %s |\n", typing, Verdict(typing < 0.5));
+  } else {
+    std::printf("| key latency, bytes per key, CPU | not measured: %s | - |\n",
+                o.skipGame ? "--skip-game" : game.failure.c_str());
+  }
+  std::printf("| start-up under 10 ms without sound (median) | %.2f ms | %s |\n", silent.median,
+              Verdict(silent.count > 0 && silent.median < 10));
+  std::printf("| start-up under 60 ms with sound (median, %s) | %.2f ms | %s |\n",
+              o.soundEnv.empty() ? "no audio device" : "dummy device", sound.median,
+              Verdict(sound.count > 0 && sound.median < 60));
+  std::printf("| peak memory under 4 MiB without sound | %.2f MiB | %s |\n", silentMiB, Verdict(silentMiB < 4));
+  std::printf("| peak memory under 12 MiB with sound (%s) | %.2f MiB | %s |\n",
+              o.soundEnv.empty() ? "no audio device" : "dummy device", soundMiB, Verdict(soundMiB < 12));
+  return 0;
+}

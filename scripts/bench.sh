@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds KEYDASH and its benchmarks, then runs them: the terminal benchmark
+# (pty_bench: the real binary in a pseudo-terminal, next to the machine's
+# floor, with sound against a paced dummy audio device when JACK is at hand)
+# and the Google Benchmark figures (keydash_bench).  Prints a Markdown report.
+#
+#   scripts/bench.sh [pty_bench options, e.g. --window 20 --runs 20]
+#
+# The build directory is build/ (as for scripts/play.sh); set
+# KEYDASH_BUILD_DIR to use another.  Takes about three minutes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KEYDASH_BUILD_DIR:-$root/build}
+
+"$root/scripts/setup.sh" "$build"
+
+# The paced dummy audio device: a JACK server with its dummy driver and an
+# ALSA configuration whose default device plays into it.
+sound_packages=(jackd2 libasound2-plugins alsa-utils)
+missing=()
+for p in "${sound_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2 || true
+fi
+
+sound_home=$(mktemp -d /tmp/keydash-bench-sound-XXXXXX)
+jack_pid=""
+cleanup() {
+  if [ -n "$jack_pid" ]; then kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; fi
+  rm -rf "$sound_home"
+}
+trap cleanup EXIT
+
+sound_args=()
+server="keydash-bench-$$"
+if command -v jackd >/dev/null 2>&1; then
+  cat >"$sound_home/.asoundrc" <<'EOF'
+pcm.!default {
+  type plug
+  slave.pcm {
+    type jack
+    playback_ports { 0 system:playback_1 }
+  }
+}
+EOF
+  jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$sound_home/jackd.log" 2>&1 &
+  jack_pid=$!
+  # Ready once a client can play into it.
+  for _ in $(seq 50); do
+    if HOME=$sound_home JACK_DEFAULT_SERVER=$server \
+       aplay -q -D default -f S16_LE -r 48000 -c 1 -s 480 /dev/zero >/dev/null 2>&1; then
+      sound_args=(--sound-env "HOME=$sound_home" --sound-env "JACK_DEFAULT_SERVER=$server")
+      break
+    fi
+    sleep 0.1
+  done
+fi
+if [ ${#sound_args[@]} -eq 0 ]; then
+  echo "bench.sh: no JACK dummy device; the runs with sound use this machine's audio only" >&2
+fi
+
+"$build/bench/pty_bench" --keydash "$build/keydash" "${sound_args[@]}" "$@"
+
+if [ -x "$build/bench/keydash_bench" ]; then
+  echo
+  echo "## Google Benchmark (virtual platform)"
+  echo
+  echo '```'
+  "$build/bench/keydash_bench" --benchmark_min_time=0.2 2>&1
+  echo '```'
+fi
