@@ -5,10 +5,71 @@
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "console/TitleScreen.h"
+#include "game/GameLoop.h"
+#include "records/Dump.h"
+#include "records/MemberFile.h"
+#include "records/Ranking.h"
+#include "records/Statistics.h"
+
+void NormalisePlayerName() {
+  String8 name;
+  for (int i = 0; i < 8; ++i) {
+    uint8_t c = i < TypedName.length ? TypedName.chars[i] : ' ';
+    name.Append(static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c));
+  }
+  if (name == "        ") name = "GUEST   ";
+  CurrentMember.name = name;
+}
+
+// The title screen and the name prompt; the cursor shows only while the
+// name is typed.
+static void AskPlayerName() {
+  ShowTitleScreen();
+  SetColour(7);
+  GotoXY(28, 13);
+  WriteStandardOutput("Your Name? ");
+  SetCursorVisible(true);
+  ReadLine(TypedName);
+  SetCursorVisible(false);
+}
+
+// A known member is greeted with the title of the best score stored.
+static void GreetPlayer() {
+  GotoXY(28, 15);
+  SetColour(7);
+  if (MemberFound) {
+    WriteText(CurrentMember.name.View());
+    WriteText(" : ");
+    SetColour(static_cast<uint8_t>(RankColour(CurrentMember.bestScore) + 8));
+    WriteText(RankTitle(CurrentMember.bestScore).View());
+  } else {
+    WriteStandardOutput(std::string(CurrentMember.name.View()) + " : New Entry\n");
+  }
+}
+
+// Until the player confirms (or comes from the command line): asks the name,
+// runs a service mode for the two service names, looks the player up.
+static void FindConfirmedPlayer() {
+  for (;;) {
+    ClearScreen();
+    MemberFound = false;
+    if (NameArgCount == 0) AskPlayerName();
+    NormalisePlayerName();
+    OpenMemberFile();
+    if (CurrentMember.name == "DUMPREC ") ExportMembers();
+    if (CurrentMember.name == "LOADREC ") ImportMembers();
+    FindMember();
+    GreetPlayer();
+    if (NameArgCount > 0 || AskOkYesNoQuit(SavedVideoMode)) return;
+  }
+}
 
 void RunPlayFlow() {
-  ClearScreen();
-  ShowTitleScreen();
+  FindConfirmedPlayer();
+  do {
+    BeginGameRecord();
+  } while (PlayGame());
+  WriteRanking();
   WaitKey();
   ProgramExit(SavedVideoMode, 0);
 }

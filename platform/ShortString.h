@@ -17,6 +17,8 @@ struct ShortString {
 
   ShortString() = default;
   ShortString(std::string_view text) { Assign(text); }  // NOLINT: texts convert freely
+  ShortString(const char* text) { Assign(text); }       // NOLINT
+  ShortString(const std::string& text) { Assign(text); }  // NOLINT
   template <int Other>
   ShortString(const ShortString<Other>& other) { Assign(other.View()); }  // NOLINT
 
@@ -41,6 +43,7 @@ struct ShortString {
   std::string Str() const { return std::string(View()); }
   bool operator==(const ShortString& other) const { return View() == other.View(); }
   bool operator==(std::string_view text) const { return View() == text; }
+  bool operator==(const char* text) const { return View() == text; }
 };
 
 using String8 = ShortString<8>;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Video.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
 
 namespace {
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"/"}, CommandLineResult::Help, true, false, 0, ""},
         CommandLineCase{{"-s", "-s", "x", "-m"}, CommandLineResult::Play, false, true, 1, "x"}));
 
-class StartUpTest : public VirtualTest {};
+class StartUpTest : public VirtualTest {
+ protected:
+  TempDir dir;
+};
 
 TEST_F(StartUpTest, HelpExitsWithOneBeforeTheDisplayIsTouched) {
   const char* argv[] = {"keydash", "alice", "-x", "-s"};
@@ -59,17 +63,24 @@ TEST_F(StartUpTest, HelpExitsWithOneBeforeTheDisplayIsTouched) {
 
 TEST_F(StartUpTest, OpensTheScreenWithTheCursorHiddenAndGivesTheModeBack) {
   const char* argv[] = {"keydash", "-s"};
-  bool screenSeen = false;
+  bool shownWhileTyping = false, hiddenAtConfirmation = false, answered = false;
   VirtualSetPlayer([&] {
-    if (VideoGetMode() == TextVideoMode && (VideoCursorStart & CursorHiddenBit) &&
-        VirtualScreenRow(24).find("KEYDASH version1.0") != std::string::npos)
-      screenSeen = true;
-    if (screenSeen) VirtualType("k");
+    if (VideoGetMode() != TextVideoMode || answered) return;
+    bool hidden = VideoCursorStart & CursorHiddenBit;
+    if (VirtualScreenRow(17).find("OK? (Yes/No/Quit)") != std::string::npos) {
+      hiddenAtConfirmation = hidden;
+      VirtualType("q");
+      answered = true;
+    } else if (VirtualScreenRow(13).find("Your Name? ") != std::string::npos) {
+      shownWhileTyping = !hidden;
+    }
   });
+  VirtualTypeSlowly("x\r", 100000, 100000);
   VirtualRunResult run = VirtualRun([&] { KeydashMain(2, argv); });
   EXPECT_TRUE(run.exited) << run.failure;
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(screenSeen);
+  EXPECT_TRUE(shownWhileTyping);
+  EXPECT_TRUE(hiddenAtConfirmation);
   EXPECT_EQ(VideoGetMode(), ShellVideoMode);
   EXPECT_EQ(VideoCursorStart & CursorHiddenBit, 0);
 }
