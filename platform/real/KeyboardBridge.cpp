@@ -104,13 +104,14 @@ static void DecodeCharacter(uint32_t character) {
 }
 
 // The next character that is already waiting, without waiting for one;
-// -1 when none is, or when the terminal description decoded a key.
+// -1 when none is.  A key that the terminal description decoded is put back
+// for the next read, so keys keep their order.
 static int NextWaitingCharacter() {
   wint_t character = 0;
   wtimeout(stdscr, 0);
   int result = wget_wch(stdscr, &character);
   if (result == OK) return static_cast<int>(character);
-  if (result == KEY_CODE_YES) DecodeCursesKey(static_cast<int>(character));
+  if (result == KEY_CODE_YES) ungetch(static_cast<int>(character));
   return -1;
 }
 
@@ -200,11 +201,15 @@ static void ReadSingleShift() {
 // An Escape: alone, it is the key; with "[" or "O" waiting right behind it,
 // a key that the terminal description did not know.
 static void DecodeEscape() {
-  int next = NextWaitingCharacter();
-  if (next == '[') return ReadControlSequence();
-  if (next == 'O') return ReadSingleShift();
-  KeyboardQueue(27);
-  if (next >= 0) DecodeCharacter(static_cast<uint32_t>(next));
+  for (;;) {
+    int next = NextWaitingCharacter();
+    if (next == '[') return ReadControlSequence();
+    if (next == 'O') return ReadSingleShift();
+    KeyboardQueue(27);
+    if (next == 27) continue;  // another Escape, perhaps a sequence's start
+    if (next >= 0) DecodeCharacter(static_cast<uint32_t>(next));
+    return;
+  }
 }
 
 void KeyboardBridgeDecode(int result, uint32_t character) {

@@ -13,16 +13,18 @@
 namespace {
 
 struct TypedKey {
-  const char* tmuxKey;  // as send-keys names it
+  const char* tmuxKeys;  // send-keys arguments, sent at once
   std::vector<int> codes;
 };
 
-// The keys and the codes each must give.
+// The keys and the codes each must give.  Keys sent together arrive in one
+// read, as a key typed right behind an Escape does.
 const std::vector<TypedKey> Keys = {
-    {"F1", {0, 59}},     {"Up", {0, 72}}, {"NPage", {0, 81}}, {"Escape", {27}},
-    {"C-c", {3}},        {"é", {130}},    {"Home", {0, 71}},  {"F12", {0, 134}},
-    {"S-F1", {0, 84}},   {"BTab", {0, 15}}, {"DC", {0, 83}},  {"Enter", {13}},
-    {"BSpace", {8}},     {"Tab", {9}},    {"€", {}},          {"A", {65}},
+    {"F1", {0, 59}},          {"Up", {0, 72}},     {"NPage", {0, 81}},      {"Escape", {27}},
+    {"C-c", {3}},             {"'é'", {130}},      {"Home", {0, 71}},       {"F12", {0, 134}},
+    {"S-F1", {0, 84}},        {"BTab", {0, 15}},   {"DC", {0, 83}},         {"Enter", {13}},
+    {"BSpace", {8}},          {"Tab", {9}},        {"'€'", {}},             {"A", {65}},
+    {"Escape F1", {27, 0, 59}}, {"Escape Escape", {27, 27}}, {"Escape x", {27, 'x'}},
 };
 
 std::vector<int> LoggedCodes(const std::string& path) {
@@ -50,13 +52,13 @@ TEST_P(KeyProbe, KeysArriveAsTheirPcCodes) {
 
   std::vector<int> expected;
   for (const TypedKey& key : Keys) {
-    tmux.SendKeys(ShellQuote(key.tmuxKey));
+    tmux.SendKeys(key.tmuxKeys);
     expected.insert(expected.end(), key.codes.begin(), key.codes.end());
     // A key that gives no code is checked by the next one arriving alone.
     if (key.codes.empty()) continue;
     EXPECT_TRUE(WaitUntil([&] { return LoggedCodes(log).size() >= expected.size(); }))
-        << "after " << key.tmuxKey;
-    EXPECT_EQ(LoggedCodes(log), expected) << "after " << key.tmuxKey;
+        << "after " << key.tmuxKeys;
+    EXPECT_EQ(LoggedCodes(log), expected) << "after " << key.tmuxKeys;
   }
   tmux.SendKeys("z");
   EXPECT_EQ(tmux.WaitForExitStatus(), 0) << tmux.CaptureText();
