@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/TextScreen.h"
+#include "records/Dump.h"
+#include "records/DumpReader.h"
+#include "records/MemberFile.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VirtualFixture.h"
+
+namespace {
+
+MemberRecord Member(const char* name, const char* registered, int16_t games, int32_t hits, int32_t misses,
+                    int16_t best, double average, int16_t last, int16_t previous) {
+  MemberRecord record;
+  record.name.Assign(name);
+  record.registered.Assign(registered);
+  record.games = games;
+  record.totalHits = hits;
+  record.totalMisses = misses;
+  record.bestScore = best;
+  record.recentAverage = fromDouble(average);
+  record.lastScore = last;
+  record.previousScore = previous;
+  return record;
+}
+
+MemberRecord Taro() { return Member("TARO    ", "1995-12-24", 12, 2900, 100, 270, 256, 270, 255); }
+
+std::string ReadWhole(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteWhole(const char* name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Packed(const std::vector<MemberRecord>& records) {
+  std::string bytes;
+  for (const MemberRecord& record : records) {
+    uint8_t packed[MemberRecordSize];
+    PackMemberRecord(record, packed);
+    bytes.append(reinterpret_cast<const char*>(packed), MemberRecordSize);
+  }
+  return bytes;
+}
+
+std::vector<MemberRecord> Unpacked(const std::string& bytes) {
+  EXPECT_EQ(bytes.size() % MemberRecordSize, 0u);
+  std::vector<MemberRecord> records;
+  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize) {
+    records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
+  }
+  return records;
+}
+
+// The records a dump text reads as, and whether it read to its end.
+struct ReadOutcome {
+  bool complete = false;
+  std::vector<MemberRecord> records;
+};
+
+ReadOutcome ReadText(const std::string& text) {
+  std::string bytes;
+  bool complete = ReadDumpText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), bytes);
+  return ReadOutcome{complete, Unpacked(bytes)};
+}
+
+void ExpectSameRecord(const MemberRecord& got, const MemberRecord& want) {
+  EXPECT_EQ(got.name.Str(), want.name.Str());
+  EXPECT_EQ(got.registered.Str(), want.registered.Str());
+  EXPECT_EQ(got.games, want.games);
+  EXPECT_EQ(got.totalHits, want.totalHits);
+  EXPECT_EQ(got.totalMisses, want.totalMisses);
+  EXPECT_EQ(got.bestScore, want.bestScore);
+  EXPECT_EQ(FormatExponent(got.recentAverage, 17), FormatExponent(want.recentAverage, 17));
+  EXPECT_EQ(got.lastScore, want.lastScore);
+  EXPECT_EQ(got.previousScore, want.previousScore);
+}
+
+const char* TaroLine = "TARO    1995-12-24 12 2900 100 270  2.5600000000E+02 270 255";
+
+// --- The text of one record and the reader, on bytes in memory ---
+
+TEST(DumpLineTest, TheExampleLineCharacterForCharacter) {
+  EXPECT_EQ(DumpLine(Taro()), TaroLine);
+  EXPECT_EQ(DumpLine(Member("A", "1- 1- 1", -3, -70000, 0, -1, -0.25, 0, -32768)),
+            "A1- 1- 1 -3 -70000 0 -1 -2.5000000000E-01 0 -32768");
+}
+
+TEST(DumpReaderTest, TheExampleLineReadsBackAsTheRecord) {
+  ReadOutcome outcome = ReadText(std::string(TaroLine) + "\r\n");
+  ASSERT_TRUE(outcome.complete);
+  ASSERT_EQ(outcome.records.size(), 1u);
+  ExpectSameRecord(outcome.records[0], Taro());
+  EXPECT_EQ(Packed(outcome.records), Packed({Taro()}));
+}
+
+TEST(DumpReaderTest, HowTheTextEnds) {
+  std::string line = std::string(TaroLine) + "\r\n";
+  EXPECT_EQ(ReadText("").records.size(), 0u);
+  EXPECT_EQ(ReadText(line + line).records.size(), 2u);
+  EXPECT_EQ(ReadText(TaroLine).records.size(), 1u);                      // no line end at all
+  EXPECT_EQ(ReadText(line + "\x1A").records.size(), 1u);                 // Ctrl-Z after the last line
+  EXPECT_EQ(ReadText(line + "\x1A" + line).records.size(), 1u);          // nothing after Ctrl-Z counts
+  EXPECT_EQ(ReadText(std::string(TaroLine) + "\n" + TaroLine + "\n").records.size(), 1u);  // LF alone
+  ReadOutcome withEmptyLine = ReadText(line + "\r\n");
+  ASSERT_TRUE(withEmptyLine.complete);
+  ASSERT_EQ(withEmptyLine.records.size(), 2u);
+  ExpectSameRecord(withEmptyLine.records[1], MemberRecord{});
+  EXPECT_EQ(Packed({withEmptyLine.records[1]}), std::string(MemberRecordSize, '\0'));
+}
+
+TEST(DumpReaderTest, NamesAndDatesAreReadByPosition) {
+  ReadOutcome cut = ReadText("AB\r\n");  // stops before the carriage return
+  ASSERT_EQ(cut.records.size(), 1u);
+  EXPECT_EQ(cut.records[0].name.Str(), "AB");
+  EXPECT_EQ(cut.records[0].registered.Str(), "");
+  ReadOutcome lineFeed = ReadText("AB\nCDEFGHIJKLMNOPQ 1 2 3 4 5 6 7");  // a line feed is a character
+  ASSERT_EQ(lineFeed.records.size(), 1u);
+  EXPECT_EQ(lineFeed.records[0].name.Str(), "AB\nCDEFG");
+  EXPECT_EQ(lineFeed.records[0].registered.Str(), "HIJKLMNOPQ");
+  ReadOutcome shortened = ReadText("TARO1995-12-24 12 2900 100 270  2.5600000000E+02 270 255\r\n");
+  EXPECT_FALSE(shortened.complete);  // name "TARO1995", date "-12-24 12 ", then "2900" ... "2.56..." as integer
+  EXPECT_TRUE(shortened.records.empty());
+}
+
+TEST(DumpReaderTest, NumbersSpanBlanksTabsAndLines) {
+  ReadOutcome outcome = ReadText("TARO    1995-12-24\t12\r\n2900   100\n270 256\r\n\r\n270\t255 and more\r\nJIRO");
+  ASSERT_TRUE(outcome.complete);
+  ASSERT_EQ(outcome.records.size(), 2u);
+  ExpectSameRecord(outcome.records[0], Taro());
+  EXPECT_EQ(outcome.records[1].name.Str(), "JIRO");
+  EXPECT_EQ(outcome.records[1].games, 0);  // the text ended: every missing number is 0
+}
+
+TEST(DumpReaderTest, SixteenBitFieldsTakeTheLowBits) {
+  ReadOutcome outcome = ReadText("TARO    1995-12-24 70000 70000 -1 98304 0 -32769 $FFFF\r\n");
+  ASSERT_TRUE(outcome.complete);
+  ASSERT_EQ(outcome.records.size(), 1u);
+  EXPECT_EQ(outcome.records[0].games, 4464);
+  EXPECT_EQ(outcome.records[0].totalHits, 70000);
+  EXPECT_EQ(outcome.records[0].totalMisses, -1);
+  EXPECT_EQ(outcome.records[0].bestScore, -32768);
+  EXPECT_EQ(outcome.records[0].lastScore, 32767);
+  EXPECT_EQ(outcome.records[0].previousScore, -1);
+}
+
+TEST(DumpReaderTest, AMalformedNumberStopsTheReadAfterTheGoodLines) {
+  std::string line = std::string(TaroLine) + "\r\n";
+  ReadOutcome outcome = ReadText(line + line + "JIRO    1996- 1- 1 1 2 x3 4 5 6 7\r\n" + line);
+  EXPECT_FALSE(outcome.complete);
+  EXPECT_EQ(outcome.records.size(), 2u);
+  EXPECT_FALSE(ReadText(line + "\r\n" + line).complete);  // an empty line between records
+}
+
+TEST(DumpReaderTest, IntegerTokens) {
+  struct Case {
+    const char* token;
+    bool valid;
+    int32_t value;
+  } cases[] = {
+      {"0", true, 0},           {"+17", true, 17},          {"-17", true, -17},
+      {"007", true, 7},         {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0}, {"-2147483649", false, 0},  {"99999999999999999999", false, 0},
+      {"$1F", true, 31},        {"$ff", true, 255},         {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},  {"$80000000", true, INT32_MIN}, {"$100000000", false, 0},
+      {"$", false, 0},          {"-", false, 0},            {"+", false, 0},
+      {"1.5", false, 0},        {"1e3", false, 0},          {"12a", false, 0},
+      {"--1", false, 0},        {"$G", false, 0},           {"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t value = 12345;
+    EXPECT_EQ(ParseDumpInteger(c.token, value), c.valid) << c.token;
+    if (c.valid) {
+      EXPECT_EQ(value, c.value) << c.token;
+    }
+  }
+}
+
+TEST(DumpReaderTest, RealTokens) {
+  struct Case {
+    const char* token;
+    bool valid;
+    double value;
+  } cases[] = {
+      {"256", true, 256},         {"2.5600000000E+02", true, 256}, {"-2.5E-01", true, -0.25},
+      {"+85.25", true, 85.25},    {"1e2", true, 100},               {"0.0000000000E+00", true, 0},
+      {"-0", true, 0},            {"1E-200", true, 0},              {"00012.5000", true, 12.5},
+      {"1.", false, 0},           {".5", false, 0},                 {"1e", false, 0},
+      {"1e+", false, 0},          {"E5", false, 0},                 {"inf", false, 0},
+      {"nan", false, 0},          {"$10", false, 0},                {"1,5", false, 0},
+      {"1.5.", false, 0},         {"0x1p3", false, 0},              {"-", false, 0},
+  };
+  for (const Case& c : cases) {
+    Real48 value = fromDouble(7);
+    EXPECT_EQ(ParseDumpReal(c.token, value), c.valid) << c.token;
+    if (c.valid) {
+      EXPECT_EQ(toDouble(value), c.value) << c.token;
+    }
+  }
+  Real48 value;
+  ASSERT_TRUE(ParseDumpReal("8.5333333333E+01", value));
+  EXPECT_EQ(FormatExponent(value, 17), " 8.5333333333E+01");
+  ASSERT_TRUE(ParseDumpReal("1E999999999999", value));
+  EXPECT_GT(toDouble(value), 1e38);
+  ASSERT_TRUE(ParseDumpReal("-1E999999999999", value));
+  EXPECT_LT(toDouble(value), -1e38);
+}
+
+// 1 + 2^-40 lies halfway between the Real48 values 1 and 1 + 2^-39, and so
+// does the double nearest to a decimal a hair above or below it: the
+// decimal itself must decide.
+TEST(DumpReaderTest, RealsGoToTheNearestReal48EvenPastTheDoubleNearestToThem) {
+  const double up = 1 + std::ldexp(1.0, -39);
+  Real48 value;
+  ASSERT_TRUE(ParseDumpReal("1.0000000000009094947017729282379150390625000001", value));
+  EXPECT_EQ(toDouble(value), up);
+  ASSERT_TRUE(ParseDumpReal("-1.0000000000009094947017729282379150390625000001", value));
+  EXPECT_EQ(toDouble(value), -up);
+  ASSERT_TRUE(ParseDumpReal("1.0000000000009094947017729282379150390624999999", value));
+  EXPECT_EQ(toDouble(value), 1.0);
+  ASSERT_TRUE(ParseDumpReal("10000000000009094947017729282379150390625000001E-46", value));
+  EXPECT_EQ(toDouble(value), up);
+  ASSERT_TRUE(ParseDumpReal("1.0000000000009094947017729282379150390625", value));
+  EXPECT_EQ(toDouble(value), 1.0);  // exactly halfway: to the even neighbour
+}
+
+// --- The two service modes on files ---
+
+class DumpFilesTest : public VirtualTest {
+ protected:
+  void SetUp() override {
+    VirtualTest::SetUp();
+    OpenScreen();
+    CurrentMember = MemberRecord{};
+    CurrentMember.name.Assign("LOADREC ");
+  }
+  void TearDown() override { FileAbandon(MemberFile); }
+  // A service mode as the play flow starts it: the member file opened (or
+  // created) and locked first.
+  static VirtualRunResult Service(void (*mode)()) {
+    return VirtualRun([mode] {
+      OpenMemberFile();
+      mode();
+    });
+  }
+  TempDir directory;
+};
+
+const std::vector<MemberRecord> SomeMembers = {
+    Taro(),
+    Member("HANAKO  ", "2001- 2- 3", 3, 700, 12, 250, 85.333333333333, -5, 0),
+    Member("TARO    ", "2026- 6-15", -2, -7, 2147483647, -32768, -4, 32767, -32768),
+    Member("Z\x01\xE9  \x1A Q", "\t  x     9", 1, 0, 0, 0, 1.23456789012e-30, 0, 1),
+};
+
+TEST_F(DumpFilesTest, ExportWritesOneLinePerRecordInFileOrder) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  VirtualRunResult result = Service(ExportMembers);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 0);
+  std::string expected;
+  for (const MemberRecord& member : SomeMembers) expected += DumpLine(member) + "\r\n";
+  EXPECT_EQ(ReadWhole(DumpFileName), expected);
+  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+}
+
+TEST_F(DumpFilesTest, ExportThenImportGivesTheRecordsBack) {
+  std::vector<MemberRecord> members(SomeMembers.begin(), SomeMembers.end() - 1);  // no Ctrl-Z in a name
+  WriteWhole(MemberFileName, Packed(members));
+  ASSERT_EQ(Service(ExportMembers).exitCode, 0);
+  WriteWhole(MemberFileName, "");
+  VirtualRunResult result = Service(ImportMembers);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 0);
+  std::vector<MemberRecord> back = Unpacked(ReadWhole(MemberFileName));
+  ASSERT_EQ(back.size(), members.size());
+  for (size_t i = 0; i < back.size(); ++i) ExpectSameRecord(back[i], members[i]);
+  EXPECT_FALSE(FileExists(MemberReplacementName));
+}
+
+TEST_F(DumpFilesTest, EmptyFilesStayEmpty) {
+  ASSERT_EQ(Service(ExportMembers).exitCode, 0);  // keydash.mem is created empty
+  EXPECT_TRUE(FileExists(DumpFileName));
+  EXPECT_EQ(ReadWhole(DumpFileName), "");
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  ASSERT_EQ(Service(ImportMembers).exitCode, 0);
+  EXPECT_TRUE(FileExists(MemberFileName));
+  EXPECT_EQ(ReadWhole(MemberFileName), "");
+}
+
+TEST_F(DumpFilesTest, ExportOfAFileEndingInsideARecordIsError100) {
+  WriteWhole(MemberFileName, Packed(SomeMembers).substr(0, 3 * MemberRecordSize - 2));
+  VirtualRunResult result = Service(ExportMembers);
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(VirtualStandardError(), "Runtime error 100 at 0001:0004.\n");
+}
+
+TEST_F(DumpFilesTest, ImportWithoutADumpSaysSoAndLeavesTheMemberFile) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  GotoXY(1, 5);
+  std::string rowFive;
+  VirtualAfter(1000000, [&] {
+    rowFive = VirtualScreenRow(5);
+    VirtualType("x");
+  });
+  VirtualRunResult result = Service(ImportMembers);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(rowFive.substr(0, 24), "Can't find: keydash.tmp ");
+  EXPECT_GE(VirtualNow(), 1000000);  // it waited for the key
+  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+}
+
+TEST_F(DumpFilesTest, AMalformedNumberIsError106AndTheMemberFileIsKept) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  std::string line = std::string(TaroLine) + "\r\n";
+  WriteWhole(DumpFileName, line + line + "JIRO    1996- 1- 1 1 2 3 4 5.5.5 6 7\r\n" + line);
+  VirtualRunResult result = Service(ImportMembers);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 106);
+  EXPECT_EQ(VirtualStandardError(), "Runtime error 106 at 0003:0004.\n");
+  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_FALSE(FileExists(MemberReplacementName));
+}
+
+TEST_F(DumpFilesTest, ImportReplacesTheMemberFileByRenaming) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n");
+  struct stat before {};
+  ASSERT_EQ(stat(MemberFileName, &before), 0);
+  ASSERT_EQ(Service(ImportMembers).exitCode, 0);
+  struct stat after {};
+  ASSERT_EQ(stat(MemberFileName, &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(ReadWhole(MemberFileName), Packed({Taro()}));
+  EXPECT_LT(MemberFile.descriptor, 0);  // closed, so the lock is released
+}
+
+// A full disk while the new member file is written: the old one stays and
+// the new one is removed.  The file size limit stands in for the disk.
+TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  std::string dump;
+  for (int i = 0; i < 100; ++i) dump += std::string(TaroLine) + "\r\n";
+  WriteWhole(DumpFileName, dump);
+  ChildRunResult result = RunInChild(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      },
+      [] {
+        OpenMemberFile();
+        ImportMembers();
+      });
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.standardError, "Runtime error 101 at 0004:0005.\n");
+  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_FALSE(FileExists(MemberReplacementName));
+}
+
+TEST_F(DumpFilesTest, ADumpThatMayNotBeReadLeavesTheMemberFile) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n");
+  chmod(directory.path.c_str(), 0777);
+  chmod(MemberFileName, 0666);
+  chmod(DumpFileName, 0);
+  ChildRunResult result = RunUnprivileged([] {
+    OpenMemberFile();
+    ImportMembers();
+  });
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.standardError, "Runtime error 005 at 0003:0001.\n");
+  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/TextScreen.h"
+#include "records/MemberFile.h"
+#include "records/Ranking.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VirtualFixture.h"
+
+namespace {
+
+// A member whose lifetime figures are those of the ranking's example: a
+// lifetime average of 72.50 and a miss rate of 3.21 %.
+MemberRecord Member(const char* name, double recentAverage, int16_t bestScore = 263) {
+  MemberRecord record;
+  record.name.Assign(name);
+  record.registered.Assign("1995-12-24");
+  record.games = 100;
+  record.totalHits = 7499;
+  record.totalMisses = 249;
+  record.bestScore = bestScore;
+  record.recentAverage = fromDouble(recentAverage);
+  return record;
+}
+
+std::string ReadWhole(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteWhole(const char* name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void WriteMembers(const std::vector<MemberRecord>& records) {
+  std::string bytes;
+  for (const MemberRecord& record : records) {
+    uint8_t packed[MemberRecordSize];
+    PackMemberRecord(record, packed);
+    bytes.append(reinterpret_cast<const char*>(packed), MemberRecordSize);
+  }
+  WriteWhole(MemberFileName, bytes);
+}
+
+// The report split at its CR LF line ends; a line end of another kind fails.
+std::vector<std::string> ReportLines() {
+  std::string text = ReadWhole(RankingFileName);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the report ends without a line end";
+  for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  return lines;
+}
+
+// A screen row without its trailing blanks.
+std::string Row(int row) {
+  std::string text = VirtualScreenRow(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+const uint8_t Highlight = ColourAttribute(20, false);
+const uint8_t Plain = ColourAttribute(7, false);
+
+class RankingTest : public VirtualTest {
+ protected:
+  void SetUp() override {
+    VirtualTest::SetUp();
+    OpenScreen();
+    CurrentMember = MemberRecord{};
+    MemberFound = false;
+    MemberIndex = 0;
+    MemberCount = 0;
+    HeldLastScore = 0;
+  }
+  void TearDown() override { FileAbandon(MemberFile); }
+  // Rank with `player` as the player now playing.
+  VirtualRunResult Rank(const char* player) {
+    CurrentMember.name.Assign(player);
+    return VirtualRun([] { WriteRanking(); });
+  }
+  TempDir directory;
+};
+
+TEST_F(RankingTest, TheExampleLineAndTheHeadersCharacterForCharacter) {
+  WriteMembers({Member("TARO    ", 85.33)});
+  VirtualRunResult result = Rank("TARO    ");
+  ASSERT_FALSE(result.exited) << result.failure;
+
+  EXPECT_EQ(VirtualScreenRow(1),
+            "    ********** KEYDASH version1.0  / RANKING: 2026- 6-15 12: 0: 0 **********    ");
+  EXPECT_EQ(VirtualAttributeAt(1, 1), ColourAttribute(10, false));
+  EXPECT_EQ(Row(2), "       Pos  Recent   Name      Rank              Average   Best    Miss%");
+  EXPECT_EQ(VirtualAttributeAt(8, 2), ColourAttribute(3, false));
+  EXPECT_EQ(Row(3), "         1   85.33   TARO      Captain             72.50    263    3.21%");
+
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "******* KEYDASH version1.0  / RANKING: 2026- 6-15 12: 0: 0 ********");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "    Recent  Name      Rank              Average   Best    Miss%");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], " 1   85.33  TARO      Captain             72.50    263    3.21%");
+  EXPECT_EQ(CurrentAttribute, Plain);
+  EXPECT_FALSE(RankingBlock);
+}
+
+TEST_F(RankingTest, OneMemberIsInPositionOneAndHighlighted) {
+  WriteMembers({Member("HANAKO  ", 40)});
+  ASSERT_FALSE(Rank("HANAKO  ").exited);
+  EXPECT_EQ(Row(3).substr(0, 10), "         1");
+  for (int column = 1; column <= 72; ++column) EXPECT_EQ(VirtualAttributeAt(column, 3), Highlight) << column;
+  EXPECT_EQ(Row(4), "");
+  EXPECT_EQ(ReportLines().size(), 5u);
+}
+
+TEST_F(RankingTest, EqualAveragesSharePositionsAndKeepFileOrder) {
+  WriteMembers({Member("B       ", 85), Member("D       ", 80), Member("A       ", 90),
+                Member("C       ", 85), Member("E       ", -0.5), Member("F       ", 0)});
+  ASSERT_FALSE(Rank("NOBODY  ").exited);
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), 10u);
+  struct Line {
+    const char* position;
+    const char* average;
+    const char* name;
+  } expected[] = {{" 1", " 90.00", "A"}, {" 2", " 85.00", "B"}, {" 2", " 85.00", "C"},
+                  {" 4", " 80.00", "D"}, {" 5", "  0.00", "F"}, {" 6", " -0.50", "E"}};
+  for (int i = 0; i < 6; ++i) {
+    const Line& line = expected[i];
+    EXPECT_EQ(lines[size_t(4 + i)].substr(0, 13), std::string(line.position) + "  " + line.average + "  " + line.name);
+    EXPECT_EQ(Row(3 + i).substr(0, 22),
+              std::string(8, ' ') + line.position + "  " + line.average + "   " + line.name);
+    EXPECT_EQ(VirtualAttributeAt(1, 3 + i), Plain);
+  }
+}
+
+TEST_F(RankingTest, ThirtyMembersWithThePlayerTwentyFifth) {
+  std::vector<MemberRecord> members;
+  for (int i = 1; i <= 30; ++i) {
+    std::string name = "M" + std::to_string(i);
+    name.resize(8, ' ');
+    members.push_back(Member(name.c_str(), 100 - i));
+  }
+  WriteMembers(members);
+  ASSERT_FALSE(Rank("M25     ").exited);
+  for (int row = 3; row <= 23; ++row) {
+    EXPECT_EQ(Row(row).substr(0, 10), IntText(row - 2, 10)) << row;
+    EXPECT_EQ(VirtualAttributeAt(1, row), Plain) << row;
+  }
+  EXPECT_EQ(Row(24), "        25   75.00   M25       Captain             72.50    263    3.21%");
+  EXPECT_EQ(VirtualAttributeAt(30, 24), Highlight);
+  EXPECT_EQ(Row(25), "");
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), 34u);
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(lines[size_t(3 + i)].substr(0, 2), IntText(i, 2));
+}
+
+TEST_F(RankingTest, ThePlayerAmongTheFirstTwentyOneLeavesRowTwentyFourEmpty) {
+  std::vector<MemberRecord> members;
+  for (int i = 1; i <= 30; ++i) members.push_back(Member(i == 7 ? "PLAYER  " : "OTHER   ", 100 - i));
+  WriteMembers(members);
+  ASSERT_FALSE(Rank("PLAYER  ").exited);
+  EXPECT_EQ(VirtualAttributeAt(1, 9), Highlight);
+  EXPECT_EQ(Row(9).substr(21, 8), "PLAYER  ");
+  EXPECT_EQ(Row(24), "");
+}
+
+TEST_F(RankingTest, EveryRecordOfThePlayersNameIsHighlighted) {
+  WriteMembers({Member("TARO    ", 50), Member("TAROU   ", 40), Member("TARO    ", 30)});
+  ASSERT_FALSE(Rank("TARO    ").exited);
+  EXPECT_EQ(VirtualAttributeAt(1, 3), Highlight);
+  EXPECT_EQ(VirtualAttributeAt(1, 4), Plain);
+  EXPECT_EQ(VirtualAttributeAt(1, 5), Highlight);
+}
+
+TEST_F(RankingTest, ANumberWiderThanItsFieldPushesTheLineRight) {
+  MemberRecord wide = Member("TARO    ", 1234.5);
+  wide.games = 1;
+  wide.totalHits = 123456;
+  wide.totalMisses = 0;
+  WriteMembers({wide});
+  ASSERT_FALSE(Rank("NOBODY  ").exited);
+  EXPECT_EQ(ReportLines()[4], " 1  1234.50  TARO      Captain           123456.00    263    0.00%");
+  EXPECT_EQ(Row(3), "         1  1234.50   TARO      Captain           123456.00    263    0.00%");
+}
+
+TEST_F(RankingTest, SixtyFourMembersAreRanked) {
+  std::vector<MemberRecord> members(64, Member("SAME    ", 10));
+  WriteMembers(members);
+  ASSERT_FALSE(Rank("SAME    ").exited);
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), 68u);
+  EXPECT_EQ(lines[67].substr(0, 2), " 1");
+  EXPECT_EQ(Row(24).substr(0, 10), "         1");
+}
+
+TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
+  WriteMembers(std::vector<MemberRecord>(64, Member("OLD     ", 10)));
+  WriteWhole(RankingFileName, "the last report\r\n");
+  CurrentMember.name.Assign("NEWBIE  ");
+  MemberIndex = 64;
+  MemberCount = 65;
+  std::string rowTwelve;
+  VirtualAfter(1000000, [&] {
+    rowTwelve = Row(12);
+    VirtualType("x");
+  });
+  VirtualRunResult result = VirtualRun([] {
+    BeginGameRecord();
+    RecordGameResult(120, 3, 117);
+    WriteRanking();
+  });
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(rowTwelve, "Too many members to make ranking, m(..)m");
+  EXPECT_GE(VirtualNow(), 1000000);  // it waited for the key
+  EXPECT_EQ(ReadWhole(RankingFileName), "the last report\r\n");
+  std::string members = ReadWhole(MemberFileName);
+  ASSERT_EQ(members.size(), 65u * MemberRecordSize);
+  MemberRecord last = UnpackMemberRecord(reinterpret_cast<const uint8_t*>(members.data()) + 64 * MemberRecordSize);
+  EXPECT_EQ(last.name.Str(), "NEWBIE  ");
+  EXPECT_EQ(last.games, 1);
+  EXPECT_EQ(last.bestScore, 117);
+}
+
+TEST_F(RankingTest, AMemberFileEndingInsideARecordIsError100) {
+  WriteMembers({Member("TARO    ", 10), Member("JIRO    ", 20)});
+  WriteWhole(MemberFileName, ReadWhole(MemberFileName).substr(0, 2 * MemberRecordSize - 1));
+  WriteWhole(RankingFileName, "the last report\r\n");
+  VirtualRunResult result = Rank("TARO    ");
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(VirtualStandardError(), "Runtime error 100 at 0001:0004.\n");
+  EXPECT_EQ(ReadWhole(RankingFileName), "the last report\r\n");
+}
+
+TEST_F(RankingTest, AReportThatCannotBeCreatedIsTheSystemsCode) {
+  WriteMembers({Member("TARO    ", 10)});
+  WriteWhole(RankingFileName, "the last report\r\n");
+  chmod(directory.path.c_str(), 0755);
+  chmod(MemberFileName, 0666);
+  chmod(RankingFileName, 0444);
+  CurrentMember.name.Assign("TARO    ");
+  ChildRunResult result = RunUnprivileged([] { WriteRanking(); });
+  ASSERT_TRUE(result.ran);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.standardError, "Runtime error 005 at 0002:0002.\n");
+  EXPECT_EQ(ReadWhole(RankingFileName), "the last report\r\n");
+}
+
+}  // namespace
