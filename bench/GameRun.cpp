@@ -244,3 +244,27 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
   StopChild(floor);
   return r;
 }
+
+CpuWindow MeasureTitleIdle(const std::string& keydash, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::string& workDir, double windowSeconds) {
+  PtyChild floor;
+  SpawnInPty(floor, {"/bin/sh", "-c", "stty raw -echo; exec cat"}, env, workDir);
+  PtyChild program;
+  std::vector<std::string> argv = {keydash};
+  argv.insert(argv.end(), args.begin(), args.end());
+  SpawnInPty(program, argv, env, workDir);
+  CpuWindow w;
+  int64_t shown = ReadUntilScreen(
+      program, [](const TermScreen& s) { return TermHasText(s, 23, 61, "KEYDASH version1.0"); }, 10 * Second);
+  if (shown >= 0) {
+    ReadUntilTime(program, shown + Second);
+    Snapshot a = Take(program, floor);
+    ReadUntilTime(program, a.at + static_cast<int64_t>(windowSeconds * 1e9));
+    Snapshot b = Take(program, floor);
+    w = Between(a, b, 0);
+  }
+  SendByte(program, 3);
+  if (!WaitForExit(program, 2 * Second)) StopChild(program);
+  StopChild(floor);
+  return w;
+}

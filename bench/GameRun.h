@@ -42,3 +42,8 @@ struct GameResults {
 // the 8-keys-a-second windows.
 GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& env,
                              const std::string& workDir, double windowSeconds);
+
+// keydash with `args` (no name: the title screen) left alone for
+// `windowSeconds` once its title screen is complete, next to an idle `cat`.
+CpuWindow MeasureTitleIdle(const std::string& keydash, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::string& workDir, double windowSeconds);

@@ -23,6 +23,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRun.h"
@@ -297,11 +298,6 @@ void PrintGame(const GameResults& g) {
   PrintOutputRow("hit", all, 0);
   PrintOutputRow("miss", all, 1);
   PrintOutputRow("hit that ends the line (new line drawn)", all, 2);
-  std::printf("\n## CPU (share of one core)\n\n");
-  std::printf("| window | s | keys | keydash | floor (`cat`) | keydash from /proc/pid/stat | bytes/s out | "
-              "write calls/s |\n|---|---|---|---|---|---|---|---|\n");
-  PrintCpuRow("game running, no keys", g.idle);
-  PrintCpuRow("typing at 8 keys a second", g.typing);
   std::printf("\nkeydash: peak resident memory %.2f MiB (VmHWM before the last key), ru_maxrss %.2f MiB; "
               "exit code %d.\n\n",
               static_cast<double>(g.peakKiB) / 1024.0, static_cast<double>(g.maxRssKiB) / 1024.0, g.exitCode);
@@ -327,10 +323,27 @@ int main(int argc, char** argv) {
   if (!o.soundEnv.empty()) {
     starts.push_back(TimeTitleScreen("`keydash` (sound, paced dummy device)", o, {}, soundEnv, work));
   }
+  std::fprintf(stderr, "pty_bench: title screen left alone for %.0f s...\n", o.windowSeconds);
+  std::vector<std::pair<std::string, CpuWindow>> cpu;
+  cpu.emplace_back("title screen of `keydash -s`, no keys",
+                   MeasureTitleIdle(o.keydash, {"-s"}, env, work, o.windowSeconds));
+  if (!o.soundEnv.empty()) {
+    cpu.emplace_back("title screen of `keydash` (sound, dummy device), no keys",
+                     MeasureTitleIdle(o.keydash, {}, soundEnv, work, o.windowSeconds));
+  }
   GameResults game;
   if (!o.skipGame) game = RunGameBenchmark(o.keydash, env, work, o.windowSeconds);
+  if (game.played) {
+    cpu.emplace_back("game of `keydash -s benchy` running, no keys", game.idle);
+    cpu.emplace_back("game, typing at 8 keys a second", game.typing);
+  }
 
   if (game.played) PrintGame(game);
+  std::printf("## CPU (share of one core)\n\n");
+  std::printf("| window | s | keys | keydash | floor (`cat`) | keydash from /proc/pid/stat | bytes/s out | "
+              "write calls/s |\n|---|---|---|---|---|---|---|---|\n");
+  for (const auto& [label, window] : cpu) PrintCpuRow(label.c_str(), window);
+  std::printf("\n");
   std::printf("## Start-up to a complete title screen (ms) and peak memory\n\n");
   std::printf("| run | runs | median | p90 | max | peak RSS MiB | anon / file / shmem MiB at the title |\n"
               "|---|---|---|---|---|---|---|\n");
@@ -366,8 +379,11 @@ int main(int argc, char** argv) {
     std::printf("| CPU under 0.2%% of a core, no keys | %.3f %% | %s |\n", idle, Verdict(idle < 0.2));
     std::printf("| CPU under 0.5%% of a core, 8 keys a second | %.3f %% | %s |\n", typing, Verdict(typing < 0.5));
   } else {
-    std::printf("| key latency, bytes per key, CPU | not measured: %s | - |\n",
+    double title = Share(cpu[0].second.gameCpuNs, cpu[0].second.seconds);
+    std::printf("| key latency, bytes per key, CPU in a game | not measured: %s | - |\n",
                 o.skipGame ? "--skip-game" : game.failure.c_str());
+    std::printf("| CPU under 0.2%% of a core, no keys (title screen only) | %.3f %% | %s |\n", title,
+                Verdict(title < 0.2));
   }
   std::printf("| start-up under 10 ms without sound (median) | %.2f ms | %s |\n", silent.median,
               Verdict(silent.count > 0 && silent.median < 10));
