@@ -1,6 +1,7 @@
 // The real game in a real terminal (tmux): the title screen in its colours
-// and blink at 80x25 and 80x24, the notice of a too small terminal, and the
-// terminal handed back usable after a key and after SIGTERM.
+// and blink at 80x25 and 80x24 with the cursor at the name prompt, the
+// notice of a too small terminal, and the terminal handed back usable after
+// the player quits and after each signal that ends the game.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -80,11 +81,18 @@ class GameInTerminal : public ::testing::Test {
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   }
-  // Starts the game and waits for its title screen.
+  // Starts the game and waits for its title screen and name prompt.
   void StartAtTitle(TmuxSession& tmux, int height, const std::string& term = "screen",
                     const std::string& arguments = "-s") {
     ASSERT_TRUE(tmux.Start(80, height, GameCommand(term, arguments)));
-    ASSERT_TRUE(tmux.WaitForText("KEYDASH version1.0")) << tmux.CaptureText();
+    ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
+  }
+  // Quits with keys: a name, then Q at the confirmation; exit code 0.
+  static void QuitAtTheConfirmation(TmuxSession& tmux) {
+    tmux.SendKeys("alice Enter");
+    ASSERT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)")) << tmux.CaptureText();
+    tmux.SendKeys("q");
+    EXPECT_EQ(tmux.WaitForExitStatus(), 0) << tmux.CaptureText();
   }
   TempDir dir;
 };
@@ -113,25 +121,39 @@ void ExpectColourTitle(const CapturedScreen& screen) {
   ExpectLooks(screen, 62, 24, "KEYDASH version1.0", AnsiMagenta, AnsiBlack, false);
 }
 
-TEST_F(GameInTerminal, TitleScreenAt80x25InColourThenAKeyEndsWithZero) {
+// The name prompt "Your Name? " at column 28 of row 13 leaves the cursor,
+// shown, just after it (tmux counts from 0).
+void ExpectCursorAtNamePrompt(const TmuxSession& tmux) {
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(tmux.Format("#{cursor_x},#{cursor_y}"), "38,12");
+}
+
+TEST_F(GameInTerminal, TitleScreenAt80x25InColourThenQuitEndsWithZero) {
   TmuxSession tmux(dir.path);
   StartAtTitle(tmux, 25);
   ExpectColourTitle(ParseCapture(tmux.Capture()));
-  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "0");
+  ExpectCursorAtNamePrompt(tmux);
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  QuitAtTheConfirmation(tmux);
   ExpectTerminalHandedBack(tmux);
 }
 
 TEST_F(GameInTerminal, TitleScreenFitsAn80x24Terminal) {
   TmuxSession tmux(dir.path);
   StartAtTitle(tmux, 24);
-  CapturedScreen screen = ParseCapture(tmux.Capture());
-  ExpectColourTitle(screen);
+  ExpectColourTitle(ParseCapture(tmux.Capture()));
+  ExpectCursorAtNamePrompt(tmux);
   EXPECT_EQ(tmux.CaptureText().find("enlarge"), std::string::npos);
-  tmux.SendKeys("Enter");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  QuitAtTheConfirmation(tmux);
+  ExpectTerminalHandedBack(tmux);
+}
+
+// Ctrl-C while the name is typed ends the game with 255, the terminal back.
+TEST_F(GameInTerminal, CtrlCAtTheNamePromptEndsWith255) {
+  TmuxSession tmux(dir.path);
+  StartAtTitle(tmux, 25);
+  tmux.SendKeys("al C-c");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 255) << tmux.CaptureText();
   ExpectTerminalHandedBack(tmux);
 }
 
@@ -165,7 +187,7 @@ TEST_F(GameInTerminal, ClosedTerminalEndsTheGame) {
   for (const char* prefix : {"", "trap '' HUP; "}) {
     TmuxSession tmux(dir.path);
     ASSERT_TRUE(tmux.Start(80, 25, prefix + GameCommand("screen", "-s")));
-    ASSERT_TRUE(tmux.WaitForText("KEYDASH version1.0")) << tmux.CaptureText();
+    ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
     pid_t game = 0;
     ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
     tmux.Tmux("kill-server");
@@ -180,11 +202,11 @@ TEST_F(GameInTerminal, TooSmallTerminalShowsANoticeUntilResized) {
   ASSERT_TRUE(tmux.WaitForText("80x24")) << tmux.CaptureText();
   EXPECT_EQ(tmux.CaptureText().find("QUEXA"), std::string::npos);
   tmux.Tmux("resize-window -t e2e -x 80 -y 25");
-  ASSERT_TRUE(tmux.WaitForText("KEYDASH version1.0")) << tmux.CaptureText();
+  ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
   ExpectColourTitle(ParseCapture(tmux.Capture()));
+  ExpectCursorAtNamePrompt(tmux);
   EXPECT_EQ(tmux.CaptureText().find("80x24"), std::string::npos);
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  QuitAtTheConfirmation(tmux);
   ExpectTerminalHandedBack(tmux);
 }
 
@@ -201,8 +223,7 @@ TEST_F(GameInTerminal, Vt100ShowsMonochromeLooksAndLeavesNoScreenBehind) {
   EXPECT_FALSE(CellAt(screen, 24, 10).reverse);
   EXPECT_FALSE(CellAt(screen, 62, 24).reverse);
   EXPECT_FALSE(CellAt(screen, 62, 24).blink);
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  QuitAtTheConfirmation(tmux);
   std::string stty = tmux.SttyAfterwards();
   EXPECT_TRUE(SttyFlagOn(stty, "echo")) << stty;
   EXPECT_TRUE(SttyFlagOn(stty, "icanon")) << stty;

@@ -85,7 +85,7 @@ class TmuxSession {
                          ShellQuote(SttyPath()) + " 2>&1\nmv " + ShellQuote(StatusPath()) + ".part " +
                          ShellQuote(StatusPath()) + "\nexec sleep 60\n";
     std::ofstream(directory_ + "/pane.sh") << script;
-    std::string line = TmuxCommand() + " -f " + ShellQuote(config_) + " new-session -d -s e2e -x " +
+    std::string line = TmuxCommand() + " -f " + ShellQuote(config_) + " new-session -d -s e2e -c " + ShellQuote(directory_) + " -x " +
                        std::to_string(width) + " -y " + std::to_string(height) + " " +
                        ShellQuote("sh " + ShellQuote(directory_ + "/pane.sh")) + " 2>&1";
     return CommandOutput(line).empty();
