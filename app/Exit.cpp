@@ -5,6 +5,7 @@
 #include "console/TextScreen.h"
 #include "platform/Presenter.h"
 #include "platform/Process.h"
+#include "platform/Tone.h"
 
 void ProgramExit(uint8_t mode, int exitCode) {
   SetVideoMode(mode);
@@ -15,6 +16,7 @@ void ProgramExit(uint8_t mode, int exitCode) {
 // On the PC the report was left on the game's screen; here the terminal is
 // handed back first, so the message stays readable in the shell.
 void RunTimeErrorReport(int errorNumber, uint16_t segment, uint16_t offset) {
+  ToneStop();
   PresenterClose();
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", errorNumber, segment, offset);
