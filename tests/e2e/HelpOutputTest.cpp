@@ -27,7 +27,7 @@ struct RunOutput {
 
 // Runs the game on a fresh pseudo-terminal (output passed through
 // unchanged) with the arguments, and collects what it writes.
-RunOutput RunOnTerminal(const std::vector<std::string>& arguments) {
+RunOutput RunOnTerminal(const std::vector<std::string>& arguments, const char* term = "xterm") {
   RunOutput result;
   termios settings{};
   cfmakeraw(&settings);
@@ -41,7 +41,7 @@ RunOutput RunOnTerminal(const std::vector<std::string>& arguments) {
     argv.push_back(const_cast<char*>("keydash"));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    setenv("TERM", "xterm", 1);
+    setenv("TERM", term, 1);
     setenv("LANG", "C.UTF-8", 1);
     execv(KEYDASH_BINARY, argv.data());
     _exit(127);
@@ -92,6 +92,14 @@ TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
   EXPECT_EQ(credit.find('\n'), credit.size() - 1);
   for (char c : help) EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 127)) << "byte " << int(c);
   EXPECT_EQ(help, HelpFromTheGame());
+}
+
+// A terminal that its description does not know: one line on standard
+// error, exit code 1, the terminal untouched.
+TEST(UnknownTerminal, EndsWithOneAndALineOfExplanation) {
+  RunOutput run = RunOnTerminal({"-s"}, "no-such-terminal");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.terminal, "keydash: cannot use the terminal (TERM=no-such-terminal)\n");
 }
 
 // A help text that cannot be written (a full disk) ends with the run-time

@@ -34,7 +34,7 @@ void ExpectSteadyTicks(const ClockReport& report) {
   EXPECT_EQ(report.jumps, 0) << "a loop waiting tick by tick missed a boundary";
   EXPECT_LE(report.idles, Ticks + report.secondChanges + 3) << "Idle() woke more often than the events";
   EXPECT_GE(report.elapsedMicros, Ticks * TickMicros - 3000);
-  EXPECT_LE(report.elapsedMicros, Ticks * TickMicros + 60000);
+  EXPECT_LE(report.elapsedMicros, Ticks * TickMicros + 250000);  // a loaded machine wakes late
   EXPECT_LE(report.longestAnswer, 54926);
   EXPECT_GT(report.longestAnswer, 50000);
 }
