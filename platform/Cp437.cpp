@@ -41,6 +41,7 @@ static constexpr char32_t Glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The table holds a glyph for every code.
 char32_t Cp437ToUnicode(uint8_t code) { return Glyphs[code]; }
 
 // Looks the character up among the upper half's glyphs (a typed key, so a

@@ -11,6 +11,7 @@ static constexpr int64_t TimerHz = 1193180;
 static constexpr int64_t TicksDivisor = 65536;
 static constexpr int64_t NanosPerSecond = 1000000000;
 
+// The reading of one of the system clocks.
 static timespec Now(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
@@ -23,6 +24,7 @@ static int64_t TimerPeriods(const timespec& now) {
   return static_cast<int64_t>(now.tv_sec) * TimerHz + static_cast<int64_t>(now.tv_nsec) * TimerHz / NanosPerSecond;
 }
 
+// Ticks since boot, cut to 16 bits as the PC's counter reads.
 uint16_t ClockReadTicks() {
   return static_cast<uint16_t>(TimerPeriods(Now(CLOCK_MONOTONIC)) / TicksDivisor);
 }
@@ -35,11 +37,14 @@ int64_t ClockMicrosToNextTick() {
   return (remaining * 1000000 + TimerHz - 1) / TimerHz;
 }
 
+// The local second changes with the realtime clock's (time zones are offset
+// by whole seconds); rounded up to the microsecond.
 int64_t ClockMicrosToNextSecond() {
   timespec now = Now(CLOCK_REALTIME);
   return (NanosPerSecond - now.tv_nsec + 999) / 1000;
 }
 
+// The calendar fields of a realtime reading in the local time zone.
 static tm LocalTime(const timespec& now) {
   tm local{};
   time_t seconds = now.tv_sec;
@@ -47,6 +52,7 @@ static tm LocalTime(const timespec& now) {
   return local;
 }
 
+// Hours to seconds from localtime_r, hundredths from the same reading.
 ClockTime ClockTimeOfDay() {
   timespec now = Now(CLOCK_REALTIME);
   tm local = LocalTime(now);
@@ -54,6 +60,7 @@ ClockTime ClockTimeOfDay() {
   return ClockTime{local.tm_hour, local.tm_min, seconds, static_cast<int>(now.tv_nsec / 10000000)};
 }
 
+// Today in the local time zone.
 ClockDate ClockToday() {
   tm local = LocalTime(Now(CLOCK_REALTIME));
   return ClockDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};

@@ -21,6 +21,7 @@ static constexpr int ExitCodeTerminalGone = 128 + 1;  // as if hung up (SIGHUP)
 
 static int EarlyReturns = 0;
 
+// Monotonic time in microseconds, to tell an early return of a wait.
 static int64_t MonotonicMicros() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -37,6 +38,7 @@ static int MillisToNextEvent() {
   return millis < 1 ? 1 : static_cast<int>(millis);
 }
 
+// Ends the program when a signal asked for it: 128 + its number.
 static void ExitOnSignal() {
   int signal = ProcessPendingSignal();
   if (signal != 0) ProcessExit(128 + signal);
@@ -71,6 +73,8 @@ static void WaitForKey(int millis) {
   ReadWaitingKeys();
 }
 
+// Signals are looked at before and after the wait, so one that arrives
+// during a frame ends the program without a further wait.
 void Idle() {
   ExitOnSignal();
   PresenterShowFrame();

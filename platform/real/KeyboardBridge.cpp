@@ -32,6 +32,7 @@ enum ScanCode : uint8_t {
   ScanF12 = 134,
 };
 
+// A key without a character code: 0, then its scan code.
 static void QueueScanCode(uint8_t scanCode) {
   KeyboardQueue(0);
   KeyboardQueue(scanCode);
@@ -212,6 +213,7 @@ static void DecodeEscape() {
   }
 }
 
+// Named keys, the Escape with what follows it, or a typed character.
 void KeyboardBridgeDecode(int result, uint32_t character) {
   if (result == KEY_CODE_YES) return DecodeCursesKey(static_cast<int>(character));
   if (result != OK) return;
@@ -219,6 +221,7 @@ void KeyboardBridgeDecode(int result, uint32_t character) {
   DecodeCharacter(character);
 }
 
+// Also what ncurses and the terminal hold; nothing to do with no screen.
 void KeyboardFlushBridge() {
   if (PresenterIsOpen()) flushinp();
 }

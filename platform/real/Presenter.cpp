@@ -51,6 +51,7 @@ static short PairOf(int foreground, int background) {
   return static_cast<short>(background * 8 + (foreground ^ 7));
 }
 
+// Defines the 63 pairs other than light grey on black.
 static void DefinePairs() {
   for (int background = 0; background < 8; ++background)
     for (int foreground = 0; foreground < 8; ++foreground) {
@@ -102,12 +103,14 @@ static void TakeSize() {
   }
 }
 
+// ncurses has taken the new size already; the whole screen is sent again.
 void PresenterHandleResize() {
   if (!Open) return;
   clearok(curscr, TRUE);
   TakeSize();
 }
 
+// The screen is created once; a later open resumes it.
 void PresenterOpen() {
   if (Open) return;
   if (Screen == nullptr) {
@@ -137,8 +140,10 @@ void PresenterOpen() {
   TakeSize();
 }
 
+// Open between PresenterOpen and PresenterClose.
 bool PresenterIsOpen() { return Open; }
 
+// The next frame sends every cell.
 void PresenterInvalidate() { ShownValid = false; }
 
 // Sends the cells that differ from what the terminal shows; returns whether
@@ -179,6 +184,8 @@ static bool PlaceCursor() {
   return true;
 }
 
+// One update of the terminal per frame, none when nothing changed (or while
+// the too-small notice is shown).
 void PresenterShowFrame() {
   if (!Open || TooSmall) return;
   bool cells = DrawChangedCells();
@@ -194,6 +201,7 @@ static bool HasAlternateScreen() {
   return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
 }
 
+// endwin gives back the modes, the normal screen and the cursor.
 void PresenterClose() {
   if (!Open) return;
   Open = false;

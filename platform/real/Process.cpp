@@ -30,6 +30,7 @@ static void HandBack() {
   PresenterClose();
 }
 
+// Once only; also registers the hand-back for exit().
 void ProcessInstallSignalHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -44,8 +45,10 @@ void ProcessInstallSignalHandlers() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 }
 
+// The first signal that arrived.
 int ProcessPendingSignal() { return PendingSignal; }
 
+// The terminal and the sound first, then the exit with the low 8 bits.
 void ProcessExit(int code) {
   HandBack();
   fflush(stdout);
@@ -65,6 +68,7 @@ static bool WriteAll(int descriptor, std::string_view text) {
   return true;
 }
 
+// A failed write is a failed file operation on standard output.
 void ProcessWriteStandardOutput(std::string_view text) {
   if (PresenterIsOpen()) {
     for (char character : text) VideoTeletype(static_cast<uint8_t>(character));
@@ -76,4 +80,5 @@ void ProcessWriteStandardOutput(std::string_view text) {
   }
 }
 
+// Nothing can report a failure to write the report itself.
 void ProcessWriteStandardError(std::string_view text) { WriteAll(2, text); }

@@ -21,12 +21,14 @@
 #include "platform/Process.h"
 #include "platform/Video.h"
 
+// Monotonic time in microseconds, independent of the clock under test.
 static int64_t MonotonicMicros() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+// Counts ticks, jumps and Idle() passes until enough ticks have passed.
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   ProcessInstallSignalHandlers();

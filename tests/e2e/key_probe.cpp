@@ -16,10 +16,12 @@
 
 static constexpr uint8_t EndCode = 'z';
 
+// A text from the start of a row in light grey.
 static void WriteRow(int row, const std::string& text) {
   VideoWriteString(row, 0, 0x07, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
 }
 
+// Shows and logs every code until the end code arrives.
 int main(int argc, char** argv) {
   ProcessInstallSignalHandlers();
   FILE* log = nullptr;
