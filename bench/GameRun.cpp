@@ -19,7 +19,10 @@ constexpr int64_t Second = 1000 * Ms;
 constexpr int64_t AnswerQuietNs = 3 * Ms;  // an answer is complete after this silence
 constexpr int MaxMisses = 20;              // the 27th miss would end the game
 constexpr int MissEvery = 15;              // one key in 15 is a miss, in game one
-constexpr double FastTypingSeconds = 35;   // game one types from its 21st second on
+constexpr int64_t TypingEndsNs = 56 * Second;  // game one types until 4 s before its end
+// Game one types a key every second frame, about 9 a second: from the 13th
+// hit within one second on, the speed graph's points would land on the rows
+// of the line and the marker.
 constexpr int64_t PacedIntervalNs = 125 * Ms;  // 8 keys a second
 
 // What the screen says about the line being typed.
@@ -29,15 +32,17 @@ struct LineState {
   char32_t expected = 0;   // the character above it
 };
 
-// Reads row 12's marker and row 11's line; a game shows "_" as the last
-// thing on row 12 and its line from column 1 of row 11.
+// Reads row 12's marker and row 11's line; a game shows its line from
+// column 1 of row 11 and a "_" under the next character (the typed keys
+// before it, and the speed graph's points after 13 hits in a second, are
+// never "_").
 LineState ReadLine(const TermScreen& s) {
   LineState line;
   int last = -1;
   for (int c = 0; c < ScreenCols; ++c) {
-    if (TermCell(s, 11, c) != U' ') last = c;
+    if (TermCell(s, 11, c) == U'_') last = c;
   }
-  if (last < 0 || TermCell(s, 11, last) != U'_' || TermCell(s, 10, 0) == U' ') return line;
+  if (last < 0 || TermCell(s, 10, 0) == U' ') return line;
   line.inGame = true;
   line.marker = last;
   line.expected = TermCell(s, 10, last);
@@ -150,7 +155,7 @@ int64_t WaitForGame(PtyChild& game) {
   return ReadUntilScreen(game, [](const TermScreen& s) { return ReadLine(s).inGame; }, 20 * Second);
 }
 
-// Game one: an idle window, then typing as fast as the frames allow.
+// Game one: an idle window, then typing at every second frame.
 bool PlayGameOne(PtyChild& game, PtyChild& floor, double window, GameResults& r) {
   int64_t start = WaitForGame(game);
   if (start < 0) {
@@ -163,14 +168,15 @@ bool PlayGameOne(PtyChild& game, PtyChild& floor, double window, GameResults& r)
   Snapshot b = Take(game, floor);
   r.idle = Between(a, b, 0);
 
-  int64_t stop = b.at + static_cast<int64_t>(FastTypingSeconds * 1e9);
+  int64_t stop = start + TypingEndsNs;
   int misses = 0;
   for (int k = 0; NowNs() < stop && !game.closed; ++k) {
+    SyncToFrame(game);
     SyncToFrame(game);
     bool miss = misses < MaxMisses && k % MissEvery == MissEvery / 2;
     if (!PlayKey(game, floor, miss, k % 2 == 0, r.fast, r.floorFastUs, misses)) break;
   }
-  if (ReadUntilScreen(game, AsksTryAgain, 20 * Second) < 0) {
+  if (ReadUntilScreen(game, AsksTryAgain, start + 80 * Second - NowNs()) < 0) {
     r.failure = "game one did not end with \"Try again? (Y/N)\"";
     return false;
   }
@@ -234,6 +240,10 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
       r.failure = "keydash did not end after the ranking";
       r.played = false;
     }
+  }
+  if (!r.played) {
+    std::fprintf(stderr, "pty_bench: %s; the screen:\n", r.failure.c_str());
+    for (int row = 0; row < ScreenRows; ++row) std::fprintf(stderr, "|%s|\n", TermRowText(game.screen, row).c_str());
   }
   if (!game.reaped) {
     r.peakKiB = ProcessPeakKiB(game.pid);

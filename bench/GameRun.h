@@ -1,9 +1,9 @@
 #pragma once
 // Two games of `keydash -s benchy` played in a pseudo-terminal, side by
 // side with the machine's floor (`cat` in raw mode in a second terminal):
-// game one idles for a window and then types as fast as the game's frames
-// allow, game two types at 8 keys a second for a window and ends with
-// Escape.
+// game one idles for a window and then types a key at every second frame
+// of the game (about 9 a second, one in 15 a miss) until 4 s before its
+// end, game two types at 8 keys a second for a window and ends with Escape.
 
 #include <cstdint>
 #include <string>
