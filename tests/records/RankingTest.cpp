@@ -195,6 +195,19 @@ TEST_F(RankingTest, ANumberWiderThanItsFieldPushesTheLineRight) {
   EXPECT_EQ(Row(3), "         1  1234.50   TARO      Captain           123456.00    263    0.00%");
 }
 
+// Another player may have joined since this player's lookup: the ranking
+// takes the records the file holds when it runs.
+TEST_F(RankingTest, RanksWhatTheFileHoldsNowNotTheCountFromTheLookup) {
+  WriteMembers({Member("TARO    ", 10), Member("JIRO    ", 30), Member("SABURO  ", 20)});
+  MemberCount = 2;
+  ASSERT_FALSE(Rank("TARO    ").exited);
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[4].substr(0, 20), " 1   30.00  JIRO    ");
+  EXPECT_EQ(lines[6].substr(0, 20), " 3   10.00  TARO    ");
+  EXPECT_EQ(MemberCount, 3);
+}
+
 TEST_F(RankingTest, SixtyFourMembersAreRanked) {
   std::vector<MemberRecord> members(64, Member("SAME    ", 10));
   WriteMembers(members);
