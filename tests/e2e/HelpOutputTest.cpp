@@ -12,11 +12,14 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/Virtual.h"
 #include "console/TitleScreen.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -96,8 +99,15 @@ TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
 
 // A terminal that its description does not know: one line on standard
 // error, exit code 1, the terminal untouched.
+// ncurses keeps the memory of a terminal it failed to set up; a sanitizer
+// build is told that this one leak is not ours.
 TEST(UnknownTerminal, EndsWithOneAndALineOfExplanation) {
+  TempDir dir;
+  std::string suppressions = dir.path + "/lsan.supp";
+  std::ofstream(suppressions) << "leak:new_prescr\n";
+  setenv("LSAN_OPTIONS", ("print_suppressions=0:suppressions=" + suppressions).c_str(), 1);
   RunOutput run = RunOnTerminal({"-s"}, "no-such-terminal");
+  unsetenv("LSAN_OPTIONS");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.terminal, "keydash: cannot use the terminal (TERM=no-such-terminal)\n");
 }
