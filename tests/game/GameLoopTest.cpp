@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/WordTable.h"
+#include "platform/Keyboard.h"
 #include "platform/Video.h"
 #include "records/MemberFile.h"
 #include "timesound/Effects.h"
@@ -564,6 +565,100 @@ TEST_F(GameTest, NewRecordOnlyAboveTheStoredBest) {
   EXPECT_EQ(stored[0].lastScore, 260);
   EXPECT_EQ(stored[0].previousScore, 260);
   EXPECT_EQ(toDouble(stored[0].recentAverage), 240.0);  // 260, 260, 200
+}
+
+// Fifty keys a second, typed from the lines the game will draw: a second's
+// 24th hit lands on row 1 and later ones are not drawn; lap marks run down
+// to row 25 ("(2300):") and none is drawn below it; the score counter shows
+// only its last three digits.
+TEST_F(GameTest, FasterThanTheScreenDrawsOnlyInsideIt) {
+  SoundOn = false;
+  SeedRandomWords(9);
+  std::string text;
+  for (int line = 0; line < 60; ++line) {
+    BuildLine();
+    text += LineText.Str();
+  }
+  SeedRandomWords(9);
+  Enter("FLASH");
+  constexpr int64_t Gap = 20000;
+  // Keys half a gap off the whole seconds from the start of play; the few
+  // whose time passed before the first look go at once, in that second.
+  int64_t firstKey = 0;
+  size_t typed = 0;
+  VirtualSetPlayer([&] {
+    if (firstKey == 0 && MarkerColumn() == 1) firstKey = VirtualNow() / Second * Second + Gap / 2;
+    if (firstKey != 0 && typed < text.size() && firstKey + int64_t(typed) * Gap <= VirtualNow()) {
+      while (typed < text.size() && firstKey + int64_t(typed) * Gap <= VirtualNow()) VirtualTypeKey(uint8_t(text[typed++]));
+      VirtualAt(firstKey + int64_t(typed) * Gap, [] {});
+    }
+    if (VirtualScreenRow(13).find("Try again? (Y/N)") != std::string::npos && KeyboardWaiting() == 0) VirtualType("n");
+  });
+  VirtualRunResult run = PlayGames();
+  ASSERT_EQ(run.failure, "");
+  EXPECT_EQ(Hits, 3000);
+  EXPECT_EQ(Misses, 0);
+  EXPECT_EQ(BigNumberAt(62, 4), 0);
+  EXPECT_EQ(VirtualAttributeAt(66, 4), 0x07);
+  std::map<int32_t, std::string> inSecond;
+  for (size_t k = 0; k < text.size(); ++k) {
+    int32_t second = ResetSecond + int32_t((firstKey + int64_t(k) * Gap) / Second);
+    if (second < StartSecond + 60) inSecond[second] += text[k];
+  }
+  ASSERT_EQ(inSecond.size(), 60u);
+  for (const auto& [second, keys] : inSecond) {
+    ASSERT_EQ(keys.size(), 50u);
+    int column = 11 + (second - StartSecond);
+    for (int n = 1; n <= 24; ++n) {
+      int row = 25 - n;
+      // The counters, the line, the stage and the hit counts, and at the
+      // end the question, are drawn over the points that reach them.
+      bool counters = row >= 4 && row <= 8 && ((column >= 17 && column <= 35) || (column >= 48 && column <= 66));
+      bool status = row == 1 && ((column >= 29 && column <= 30) || (column >= 37 && column <= 53));
+      bool prompt = row == 13 && column >= 32 && column <= 47;
+      bool redrawn = counters || status || prompt || row == 11 || row == 12;
+      if (!redrawn) {
+        EXPECT_EQ(VirtualCharacterAt(column, row), uint8_t(keys[n - 1])) << column << "," << row;
+      }
+    }
+    if (column < 68) {
+      EXPECT_EQ(VirtualCharacterAt(column, 25), 0) << column;
+    }
+  }
+  // Lap marks: their first columns are under the graph of the last seconds,
+  // and those of 900 and 1000 went with the line rows at the end.
+  for (int k = 1; k <= 22; ++k) {
+    if (k == 9 || k == 10) continue;
+    int close = k < 10 ? 72 : 73;
+    EXPECT_EQ(ScreenCells(k + 2, close, close + 1), "):") << k;
+  }
+  EXPECT_EQ(ScreenCells(25, 1, 74), std::string(67, ' ') + "(2300):");
+  EXPECT_EQ(Stored()[0].bestScore, 3000);
+}
+
+// The clock set back an hour ten seconds into the game ends it at once, as
+// if the time were up.
+TEST_F(GameTest, ClockSetBackEndsTheGame) {
+  SoundOn = false;
+  Enter("BACK");
+  int64_t setBack = 0;
+  VirtualSetPlayer([&, script = true]() mutable {
+    if (setBack == 0 && VirtualCharacterAt(1, 12) == '_') {
+      setBack = VirtualNow() + 10 * Second;
+      VirtualAt(setBack, [] { VirtualSetTimeOfDay(11, 0, 0); });
+    }
+    if (script && VirtualScreenRow(13).find("Try again? (Y/N)") != std::string::npos) {
+      script = false;
+      VirtualType("n");
+    }
+  });
+  VirtualRunResult run = PlayGames();
+  ASSERT_EQ(run.failure, "");
+  EXPECT_EQ(TimeLeft, 0);
+  EXPECT_EQ(BigNumberAt(31, 4), 0);
+  EXPECT_EQ(ScreenCells(11, 19, 61), " GAME OVER !  SCORE:   0  MISS-RATE:  0.0% ");
+  EXPECT_EQ(Stored()[0].games, 1);
+  EXPECT_LT(VirtualNow(), setBack + 5 * Second);
 }
 
 // Each line is the words drawn, joined by single blanks, as long as they fit
