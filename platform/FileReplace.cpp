@@ -1,6 +1,7 @@
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,11 +31,16 @@ static void WriteWhole(FileId id, const char* scratchName, int descriptor, const
 
 void FileReplaceWhole(FileId id, const char* scratchName, const char* target, const void* bytes,
                       size_t size) {
+  // A scratch file left by an interrupted run goes first; the new one is then
+  // created afresh, never through a link someone else put in its place.
+  unlink(scratchName);
   int descriptor;
   do {
-    descriptor = open(scratchName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    descriptor = open(scratchName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) FailReplacing(id, FileOp::Create, scratchName, -1, 0);
+  struct stat old {};
+  if (stat(target, &old) == 0) fchmod(descriptor, old.st_mode & 07777);  // the players keep their access
   WriteWhole(id, scratchName, descriptor, bytes, size);
   if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
     FailReplacing(id, FileOp::Close, scratchName, descriptor, 0);

@@ -7,8 +7,8 @@
 #include "platform/Files.h"
 
 // Write `size` bytes to a new file `scratchName` in the current directory
-// (replacing one of that name), flush it to the disk and rename it over
-// `target`.  Any failure removes the scratch file before the run-time error
+// (removing one of that name first), with the permissions `target` has,
+// flush it to the disk and rename it over `target`.  Any failure removes the scratch file before the run-time error
 // (reported against `id`, platform/Files.h) ends the program; `target` is
 // then exactly as it was.  The caller holds whatever lock guards `target`.
 void FileReplaceWhole(FileId id, const char* scratchName, const char* target, const void* bytes,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -340,12 +341,18 @@ TEST_F(DumpFilesTest, AMalformedNumberIsError106AndTheMemberFileIsKept) {
 TEST_F(DumpFilesTest, ImportReplacesTheMemberFileByRenaming) {
   WriteWhole(MemberFileName, Packed(SomeMembers));
   WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n");
+  chmod(MemberFileName, 0640);
+  WriteWhole("bystander", "keep me");
+  ASSERT_EQ(symlink("bystander", MemberReplacementName), 0);  // left behind, or planted
   struct stat before {};
   ASSERT_EQ(stat(MemberFileName, &before), 0);
   ASSERT_EQ(Service(ImportMembers).exitCode, 0);
   struct stat after {};
   ASSERT_EQ(stat(MemberFileName, &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadWhole("bystander"), "keep me");
+  EXPECT_FALSE(FileExists(MemberReplacementName));
   EXPECT_EQ(ReadWhole(MemberFileName), Packed({Taro()}));
   EXPECT_LT(MemberFile.descriptor, 0);  // closed, so the lock is released
 }
