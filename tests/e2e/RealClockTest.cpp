@@ -33,7 +33,8 @@ void ExpectSteadyTicks(const ClockReport& report) {
   EXPECT_EQ(report.ticks, Ticks);
   EXPECT_EQ(report.jumps, 0) << "a loop waiting tick by tick missed a boundary";
   EXPECT_LE(report.idles, Ticks + report.secondChanges + 3) << "Idle() woke more often than the events";
-  EXPECT_GE(report.elapsedMicros, Ticks * TickMicros - 3000);
+  // The first boundary may be seen late, never the ticks come early.
+  EXPECT_GE(report.elapsedMicros, (Ticks - 1) * TickMicros);
   EXPECT_LE(report.elapsedMicros, Ticks * TickMicros + 250000);  // a loaded machine wakes late
   EXPECT_LE(report.longestAnswer, 54926);
   EXPECT_GT(report.longestAnswer, 50000);
