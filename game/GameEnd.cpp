@@ -53,6 +53,8 @@ void ShowRank() {
 
 }  // namespace
 
+// "**.**" and the warble, the record, the result, two changes of the second,
+// the rank and its fanfare, then the question.
 bool FinishGame() {
   SetColour(7);
   GotoXY(75, 2);

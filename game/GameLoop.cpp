@@ -41,6 +41,7 @@ constexpr int16_t GameSeconds = 60;
 constexpr int LineWidth = 80;
 constexpr int16_t ScreenRows = 25;
 
+// Every game variable back to its value at the start of a game.
 void ResetGame() {
   Hits = 0;
   Misses = 0;
@@ -86,6 +87,8 @@ void ShowNewLine() {
   WriteText("_");
 }
 
+// Seconds since the start of play on row 2, from the tick counter (its
+// 16-bit difference, so the hourly wrap does no harm).
 void ShowElapsedTime() {
   SetColour(7);
   GotoXY(75, 2);
@@ -155,6 +158,7 @@ void ShowScore() {
   WriteText(IntText(Misses, 4) + "  ");
 }
 
+// A key is a hit, Escape or a miss; the score and status bar follow each.
 void JudgeKey(uint8_t key) {
   uint8_t expected = LineText.At(MarkerPos);
   if (KeyMatches(key, expected)) {
@@ -188,6 +192,8 @@ void UpdateTimeLeft() {
   if (TimeLeft < 0) TimeLeft = 0;
 }
 
+// The TIME counter is redrawn only when the seconds left change; a new
+// second starts a new column of the graph.
 void ShowTimeLeft() {
   if (TimeLeft != ShownTimeLeft) {
     SecondHits = 0;
@@ -198,6 +204,8 @@ void ShowTimeLeft() {
   ShownTimeLeft = TimeLeft;
 }
 
+// One pass: a new line if needed, the elapsed time, at most one key, the
+// seconds left.  The end conditions are tested after the whole pass.
 void RunPass() {
   if (MarkerPos > LineLength) ShowNewLine();
   ShowElapsedTime();
@@ -209,6 +217,8 @@ void RunPass() {
 
 }  // namespace
 
+// Reset, screen and countdown, the two clocks and the midnight guard, then
+// passes until the time is up, Escape or the 27th miss, then the end.
 bool PlayGame() {
   ResetGame();
   DrawGameScreen();
@@ -222,9 +232,10 @@ bool PlayGame() {
   return FinishGame();
 }
 
-// Words are added, each after one blank, while the line with its blank in
-// front stays within 80 characters; the word that would pass that is
-// dropped, and the blanks in front and at the end are cut off.
+// Words are added, each with a blank after it, while the line so far (with
+// its blank in front) and the next word fit in 80 characters; the word that
+// does not fit is dropped, and the blanks in front and at the end are cut
+// off, which leaves at most 79 characters.
 void BuildLine() {
   LineText.length = 0;
   String160 word;

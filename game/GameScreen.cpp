@@ -38,6 +38,8 @@ void DrawStatusBar() {
 
 }  // namespace
 
+// Row 1, the graph's labelled rows, the lap-time label and the two big
+// counters at 060 and 000, on a cleared screen.
 void DrawGameScreen() {
   ClearScreen();
   DrawStatusBar();
@@ -95,6 +97,7 @@ void RunCountdown() {
   WaitNextSecond();
 }
 
+// Row 11 is cleared; row 12 gets 80 blanks in colour 7.
 void ClearLineRows() {
   static const std::string Blanks(80, ' ');
   SetColour(7);
@@ -116,6 +119,7 @@ void ScoreColour(int16_t score) {
   SetColour(code);
 }
 
+// Green while more than half a minute is left, then cyan, red, blinking red.
 uint8_t TimeColour(int16_t timeLeft) {
   if (timeLeft <= 5) return 20;
   if (timeLeft <= 10) return 4;

@@ -26,11 +26,13 @@ int64_t FirstSlot(int64_t gap) {
   return now + wait;
 }
 
+// A wake-up at the slot, so that Idle() stops there.
 void ScheduleSlot(int64_t at) {
   NextSlot = at;
   VirtualAt(at, [] {});
 }
 
+// The key a plan letter types where `expected` is due.
 uint8_t KeyFor(char kind, uint8_t expected) {
   switch (kind) {
     case 'H':
@@ -47,14 +49,17 @@ uint8_t KeyFor(char kind, uint8_t expected) {
   }
 }
 
+// The cells from `column` on hold `text`.
 bool ShowsAt(int column, int row, const char* text) {
   for (int i = 0; text[i] != 0; ++i)
     if (VirtualCharacterAt(column + i, row) != uint8_t(text[i])) return false;
   return true;
 }
 
+// "Try again? (Y/N)" stands where the end of a game writes it.
 bool ShowsPrompt() { return ShowsAt(32, 13, "Try again? (Y/N)"); }
 
+// The next answer; the plan starts over for the next game.
 void Answer() {
   Prompts.push_back(AnsweredPrompt{VirtualNow(), SecondsOfDay(), VirtualScreenText()});
   VirtualTypeKey(uint8_t(Plan.answers[AnswersGiven++]));
@@ -83,6 +88,8 @@ void TypeSlot(int marker) {
   VirtualTypeKey(key);
 }
 
+// Called at every Idle(): answer a prompt, or type when a slot is due and
+// the last key has been read.
 void Play() {
   if (KeyboardWaiting() != 0) return;
   if (ShowsPrompt()) {
@@ -118,6 +125,7 @@ bool ShowsGlyphRow(int column, int row, const char* pattern) {
   return true;
 }
 
+// The digit whose glyph fills the 5x5 block at column, row; -1 for none.
 int DigitAt(int column, int row) {
   for (int digit = 0; digit < 10; ++digit) {
     bool same = true;

@@ -5,6 +5,10 @@
 // wrong key, Escape or nothing.  It answers "Try again? (Y/N)" from a list
 // of answers, and keeps a log of every key it typed with what the screen
 // showed then.  Helpers below read the game screen back.
+//
+// It reads the expected character from row 11 and the marker from row 12,
+// which the speed graph reaches at a second's 13th hit: keep it to 12 keys
+// a second or fewer.  It types only when the last key has been read.
 
 #include <cstdint>
 #include <string>
