@@ -90,6 +90,17 @@ static void DecodeCursesKey(int key) {
     case KEY_NPAGE: case KEY_C3: return QueueScanCode(ScanPageDown);
     case KEY_IC: return QueueScanCode(ScanInsert);
     case KEY_DC: return QueueScanCode(ScanDelete);
+    // Shifted cursor keys give the plain keys' scan codes, as on the PC.
+    case KEY_SHOME: return QueueScanCode(ScanHome);
+    case KEY_SR: return QueueScanCode(ScanUp);
+    case KEY_SPREVIOUS: return QueueScanCode(ScanPageUp);
+    case KEY_SLEFT: return QueueScanCode(ScanLeft);
+    case KEY_SRIGHT: return QueueScanCode(ScanRight);
+    case KEY_SEND: return QueueScanCode(ScanEnd);
+    case KEY_SF: return QueueScanCode(ScanDown);
+    case KEY_SNEXT: return QueueScanCode(ScanPageDown);
+    case KEY_SIC: return QueueScanCode(ScanInsert);
+    case KEY_SDC: return QueueScanCode(ScanDelete);
     case KEY_RESIZE: return PresenterHandleResize();
     default: return;  // a key the PC keyboard does not have
   }
