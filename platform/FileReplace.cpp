@@ -29,6 +29,8 @@ static void WriteWhole(FileId id, const char* scratchName, int descriptor, const
   }
 }
 
+// Create afresh, write, flush and rename, removing the scratch file on any
+// failure.
 void FileReplaceWhole(FileId id, const char* scratchName, const char* target, const void* bytes,
                       size_t size) {
   // A scratch file left by an interrupted run goes first; the new one is then

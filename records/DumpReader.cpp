@@ -9,8 +9,10 @@ constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 constexpr long long ExponentLimit = 1000000;  // far past any Real48, short of overflow
 
+// A decimal digit.
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The value of a hexadecimal digit of either case, -1 for any other character.
 static int HexDigitValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -26,6 +28,8 @@ static bool TakeSign(std::string_view& token) {
   return negative;
 }
 
+// Sign, then the "$" form or decimal digits, checked against the range as
+// the digits come.
 bool ParseDumpInteger(std::string_view token, int32_t& value) {
   bool negative = TakeSign(token);
   uint64_t magnitude = 0;
@@ -136,6 +140,7 @@ static Real48 NearestReal48(std::string_view unsignedToken, const DecimalNumber&
   return fromDouble(x);
 }
 
+// Sign, the form of the rest, then the nearest Real48 of the magnitude.
 bool ParseDumpReal(std::string_view token, Real48& value) {
   bool negative = TakeSign(token);
   DecimalNumber number;
@@ -145,6 +150,7 @@ bool ParseDumpReal(std::string_view token, Real48& value) {
   return true;
 }
 
+// The end of the bytes, or a Ctrl-Z as the next character.
 bool DumpTextEnded(const DumpReader& reader) {
   return reader.position >= reader.size || reader.text[reader.position] == DumpTextEnd;
 }
@@ -171,6 +177,7 @@ static std::string_view NextToken(DumpReader& reader) {
   return std::string_view(reinterpret_cast<const char*>(reader.text) + start, reader.position - start);
 }
 
+// An integer field; a token missing at the end of the text is 0.
 static bool ReadInteger(DumpReader& reader, int32_t& value) {
   std::string_view token = NextToken(reader);
   value = 0;
@@ -185,6 +192,7 @@ static bool ReadShortInteger(DumpReader& reader, int16_t& value) {
   return true;
 }
 
+// The real field; a token missing at the end of the text is 0.
 static bool ReadReal(DumpReader& reader, Real48& value) {
   std::string_view token = NextToken(reader);
   value = Real48{};
@@ -202,6 +210,7 @@ static void SkipRestOfLine(DumpReader& reader) {
   }
 }
 
+// The fields in their order, each number stopping the line when malformed.
 bool ReadDumpLine(DumpReader& reader, MemberRecord& record) {
   record = MemberRecord{};
   ReadPositionalField(reader, record.name, 8);
@@ -216,6 +225,7 @@ bool ReadDumpLine(DumpReader& reader, MemberRecord& record) {
   return true;
 }
 
+// Line after line until the text ends.
 bool ReadDumpText(const uint8_t* text, size_t size, std::string& memberBytes) {
   DumpReader reader{text, size, 0};
   while (!DumpTextEnded(reader)) {

@@ -6,6 +6,7 @@
 #include "records/Dump.h"
 #include "records/MemberFile.h"
 
+// The fields in their dump order, the integers in their shortest form.
 std::string DumpLine(const MemberRecord& record) {
   return record.name.Str() + record.registered.Str() + " " + IntText(record.games) + " " +
          IntText(record.totalHits) + " " + IntText(record.totalMisses) + " " + IntText(record.bestScore) +

@@ -112,6 +112,7 @@ static void WriteMemberLines(CheckedFile& report, int n) {
   }
 }
 
+// Load, sort, then the headers and the lines, on the screen and in the report.
 void WriteRanking() {
   int n = LoadRanking();
   MemberCount = int16_t(n);
