@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""Make the README's pictures from the real game in a real terminal.
+
+    docs/make-pictures.py [BUILD_DIR]
+
+Plays KEYDASH in tmux (80x25, its own socket), captures the title screen, a
+game in progress and the ranking with their colours (capture-pane -e), and
+turns each capture into a PNG under docs/ with ansi_to_png.py.  Needs tmux,
+python3-pil and fonts-dejavu-core (installed when missing).
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SOCKET = "keydash-pictures-%d" % os.getpid()
+starts = 0
+
+# Players of the ranking picture, as lines of a member dump.
+MEMBERS = [
+    ("HANAKO  ", "2025- 4- 1", 41, 10950, 410, 318, 301.0, 296, 310),
+    ("TARO    ", "2025- 4- 3", 28, 7120, 388, 270, 256.0, 270, 255),
+    ("KENJI   ", "2025- 6-12", 12, 2410, 220, 231, 214.33333333333, 231, 208),
+    ("YUKI    ", "2025- 9-30", 7, 1190, 96, 187, 171.66666666667, 162, 166),
+    ("SATOSHI ", "2026- 1-15", 3, 402, 61, 130, 113.66666666667, 130, 104),
+]
+
+
+def ensure_tools():
+    missing = [p for p, probe in (("python3-pil", "/usr/lib/python3/dist-packages/PIL"),
+                                  ("fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"),
+                                  ("tmux", "/usr/bin/tmux")) if not os.path.exists(probe)]
+    if missing:
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq"] + missing, check=True)
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-L", SOCKET] + list(args), check=False,
+                          capture_output=True, text=True).stdout
+
+
+def screen_text():
+    return tmux("capture-pane", "-p", "-t", "pictures")
+
+
+def wait_for(text, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        if text in screen_text():
+            return
+        time.sleep(0.05)
+    raise SystemExit("timed out waiting for %r; the screen was:\n%s" % (text, screen_text()))
+
+
+def capture(name):
+    path = os.path.join(tempfile.gettempdir(), "keydash-%s.ansi" % name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(tmux("capture-pane", "-p", "-e", "-t", "pictures"))
+    subprocess.run([sys.executable, os.path.join(HERE, "ansi_to_png.py"), path,
+                    os.path.join(HERE, name + ".png")], check=True)
+    os.remove(path)
+
+
+def start(binary, directory, *arguments):
+    """Runs the game in a new tmux server (each start its own socket)."""
+    global SOCKET, starts
+    tmux("kill-server")
+    starts += 1
+    SOCKET = "keydash-pictures-%d-%d" % (os.getpid(), starts)
+    command = "cd %s && env TERM=xterm-256color LANG=C.UTF-8 %s %s; sleep 5" % (
+        directory, binary, " ".join(arguments))
+    tmux("-f", "/dev/null", "new-session", "-d", "-s", "pictures", "-x", "80", "-y", "25", command)
+    tmux("set", "-g", "status", "off")
+
+
+def write_dump(directory):
+    with open(os.path.join(directory, "keydash.tmp"), "wb") as f:
+        for name, date, games, hits, misses, best, average, last, previous in MEMBERS:
+            mantissa, exponent = ("%.10E" % average).split("E")
+            line = "%s%s %d %d %d %d  %sE%+03d %d %d\r\n" % (
+                name, date, games, hits, misses, best, mantissa, int(exponent), last, previous)
+            f.write(line.encode("ascii"))
+
+
+def type_for(seconds, rate):
+    """Types what the marker asks for at `rate` keys a second, with a miss now and then."""
+    end = time.time() + seconds
+    rng = random.Random(7)
+    while time.time() < end:
+        rows = screen_text().split("\n")
+        line, marks = rows[10], rows[11]
+        position = marks.find("_")
+        if 0 <= position < len(line):
+            key = line[position] if rng.random() > 0.06 else "q"
+            tmux("send-keys", "-t", "pictures", "-l", key)
+        time.sleep(1.0 / rate)
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+    binary = os.path.join(os.path.abspath(build), "keydash")
+    ensure_tools()
+    directory = tempfile.mkdtemp(prefix="keydash-pictures-")
+    try:
+        start(binary, directory, "-s")
+        wait_for("Your Name?")
+        capture("title")
+        tmux("kill-server")
+
+        write_dump(directory)
+        start(binary, directory, "-s", "loadrec")
+        time.sleep(1)
+
+        start(binary, directory, "-s", "kenji")
+        wait_for("GO !!!!")
+        time.sleep(1.2)
+        type_for(14, 6)
+        capture("game")
+        tmux("send-keys", "-t", "pictures", "Escape")
+        wait_for("Try again? (Y/N)")
+        tmux("send-keys", "-t", "pictures", "n")
+        wait_for("RANKING")
+        capture("ranking")
+        tmux("send-keys", "-t", "pictures", "x")
+    finally:
+        tmux("kill-server")
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
