@@ -142,7 +142,11 @@ void WriteLapMark() {
   if (row > ScreenRows) return;
   GotoXY(68, row);
   SetColour(7);
-  WriteText("(" + IntText(Score, 3) + "):" + FormatFixed(ElapsedSeconds, 6, 2));
+  std::string mark = "(";
+  mark += IntText(Score, 3);
+  mark += "):";
+  mark += FormatFixed(ElapsedSeconds, 6, 2);
+  WriteText(mark);
 }
 
 // Score, lap mark and status bar follow every key.
