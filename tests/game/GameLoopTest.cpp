@@ -97,6 +97,26 @@ uint8_t ScoreAttribute(int score) {
 
 int LineLengthOf(const std::string& row) { return int(row.find_last_not_of(' ') + 1); }
 
+// The first seed whose lines, typed one after the other, meet `wanted`;
+// the generator is left seeded with it, so the game draws those lines.
+template <typename Wanted>
+uint64_t SeedWhere(Wanted wanted) {
+  for (uint64_t seed = 1; seed < 10000; ++seed) {
+    SeedRandomWords(seed);
+    std::string text;
+    for (int line = 0; line < 10; ++line) {
+      BuildLine();
+      text += LineText.Str();
+    }
+    if (wanted(text)) {
+      SeedRandomWords(seed);
+      return seed;
+    }
+  }
+  ADD_FAILURE() << "no seed gives the lines wanted";
+  return 0;
+}
+
 class GameTest : public VirtualTest {
  protected:
   TempDir dir;
@@ -207,7 +227,12 @@ TEST_F(GameTest, NoKeyAtAllEndsAfterSixtySecondsWithScoreZero) {
 
 // Eight keys a second, every other one in capitals (Enter for "-").
 TEST_F(GameTest, SteadyTypistFillsLinesGraphLapMarksAndCounters) {
-  SeedRandomWords(3);
+  // Every second key is a capital: a "-" among them is typed as Enter.
+  SeedWhere([](const std::string& text) {
+    for (size_t k = 1; k < 480; k += 2)
+      if (text[k] == '-') return true;
+    return false;
+  });
   Enter("STEADY");
   TypistPlan plan;
   plan.keys = "hH";
@@ -226,7 +251,7 @@ TEST_F(GameTest, SteadyTypistFillsLinesGraphLapMarksAndCounters) {
     enters += k.key == 13;
     capitals += k.key >= 'A' && k.key <= 'Z';
   }
-  ASSERT_GT(enters, 0) << "this seed must give a \"-\" typed as Enter";
+  ASSERT_GT(enters, 0);
   EXPECT_GT(capitals, 200);
 
   // Lines: replaced only after their last character; the marker moves one
@@ -321,7 +346,8 @@ TEST_F(GameTest, SteadyTypistFillsLinesGraphLapMarksAndCounters) {
 // Miss, hit, miss, hit ... at four keys a second: the 27th miss ends the
 // game with time left.
 TEST_F(GameTest, MissesShowTheExpectedLettersAndTheTwentySeventhEndsTheGame) {
-  SeedRandomWords(5);
+  // The misses fall on the first 27 characters: one of them a blank.
+  SeedWhere([](const std::string& text) { return text.substr(0, 27).find(' ') != std::string::npos; });
   Enter("MISSER");
   TypistPlan plan;
   plan.keysPerSecond = 4;
@@ -347,7 +373,7 @@ TEST_F(GameTest, MissesShowTheExpectedLettersAndTheTwentySeventhEndsTheGame) {
       EXPECT_EQ(log[i + 1].scoreAttribute, 0x84) << i;
     }
   }
-  ASSERT_GT(blanks, 0) << "this seed must miss a blank";
+  ASSERT_GT(blanks, 0);
   EXPECT_EQ(Misses, 27);
   EXPECT_EQ(Hits, 26);
   EXPECT_EQ(Score, -1);
