@@ -9,28 +9,9 @@
 #include <string_view>
 
 #include "platform/Cp437.h"
+#include "platform/KeySequence.h"
 #include "platform/Presenter.h"
 #include "platform/real/Terminal.h"
-
-// PC scan codes of the keys without a character code.
-enum ScanCode : uint8_t {
-  ScanShiftTab = 15,
-  ScanF1 = 59,
-  ScanHome = 71,
-  ScanUp = 72,
-  ScanPageUp = 73,
-  ScanLeft = 75,
-  ScanCentre = 76,
-  ScanRight = 77,
-  ScanEnd = 79,
-  ScanDown = 80,
-  ScanPageDown = 81,
-  ScanInsert = 82,
-  ScanDelete = 83,
-  ScanShiftF1 = 84,
-  ScanF11 = 133,
-  ScanF12 = 134,
-};
 
 // A key without a character code: 0, then its scan code.
 static void QueueScanCode(uint8_t scanCode) {
@@ -40,15 +21,8 @@ static void QueueScanCode(uint8_t scanCode) {
 
 // Function key n (1..12) or, shifted, Shift-F1..F10; others have no code.
 static void QueueFunctionKey(int number, bool shifted) {
-  if (shifted) {
-    if (number >= 1 && number <= 10) QueueScanCode(static_cast<uint8_t>(ScanShiftF1 + number - 1));
-  } else if (number >= 1 && number <= 10) {
-    QueueScanCode(static_cast<uint8_t>(ScanF1 + number - 1));
-  } else if (number == 11) {
-    QueueScanCode(ScanF11);
-  } else if (number == 12) {
-    QueueScanCode(ScanF12);
-  }
+  uint8_t scanCode = FunctionKeyScanCode(number, shifted);
+  if (scanCode != 0) QueueScanCode(scanCode);
 }
 
 // A key that the terminal description adds under its own name: the
@@ -127,87 +101,22 @@ static int NextWaitingCharacter() {
   return -1;
 }
 
-// The key of a control sequence "CSI parameters final" (xterm, vt220 and
-// the Linux console forms).  Only the modifier Shift is kept, for F1..F10.
-static void DecodeControlSequence(int first, int second, int final) {
-  bool shifted = second == 2;
-  switch (final) {
-    case 'A': return QueueScanCode(ScanUp);
-    case 'B': return QueueScanCode(ScanDown);
-    case 'C': return QueueScanCode(ScanRight);
-    case 'D': return QueueScanCode(ScanLeft);
-    case 'E': case 'G': return QueueScanCode(ScanCentre);
-    case 'F': return QueueScanCode(ScanEnd);
-    case 'H': return QueueScanCode(ScanHome);
-    case 'Z': return QueueScanCode(ScanShiftTab);
-    case 'P': case 'Q': case 'R': case 'S': return QueueFunctionKey(final - 'P' + 1, shifted);
-    case '~': break;
-    default: return;
-  }
-  switch (first) {
-    case 1: case 7: return QueueScanCode(ScanHome);
-    case 2: return QueueScanCode(ScanInsert);
-    case 3: return QueueScanCode(ScanDelete);
-    case 4: case 8: return QueueScanCode(ScanEnd);
-    case 5: return QueueScanCode(ScanPageUp);
-    case 6: return QueueScanCode(ScanPageDown);
-    case 11: case 12: case 13: case 14: case 15: return QueueFunctionKey(first - 10, shifted);
-    case 17: case 18: case 19: case 20: case 21: return QueueFunctionKey(first - 11, shifted);
-    case 23: case 24: return QueueFunctionKey(first - 12, shifted);
-    // rxvt and the Linux console: Shift-F3..F10 (Shift-F1 and F2 are 23, 24).
-    case 25: case 26: return QueueFunctionKey(first - 22, true);
-    case 28: case 29: return QueueFunctionKey(first - 23, true);
-    case 31: case 32: case 33: case 34: return QueueFunctionKey(first - 24, true);
-    default: return;
-  }
-}
-
-// Reads the rest of "ESC [" up to its final byte and decodes it.  A sequence
-// cut short is swallowed.
-static void ReadControlSequence() {
-  int parameters[2] = {0, 0};
-  int index = 0;
-  for (int length = 0; length < 16; ++length) {
+// Reads the rest of a sequence after "ESC [" or "ESC O" while it is
+// incomplete and queues its key; a sequence cut short or unknown is
+// swallowed.
+static void ReadSequence(char introducer) {
+  char body[24];
+  size_t length = 0;
+  body[length++] = introducer;
+  KeySequenceState state;
+  while ((state = KeySequenceStateOf(std::string_view(body, length))) == KeySequenceState::Incomplete) {
     int character = NextWaitingCharacter();
-    if (character < 0) return;
-    if (character == '[' && length == 0) {
-      // The Linux console's F1..F5: ESC [ [ A..E.
-      int letter = NextWaitingCharacter();
-      if (letter >= 'A' && letter <= 'E') QueueFunctionKey(letter - 'A' + 1, false);
-      return;
-    }
-    if (character >= '0' && character <= '9') {
-      parameters[index] = parameters[index] * 10 + (character - '0');
-      if (parameters[index] > 999) parameters[index] = 999;
-    } else if (character == ';') {
-      if (index < 1) ++index;
-    } else if (character >= 0x40 && character <= 0x7E) {
-      return DecodeControlSequence(parameters[0], parameters[1], character);
-    } else if (character < 0x20 || character > 0x3F) {
-      return;  // not a control sequence after all
-    }
+    if (character < 0 || character > 0x7E || length == sizeof body) return;
+    body[length++] = static_cast<char>(character);
   }
-}
-
-// Reads the rest of "ESC O" (SS3: keypad and F1..F4 in application mode).
-static void ReadSingleShift() {
-  int shift = 0;
-  int character = NextWaitingCharacter();
-  while (character >= '0' && character <= '9') {  // "ESC O 2 P": Shift-F1
-    shift = character - '0';
-    character = NextWaitingCharacter();
-  }
-  if (character < 0) return;
-  if (character == 'M') return KeyboardQueue(13);
-  if (character >= 'p' && character <= 'y') return KeyboardQueue(static_cast<uint8_t>('0' + character - 'p'));
-  switch (character) {
-    case 'j': return KeyboardQueue('*');
-    case 'k': return KeyboardQueue('+');
-    case 'm': return KeyboardQueue('-');
-    case 'n': return KeyboardQueue('.');
-    case 'o': return KeyboardQueue('/');
-    default: return DecodeControlSequence(1, shift, character);
-  }
+  if (state != KeySequenceState::Complete) return;
+  KeyCodes key = KeySequenceCodes(std::string_view(body, length));
+  for (int i = 0; i < key.count; ++i) KeyboardQueue(key.codes[i]);
 }
 
 // An Escape: alone, it is the key; with "[" or "O" waiting right behind it,
@@ -215,8 +124,7 @@ static void ReadSingleShift() {
 static void DecodeEscape() {
   for (;;) {
     int next = NextWaitingCharacter();
-    if (next == '[') return ReadControlSequence();
-    if (next == 'O') return ReadSingleShift();
+    if (next == '[' || next == 'O') return ReadSequence(static_cast<char>(next));
     KeyboardQueue(27);
     if (next == 27) continue;  // another Escape, perhaps a sequence's start
     if (next >= 0) DecodeCharacter(static_cast<uint32_t>(next));
