@@ -1,0 +1,159 @@
+// Whole sessions of the real game in a real terminal (tmux, real time), as
+// a player would play them: from the title screen to the ranking, a name on
+// the command line in monochrome, and a hang-up in the middle of a game.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "records/MemberRecord.h"
+#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// A time zone in which it is about noon now: a game started at or after
+// 23:58:00 ends the program by design, and nothing controls CI's clock.
+std::string NoonTimeZone() {
+  time_t now = time(nullptr);
+  tm utc{};
+  gmtime_r(&now, &utc);
+  int east = 12 - utc.tm_hour;  // hours to add to UTC for local noon
+  return "KD" + std::to_string(-east);  // POSIX TZ counts hours west
+}
+
+std::string Game(const std::string& arguments) {
+  return "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=" + NoonTimeZone() + " " +
+         ShellQuote(KEYDASH_BINARY) + (arguments.empty() ? "" : " " + arguments);
+}
+
+std::string Row(const TmuxSession& tmux, int row) {
+  std::string text = tmux.CaptureText();
+  size_t at = 0;
+  for (int r = 1; r < row && at != std::string::npos; ++r) at = text.find('\n', at) + 1;
+  if (at == std::string::npos || (at == 0 && row > 1)) return "";
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+// Waits for the first pass of the game: the marker under the line's first
+// character (keys typed before it are flushed with the countdown).
+bool WaitForPlay(const TmuxSession& tmux) {
+  return WaitUntil([&] { return Row(tmux, 12).rfind("_", 0) == 0 && !Row(tmux, 11).empty(); }, 15);
+}
+
+std::vector<MemberRecord> MemberFile(const std::string& directory) {
+  std::string bytes = ReadWholeFile(directory + "/keydash.mem");
+  std::vector<MemberRecord> records;
+  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize)
+    records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
+  EXPECT_EQ(bytes.size() % MemberRecordSize, 0u) << "a member file of whole records";
+  return records;
+}
+
+void ExpectTerminalUsable(const TmuxSession& tmux) {
+  std::string stty = tmux.SttyAfterwards();
+  EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
+  EXPECT_NE(stty.find(" icanon "), std::string::npos) << stty;
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+}
+
+class PlaySession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDir dir;
+};
+
+TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 24, "cd " + ShellQuote(dir.path) + " && " + Game("")));
+  ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
+  tmux.SendKeys("kana Enter");
+  ASSERT_TRUE(tmux.WaitForText("KANA     : New Entry")) << tmux.CaptureText();
+  ASSERT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)"));
+  tmux.SendKeys("y");
+  ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+
+  // Fifteen characters of the line with two deliberate misses among them
+  // (no word holds a "q"), a few keys at a time: more than twelve hits in
+  // one second would reach the echo row with the speed graph.
+  std::string line = Row(tmux, 11);
+  ASSERT_GE(line.size(), 64u) << tmux.CaptureText();
+  std::string keys = line.substr(0, 6) + "q" + line.substr(6, 5) + "q" + line.substr(11, 4);
+  for (size_t at = 0; at < keys.size(); at += 4) {
+    tmux.SendKeys("-l " + ShellQuote(keys.substr(at, 4)));
+    usleep(500000);
+  }
+  ASSERT_TRUE(tmux.WaitForText("HIT:  15  MISS:   2")) << tmux.CaptureText();
+  EXPECT_EQ(Row(tmux, 12).substr(0, 16), line.substr(0, 15) + "_");
+  tmux.SendKeys("Escape");
+
+  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
+  EXPECT_EQ(Row(tmux, 11).substr(19), "GAME OVER !  SCORE:  13  MISS-RATE: 11.8%");
+  EXPECT_EQ(Row(tmux, 12).substr(24), "New record! Your Rank : Cadet");
+  tmux.SendKeys("n");
+  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
+  EXPECT_EQ(Row(tmux, 3), "         1   13.00   KANA      Cadet               13.00     13   11.76%");
+  std::string report = ReadWholeFile(dir.path + "/keydash.rnk");
+  EXPECT_NE(report.find(" 1   13.00  KANA      Cadet               13.00     13   11.76%\r\n"), std::string::npos)
+      << report;
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalUsable(tmux);
+
+  std::vector<MemberRecord> records = MemberFile(dir.path);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name.Str(), "KANA    ");
+  EXPECT_EQ(records[0].games, 1);
+  EXPECT_EQ(records[0].totalHits, 15);
+  EXPECT_EQ(records[0].totalMisses, 2);
+  EXPECT_EQ(records[0].bestScore, 13);
+  EXPECT_EQ(records[0].lastScore, 13);
+  EXPECT_EQ(toDouble(records[0].recentAverage), 13.0);
+}
+
+TEST_F(PlaySession, NameOnTheCommandLineInMonochromeStartsAtOnce) {
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s -m mono")));
+  ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+  EXPECT_EQ(tmux.CaptureText().find("Your Name?"), std::string::npos);
+  CapturedScreen screen = ParseCapture(tmux.Capture());
+  EXPECT_TRUE(CellAt(screen, 2, 1).reverse || CellAt(screen, 2, 1).background == 7) << "status bar in reverse";
+  CapturedCell digit = CellAt(screen, 17, 4);
+  EXPECT_EQ(digit.character, "#");
+  EXPECT_TRUE(digit.foreground == 7 || digit.foreground == -1) << "the time left in grey, not green";
+  tmux.SendKeys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
+  tmux.SendKeys("n");
+  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalUsable(tmux);
+}
+
+TEST_F(PlaySession, HangUpInTheMiddleOfAGameLeavesAValidMemberFile) {
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s hup")));
+  ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+  std::string line = Row(tmux, 11);
+  tmux.SendKeys("-l " + ShellQuote(line.substr(0, 10)));
+  ASSERT_TRUE(tmux.WaitForText("HIT:  10")) << tmux.CaptureText();
+  pid_t game = ChildOf(tmux.PanePid());
+  ASSERT_GT(game, 0);
+  ASSERT_EQ(kill(game, SIGHUP), 0);
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + SIGHUP);
+  ExpectTerminalUsable(tmux);
+  std::vector<MemberRecord> records = MemberFile(dir.path);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name.Str(), "HUP     ");
+  EXPECT_EQ(records[0].games, 0) << "as written before the game";
+  EXPECT_EQ(records[0].lastScore, 0);
+  EXPECT_EQ(records[0].registered.length, 10);
+}
+
+}  // namespace
