@@ -24,6 +24,7 @@ constexpr int64_t TypingEndsNs = 56 * Second;  // game one types until 4 s befor
 // hit within one second on, the speed graph's points would land on the rows
 // of the line and the marker.
 constexpr int64_t PacedIntervalNs = 125 * Ms;  // 8 keys a second
+constexpr int SampleHitKey = 20;           // game two keeps the bytes of its first plain hit from here
 
 // What the screen says about the line being typed.
 struct LineState {
@@ -87,6 +88,7 @@ void SyncToFrame(PtyChild& game) {
 KeySample TimeKey(PtyChild& child, char key, bool countWrites) {
   KeySample sample;
   int64_t writesBefore = countWrites ? ProcessWriteCalls(child.pid) : -1;
+  int64_t writtenBefore = countWrites ? ProcessBytesWritten(child.pid) : -1;
   int64_t sent = NowNs();
   SendByte(child, key);
   int64_t first = ReadWithin(child, 500 * Ms);
@@ -96,7 +98,8 @@ KeySample TimeKey(PtyChild& child, char key, bool countWrites) {
   }
   sample.latencyUs = static_cast<double>(child.lastOutputNs - sent) / 1000.0;
   sample.bytes = first + ReadUntilQuiet(child, AnswerQuietNs, 300 * Ms);
-  if (countWrites && writesBefore >= 0) sample.writes = ProcessWriteCalls(child.pid) - writesBefore;
+  sample.writes = countWrites && writesBefore >= 0 ? ProcessWriteCalls(child.pid) - writesBefore : -1;
+  sample.written = countWrites && writtenBefore >= 0 ? ProcessBytesWritten(child.pid) - writtenBefore : -1;
   return sample;
 }
 
@@ -199,7 +202,12 @@ bool PlayGameTwo(PtyChild& game, PtyChild& floor, double window, GameResults& r)
   for (int k = 0; a.at + k * PacedIntervalNs < end - 70 * Ms && !game.closed; ++k) {
     ReadUntilTime(game, a.at + k * PacedIntervalNs);
     SyncToFrame(game);
-    if (!PlayKey(game, floor, false, k % 2 == 0, r.paced, r.floorPacedUs, misses)) break;
+    std::string answer;
+    if (k >= SampleHitKey && r.sampleHit.empty()) game.capture = &answer;
+    bool played = PlayKey(game, floor, false, k % 2 == 0, r.paced, r.floorPacedUs, misses);
+    game.capture = nullptr;
+    if (!played) break;
+    if (!answer.empty() && !r.paced.empty() && !r.paced.back().lineEnd) r.sampleHit = answer;
     ++keys;
   }
   ReadUntilTime(game, end);

@@ -13,6 +13,7 @@ struct KeySample {
   double latencyUs = 0;   // key written until the first byte of the answer
   int64_t bytes = 0;      // bytes of the answer (until 3 ms of quiet)
   int64_t writes = 0;     // write calls the game made for it (-1: unknown)
+  int64_t written = 0;    // bytes those calls wrote (-1: unknown)
   bool hit = true;
   bool verified = false;  // the screen changed as the key demands
   bool lineEnd = false;   // the hit finished the line: a new line was drawn
@@ -35,6 +36,7 @@ struct GameResults {
   int64_t peakKiB = -1;                   // VmHWM just before the last key
   int64_t maxRssKiB = -1;                 // ru_maxrss after the end
   int exitCode = -1;
+  std::string sampleHit;                  // the bytes of one hit's answer in game two
 };
 
 // Plays the two games with the binary at `keydash` in `workDir` (which

@@ -61,6 +61,7 @@ static int64_t ReadWaiting(PtyChild& child, int64_t arrivalNs) {
     ssize_t n = read(child.master, buffer, sizeof buffer);
     if (n > 0) {
       TermFeed(child.screen, buffer, static_cast<size_t>(n));
+      if (child.capture != nullptr) child.capture->append(buffer, static_cast<size_t>(n));
       total += n;
       continue;
     }
@@ -188,6 +189,10 @@ static int64_t KeyedNumber(const std::string& path, const std::string& key) {
 
 int64_t ProcessWriteCalls(pid_t pid) {
   return KeyedNumber("/proc/" + std::to_string(pid) + "/io", "syscw:");
+}
+
+int64_t ProcessBytesWritten(pid_t pid) {
+  return KeyedNumber("/proc/" + std::to_string(pid) + "/io", "wchar:");
 }
 
 int64_t ProcessPeakKiB(pid_t pid) {

@@ -19,6 +19,7 @@ struct PtyChild {
   int64_t bytesRead = 0;      // all output so far
   int64_t lastOutputNs = 0;   // arrival of the latest output
   bool closed = false;        // the terminal's other side is gone
+  std::string* capture = nullptr;  // when set, every byte read is appended
   bool reaped = false;
   int status = 0;
   rusage usage{};
@@ -73,6 +74,8 @@ int64_t ProcessCpuTicks(pid_t pid);
 
 // Write system calls so far (syscw of /proc/<pid>/io), -1 when unreadable.
 int64_t ProcessWriteCalls(pid_t pid);
+// Bytes written so far, to any file (wchar of /proc/<pid>/io), -1 when unreadable.
+int64_t ProcessBytesWritten(pid_t pid);
 
 // VmHWM of /proc/<pid>/status in KiB, -1 when unreadable.
 int64_t ProcessPeakKiB(pid_t pid);

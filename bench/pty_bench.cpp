@@ -244,16 +244,37 @@ std::vector<double> Latencies(const std::vector<KeySample>& samples) {
 }
 
 void PrintOutputRow(const char* label, const std::vector<KeySample>& samples, int kind) {
-  std::vector<double> bytes, writes;
+  std::vector<double> bytes, writes, written;
   for (const KeySample& s : samples) {
     bool hit = s.hit && !s.lineEnd;
     if ((kind == 0 && hit) || (kind == 1 && !s.hit) || (kind == 2 && s.lineEnd)) {
       bytes.push_back(static_cast<double>(s.bytes));
       writes.push_back(static_cast<double>(s.writes));
+      written.push_back(static_cast<double>(s.written));
     }
   }
-  Figures b = Summarise(bytes), w = Summarise(writes);
-  std::printf("| %s | %zu | %.0f | %.0f | %.0f | %.0f |\n", label, b.count, b.median, b.max, w.median, w.max);
+  Figures b = Summarise(bytes), w = Summarise(writes), c = Summarise(written);
+  std::printf("| %s | %zu | %.0f | %.0f | %.0f | %.0f | %.0f |\n", label, b.count, b.median, b.max, c.median,
+              w.median, w.max);
+}
+
+// Bytes as C escapes, for the report.
+std::string Escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    char code[8];
+    if (c == 0x1b) {
+      text += "\\e";
+    } else if (c < 0x20 || c >= 0x7f) {
+      std::snprintf(code, sizeof code, "\\x%02x", c);
+      text += code;
+    } else if (c == '`') {
+      text += "\\x60";
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  return text;
 }
 
 double Share(double cpuNs, double seconds) { return seconds > 0 ? cpuNs / (seconds * 1e9) * 100.0 : 0; }
@@ -285,7 +306,7 @@ void PrintGame(const GameResults& g) {
   std::printf("| | keys | median | p90 | p99 | max |\n|---|---|---|---|---|---|\n");
   PrintLatencyRow("keydash, all keys", Latencies(all));
   PrintLatencyRow("floor (`cat` raw), at the same moments", floorAll);
-  PrintLatencyRow("keydash, game one (one key per frame)", Latencies(g.fast));
+  PrintLatencyRow("keydash, game one (a key every second frame)", Latencies(g.fast));
   PrintLatencyRow("floor, game one", g.floorFastUs);
   PrintLatencyRow("keydash, game two (8 keys a second)", Latencies(g.paced));
   PrintLatencyRow("floor, game two", g.floorPacedUs);
@@ -293,11 +314,14 @@ void PrintGame(const GameResults& g) {
               all.size());
 
   std::printf("## Output per key\n\n");
-  std::printf("| key | keys | bytes median | bytes max | write calls median | write calls max |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf("| key | keys | bytes median | bytes max | bytes written (wchar) median | write calls median | "
+              "write calls max |\n|---|---|---|---|---|---|---|\n");
   PrintOutputRow("hit", all, 0);
   PrintOutputRow("miss", all, 1);
   PrintOutputRow("hit that ends the line (new line drawn)", all, 2);
+  if (!g.sampleHit.empty()) {
+    std::printf("\nOne hit's answer (%zu bytes): `%s`\n", g.sampleHit.size(), Escaped(g.sampleHit).c_str());
+  }
   std::printf("\nkeydash: peak resident memory %.2f MiB (VmHWM before the last key), ru_maxrss %.2f MiB; "
               "exit code %d.\n\n",
               static_cast<double>(g.peakKiB) / 1024.0, static_cast<double>(g.maxRssKiB) / 1024.0, g.exitCode);
