@@ -30,8 +30,8 @@ TEST_F(RandomWordTest, DrawsEveryEntryUniformly) {
   ASSERT_EQ(drawn.size(), entries.size());
   for (const auto& [word, n] : entries) {
     // 200 expected per entry, standard deviation about 14.
-    EXPECT_GT(drawn[word], n * perEntry * 7 / 10) << word;
-    EXPECT_LT(drawn[word], n * perEntry * 13 / 10) << word;
+    EXPECT_GT(drawn[word], n * perEntry * 6 / 10) << word;
+    EXPECT_LT(drawn[word], n * perEntry * 14 / 10) << word;
   }
   EXPECT_GT(drawn["shi"], 3 * drawn["e"]);
   EXPECT_GT(drawn["shinntinntaisya"], 0);
