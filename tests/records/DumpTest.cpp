@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -355,6 +356,48 @@ TEST_F(DumpFilesTest, ImportReplacesTheMemberFileByRenaming) {
   EXPECT_FALSE(FileExists(MemberReplacementName));
   EXPECT_EQ(ReadWhole(MemberFileName), Packed({Taro()}));
   EXPECT_LT(MemberFile.descriptor, 0);  // closed, so the lock is released
+}
+
+// A player who starts a game while the import runs waits for it, then
+// finds the new member file and appends the record there.
+TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
+  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n" + TaroLine + "\r\n");
+  OpenMemberFile();  // the import's lock, taken before the player comes
+  pid_t player = fork();
+  if (player == 0) {
+    FileAbandon(MemberFile);  // the import's, shared with this copy of the process
+    VirtualRunResult run = VirtualRun([] {
+      CheckedFile file;
+      OpenExistingMemberFileLocked(file);  // waits for the import
+      CurrentMember = MemberRecord{};
+      CurrentMember.name.Assign("NEWBIE  ");
+      MemberFound = false;
+      FileClose(file);
+      BeginGameRecord();
+      RecordGameResult(50, 1, 49);
+    });
+    _exit(run.exited ? 1 : 0);
+  }
+  usleep(200000);
+  VirtualRunResult result = VirtualRun([] { ImportMembers(); });
+  int status = -1;
+  for (int waited = 0; waitpid(player, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 1000) {  // ten seconds: the player never got the lock
+      kill(player, SIGKILL);
+      waitpid(player, &status, 0);
+      break;
+    }
+    usleep(10000);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(result.exitCode, 0);
+  std::vector<MemberRecord> records = Unpacked(ReadWhole(MemberFileName));
+  ASSERT_EQ(records.size(), 3u);
+  ExpectSameRecord(records[0], Taro());
+  ExpectSameRecord(records[1], Taro());
+  EXPECT_EQ(records[2].name.Str(), "NEWBIE  ");
+  EXPECT_EQ(records[2].bestScore, 49);
 }
 
 // A full disk while the new member file is written: the old one stays and
