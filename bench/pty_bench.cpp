@@ -417,5 +417,12 @@ int main(int argc, char** argv) {
   std::printf("| peak memory under 4 MiB without sound | %.2f MiB | %s |\n", silentMiB, Verdict(silentMiB < 4));
   std::printf("| peak memory under 12 MiB with sound (%s) | %.2f MiB | %s |\n",
               o.soundEnv.empty() ? "no audio device" : "dummy device", soundMiB, Verdict(soundMiB < 12));
+  if (soundRuns.resident.shmem > 0) {
+    // JACK's client library maps (and locks) the server's shared segment:
+    // it counts in the resident size but belongs to the audio server.
+    double ownMiB = static_cast<double>(soundRuns.resident.anon + soundRuns.resident.file) / 1024.0;
+    std::printf("| the same, less the audio server's shared memory (%.2f MiB) | %.2f MiB | %s |\n",
+                static_cast<double>(soundRuns.resident.shmem) / 1024.0, ownMiB, Verdict(ownMiB < 12));
+  }
   return 0;
 }
