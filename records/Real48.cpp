@@ -1,6 +1,7 @@
 #include "records/Real48.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +29,7 @@ Real48 fromDouble(double x) {
   if (std::isnan(x)) return result;
   double magnitude = std::fabs(x);
   if (magnitude < std::ldexp(1.0, -128)) return result;
+  if (std::isinf(x)) magnitude = std::numeric_limits<double>::max();  // beyond the range: the largest
   int exponent2 = 0;
   double normal = std::frexp(magnitude, &exponent2);  // magnitude = normal * 2^exponent2, normal in [0.5, 1)
   double scaled = std::nearbyint(std::ldexp(normal, 40));  // 2^39 .. 2^40, exact scaling
@@ -37,7 +39,7 @@ Real48 fromDouble(double x) {
     mantissa >>= 1;
     biased += 1;
   }
-  if (biased > 255 || std::isinf(x)) {
+  if (biased > 255) {
     biased = 255;
     mantissa = (uint64_t(1) << 40) - 1;
   }

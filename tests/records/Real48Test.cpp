@@ -55,6 +55,14 @@ TEST(Real48Bytes, ZeroAndValuesBelowTheRange) {
   EXPECT_EQ(toDouble(FromBytes({0x00, 0x12, 0x34, 0x56, 0x78, 0xFF})), 0.0);
 }
 
+TEST(Real48Bytes, ValuesBeyondTheRangeGiveTheLargestOfTheirSign) {
+  const Bytes largest{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+  const Bytes largestNegative{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(fromDouble(std::ldexp(1.0, 200)).bytes, largest);
+  EXPECT_EQ(fromDouble(HUGE_VAL).bytes, largest);
+  EXPECT_EQ(fromDouble(-HUGE_VAL).bytes, largestNegative);
+}
+
 TEST(Real48Compare, ByNumericValue) {
   const Real48 zero = fromDouble(0.0);
   const Real48 junkZero = FromBytes({0x00, 0x12, 0x34, 0x56, 0x78, 0x9A});
