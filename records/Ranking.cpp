@@ -57,9 +57,10 @@ static int LoadRanking() {
 // the front on each pass; equal averages are never exchanged, so they stay
 // in file order.
 static void SortRanking(int n) {
+  RankingSlot* slots = RankingBlock.get();
   for (int i = 2; i <= n; ++i) {
     for (int j = n; j >= i; --j) {
-      if (Real48Less(SlotAverage(j - 1), SlotAverage(j))) std::swap(RankingBlock[j - 2], RankingBlock[j - 1]);
+      if (Real48Less(SlotAverage(j - 1), SlotAverage(j))) slots[j - 2].swap(slots[j - 1]);
     }
   }
 }
