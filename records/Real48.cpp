@@ -170,7 +170,10 @@ std::string FormatFixed(Real48 value, int width, int decimals) {
   integerPart = firstNonZero == std::string::npos ? "0" : integerPart.substr(firstNonZero);
   std::string text = IsNegative(value) ? "-" : "";
   text += integerPart;
-  if (decimals > 0) text += "." + kept.substr(kept.size() - size_t(decimals));
+  if (decimals > 0) {
+    text += '.';
+    text.append(kept, kept.size() - size_t(decimals), size_t(decimals));
+  }
   return PadLeft(text, width);
 }
 

@@ -148,7 +148,8 @@ TEST_F(RankingTest, EqualAveragesSharePositionsAndKeepFileOrder) {
 TEST_F(RankingTest, ThirtyMembersWithThePlayerTwentyFifth) {
   std::vector<MemberRecord> members;
   for (int i = 1; i <= 30; ++i) {
-    std::string name = "M" + std::to_string(i);
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'M');
     name.resize(8, ' ');
     members.push_back(Member(name.c_str(), 100 - i));
   }
