@@ -19,10 +19,6 @@
 #include "records/MemberFile.h"
 #include "tests/support/Typist.h"
 
-// The typist lives with the test helpers; the benchmark target links none
-// of them, so its one source is compiled in here.
-#include "tests/support/Typist.cpp"  // NOLINT(bugprone-suspicious-include)
-
 namespace {
 
 // A scratch directory for keydash.mem, entered for the whole run.
