@@ -84,11 +84,12 @@ void SyncToFrame(PtyChild& game) {
   }
 }
 
-// Sends one key and reads the whole answer.
-KeySample TimeKey(PtyChild& child, char key, bool countWrites) {
+// Sends one key and reads the whole answer.  The floor's write counts are
+// read as well, so both keys go out after the same work.
+KeySample TimeKey(PtyChild& child, char key) {
   KeySample sample;
-  int64_t writesBefore = countWrites ? ProcessWriteCalls(child.pid) : -1;
-  int64_t writtenBefore = countWrites ? ProcessBytesWritten(child.pid) : -1;
+  int64_t writesBefore = ProcessWriteCalls(child.pid);
+  int64_t writtenBefore = ProcessBytesWritten(child.pid);
   int64_t sent = NowNs();
   SendByte(child, key);
   int64_t first = ReadWithin(child, 500 * Ms);
@@ -98,8 +99,8 @@ KeySample TimeKey(PtyChild& child, char key, bool countWrites) {
   }
   sample.latencyUs = static_cast<double>(child.lastOutputNs - sent) / 1000.0;
   sample.bytes = first + ReadUntilQuiet(child, AnswerQuietNs, 300 * Ms);
-  sample.writes = countWrites && writesBefore >= 0 ? ProcessWriteCalls(child.pid) - writesBefore : -1;
-  sample.written = countWrites && writtenBefore >= 0 ? ProcessBytesWritten(child.pid) - writtenBefore : -1;
+  sample.writes = writesBefore >= 0 ? ProcessWriteCalls(child.pid) - writesBefore : -1;
+  sample.written = writtenBefore >= 0 ? ProcessBytesWritten(child.pid) - writtenBefore : -1;
   return sample;
 }
 
@@ -113,9 +114,9 @@ bool PlayKey(PtyChild& game, PtyChild& floor, bool miss, bool floorFirst,
   bool ascii = line.expected >= 0x20 && line.expected < 0x7f;
   if (!ascii) miss = true;
   char key = miss ? MissKey(line.expected) : static_cast<char>(line.expected);
-  if (floorFirst) floorUs.push_back(TimeKey(floor, key, false).latencyUs);
-  KeySample sample = TimeKey(game, key, true);
-  if (!floorFirst) floorUs.push_back(TimeKey(floor, key, false).latencyUs);
+  if (floorFirst) floorUs.push_back(TimeKey(floor, key).latencyUs);
+  KeySample sample = TimeKey(game, key);
+  if (!floorFirst) floorUs.push_back(TimeKey(floor, key).latencyUs);
   sample.hit = !miss;
   const TermScreen& s = game.screen;
   if (miss) {
@@ -162,7 +163,7 @@ int64_t WaitForGame(PtyChild& game) {
 bool PlayGameOne(PtyChild& game, PtyChild& floor, double window, GameResults& r) {
   int64_t start = WaitForGame(game);
   if (start < 0) {
-    r.failure = "no game started within 20 s of `keydash -s benchy`";
+    r.failure = "no game started within 20 s of starting keydash with a name";
     return false;
   }
   ReadUntilTime(game, start + Second);
@@ -226,14 +227,17 @@ bool PlayGameTwo(PtyChild& game, PtyChild& floor, double window, GameResults& r)
 
 }  // namespace
 
-GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& env,
-                             const std::string& workDir, double windowSeconds) {
+GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env, const std::string& workDir,
+                             double windowSeconds) {
   GameResults r;
   PtyChild floor;
   SpawnInPty(floor, {"/bin/sh", "-c", "stty raw -echo; exec cat"}, env, workDir);
   ReadUntilQuiet(floor, 300 * Ms, Second);
   PtyChild game;
-  SpawnInPty(game, {keydash, "-s", "benchy"}, env, workDir);
+  std::vector<std::string> argv = {keydash};
+  argv.insert(argv.end(), args.begin(), args.end());
+  SpawnInPty(game, argv, env, workDir);
 
   std::fprintf(stderr, "pty_bench: game one (idle %.0f s, then typing)...\n", windowSeconds);
   bool ok = PlayGameOne(game, floor, windowSeconds, r);
@@ -249,16 +253,19 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
       r.played = false;
     }
   }
-  if (!r.played) {
-    std::fprintf(stderr, "pty_bench: %s; the screen:\n", r.failure.c_str());
-    for (int row = 0; row < ScreenRows; ++row) std::fprintf(stderr, "|%s|\n", TermRowText(game.screen, row).c_str());
-  }
-  if (!game.reaped) {
+  bool ranOn = !game.reaped && !WaitForExit(game, 0);
+  if (ranOn) {
     r.peakKiB = ProcessPeakKiB(game.pid);
     StopChild(game);
   }
   r.maxRssKiB = game.usage.ru_maxrss;
   r.exitCode = WIFEXITED(game.status) ? WEXITSTATUS(game.status) : -WTERMSIG(game.status);
+  if (!r.played) {
+    std::fprintf(stderr, "pty_bench: %s (keydash %s, status %d, after %lld bytes); the screen:\n",
+                 r.failure.c_str(), ranOn ? "was stopped" : "had ended", r.exitCode,
+                 static_cast<long long>(game.bytesRead));
+    for (int row = 0; row < ScreenRows; ++row) std::fprintf(stderr, "|%s|\n", TermRowText(game.screen, row).c_str());
+  }
   StopChild(floor);
   return r;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Two games of `keydash -s benchy` played in a pseudo-terminal, side by
+// Two games of `keydash -s benchy` (or another command line) played in a pseudo-terminal, side by
 // side with the machine's floor (`cat` in raw mode in a second terminal):
 // game one idles for a window and then types a key at every second frame
 // of the game (about 9 a second, one in 15 a miss) until 4 s before its
@@ -39,11 +39,13 @@ struct GameResults {
   std::string sampleHit;                  // the bytes of one hit's answer in game two
 };
 
-// Plays the two games with the binary at `keydash` in `workDir` (which
-// receives the member file); `windowSeconds` is the length of the idle and
-// the 8-keys-a-second windows.
-GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& env,
-                             const std::string& workDir, double windowSeconds);
+// Plays the two games with the binary at `keydash`, started with `args`
+// (a player name, and -s for silence), in `workDir` (which receives the
+// member file); `windowSeconds` is the length of the idle and the
+// 8-keys-a-second windows.
+GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env, const std::string& workDir,
+                             double windowSeconds);
 
 // keydash with `args` (no name: the title screen) left alone for
 // `windowSeconds` once its title screen is complete, next to an idle `cat`.

@@ -5,11 +5,13 @@
 // floor of the machine measured in the same run.  Prints a Markdown report.
 //
 //   pty_bench --keydash PATH [--window SECONDS] [--runs N]
-//             [--sound-env NAME=VALUE]... [--skip-game] [--show-screens]
+//             [--sound-env NAME=VALUE]... [--skip-game] [--sound-game]
+//             [--show-screens]
 //
 // --sound-env adds a variable to the environment of the runs "with sound,
 // dummy device" (for instance HOME=dir-with-asoundrc); without any, those
-// runs are left out.
+// runs are left out.  --sound-game plays the games once more that way,
+// without -s, for figures beside the targets.
 
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -38,6 +40,7 @@ struct Options {
   std::vector<std::string> soundEnv;
   bool skipGame = false;
   bool showScreens = false;  // print the emulated screens on standard error
+  bool soundGame = false;    // also play the games with sound on the dummy device
 };
 
 struct Figures {
@@ -88,6 +91,8 @@ Options ReadOptions(int argc, char** argv) {
       o.skipGame = true;
     } else if (a == "--show-screens") {
       o.showScreens = true;
+    } else if (a == "--sound-game") {
+      o.soundGame = true;
     } else {
       Usage();
     }
@@ -157,6 +162,7 @@ struct StartupRuns {
   std::vector<double> ms;      // start until complete, -1 when it never was
   int64_t peakKiB = 0;         // largest ru_maxrss of the runs
   ResidentKiB resident;        // largest of each kind, at the finished title screen
+  int stopped = 0;             // runs that Ctrl-C did not end within 2 s
 };
 
 // Starts keydash `runs` times with `args` and times the title screen; each
@@ -180,7 +186,10 @@ StartupRuns TimeTitleScreen(const std::string& label, const Options& o, const st
     r.resident.file = std::max(r.resident.file, now.file);
     r.resident.shmem = std::max(r.resident.shmem, now.shmem);
     SendByte(child, 3);
-    if (!WaitForExit(child, 2000000000)) StopChild(child);
+    if (!WaitForExit(child, 2000000000)) {
+      ++r.stopped;
+      StopChild(child);
+    }
     r.peakKiB = std::max<int64_t>(r.peakKiB, child.usage.ru_maxrss);
   }
   return r;
@@ -289,20 +298,22 @@ void PrintCpuRow(const char* label, const CpuWindow& w) {
 void PrintStartupRow(const StartupRuns& r) {
   Figures f = Summarise(r.ms);
   size_t failed = r.ms.size() - f.count;
+  std::string note = failed ? " (" + std::to_string(failed) + " incomplete)" : "";
+  if (r.stopped > 0) note += " (" + std::to_string(r.stopped) + " not ended by Ctrl-C)";
   std::printf("| %s | %zu%s | %.2f | %.2f | %.2f | %.2f | %.2f / %.2f / %.2f |\n", r.label.c_str(), f.count,
-              failed ? (" (" + std::to_string(failed) + " incomplete)").c_str() : "", f.median, f.p90, f.max,
+              note.c_str(), f.median, f.p90, f.max,
               static_cast<double>(r.peakKiB) / 1024.0, static_cast<double>(r.resident.anon) / 1024.0,
               static_cast<double>(r.resident.file) / 1024.0, static_cast<double>(r.resident.shmem) / 1024.0);
 }
 
-void PrintGame(const GameResults& g) {
+void PrintGame(const GameResults& g, const char* title) {
   std::vector<KeySample> all = g.fast;
   all.insert(all.end(), g.paced.begin(), g.paced.end());
   std::vector<double> floorAll = g.floorFastUs;
   floorAll.insert(floorAll.end(), g.floorPacedUs.begin(), g.floorPacedUs.end());
   size_t verified = std::count_if(all.begin(), all.end(), [](const KeySample& s) { return s.verified; });
 
-  std::printf("## Key-to-screen latency (us, key written until the first byte of the answer)\n\n");
+  std::printf("## %s: key-to-screen latency (us, key written until the first byte of the answer)\n\n", title);
   std::printf("| | keys | median | p90 | p99 | max |\n|---|---|---|---|---|---|\n");
   PrintLatencyRow("keydash, all keys", Latencies(all));
   PrintLatencyRow("floor (`cat` raw), at the same moments", floorAll);
@@ -313,7 +324,7 @@ void PrintGame(const GameResults& g) {
   std::printf("\n%zu of %zu answers showed on the emulated screen exactly what the key demands.\n\n", verified,
               all.size());
 
-  std::printf("## Output per key\n\n");
+  std::printf("## %s: output per key\n\n", title);
   std::printf("| key | keys | bytes median | bytes max | bytes written (wchar) median | write calls median | "
               "write calls max |\n|---|---|---|---|---|---|---|\n");
   PrintOutputRow("hit", all, 0);
@@ -356,13 +367,23 @@ int main(int argc, char** argv) {
                      MeasureTitleIdle(o.keydash, {}, soundEnv, work, o.windowSeconds));
   }
   GameResults game;
-  if (!o.skipGame) game = RunGameBenchmark(o.keydash, env, work, o.windowSeconds);
+  if (!o.skipGame) game = RunGameBenchmark(o.keydash, {"-s", "benchy"}, env, work, o.windowSeconds);
   if (game.played) {
     cpu.emplace_back("game of `keydash -s benchy` running, no keys", game.idle);
     cpu.emplace_back("game, typing at 8 keys a second", game.typing);
   }
+  GameResults soundGame;
+  if (o.soundGame && !o.soundEnv.empty()) {
+    std::fprintf(stderr, "pty_bench: the games again, with sound on the dummy device...\n");
+    soundGame = RunGameBenchmark(o.keydash, {"soundy"}, soundEnv, work, o.windowSeconds);
+    if (soundGame.played) {
+      cpu.emplace_back("game of `keydash soundy` (dummy device), no keys", soundGame.idle);
+      cpu.emplace_back("the same, typing at 8 keys a second", soundGame.typing);
+    }
+  }
 
-  if (game.played) PrintGame(game);
+  if (game.played) PrintGame(game, "`keydash -s benchy`");
+  if (soundGame.played) PrintGame(soundGame, "`keydash soundy` (sound, dummy device)");
   std::printf("## CPU (share of one core)\n\n");
   std::printf("| window | s | keys | keydash | floor (`cat`) | keydash from /proc/pid/stat | bytes/s out | "
               "write calls/s |\n|---|---|---|---|---|---|---|---|\n");
