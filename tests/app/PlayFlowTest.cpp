@@ -13,28 +13,15 @@
 #include "tests/support/ScreenScript.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
 const std::string Escape = "\x1b";
 
-std::vector<MemberRecord> RecordsOnDisk() {
-  std::ifstream in("keydash.mem", std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<MemberRecord> records;
-  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize)
-    records.push_back(UnpackMemberRecord(bytes.data() + at));
-  return records;
-}
+std::vector<MemberRecord> RecordsOnDisk() { return UnpackRecords(ReadWholeFile("keydash.mem")); }
 
-void WriteRecords(const std::vector<MemberRecord>& records) {
-  std::ofstream out("keydash.mem", std::ios::binary);
-  for (const MemberRecord& r : records) {
-    uint8_t bytes[MemberRecordSize];
-    PackMemberRecord(r, bytes);
-    out.write(reinterpret_cast<const char*>(bytes), MemberRecordSize);
-  }
-}
+void WriteRecords(const std::vector<MemberRecord>& records) { WriteWholeFile("keydash.mem", PackRecords(records)); }
 
 MemberRecord Member(const char* name, int16_t best) {
   MemberRecord r;
@@ -193,8 +180,7 @@ TEST_F(PlayFlowTest, ServiceNamesTypedInSmallLettersRunTheServiceModes) {
   VirtualRunResult run = Run({"-s"});
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   EXPECT_EQ(run.exitCode, 0);
-  std::ifstream dump("keydash.tmp", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+  std::string text = ReadWholeFile("keydash.tmp");
   EXPECT_EQ(text.substr(0, 19), "TARO    2025- 1- 2 ");
 
   std::remove("keydash.mem");

@@ -45,12 +45,7 @@ bool WaitForPlay(const TmuxSession& tmux) {
 }
 
 std::vector<MemberRecord> MemberFile(const std::string& directory) {
-  std::string bytes = ReadWholeFile(directory + "/keydash.mem");
-  std::vector<MemberRecord> records;
-  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize)
-    records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
-  EXPECT_EQ(bytes.size() % MemberRecordSize, 0u) << "a member file of whole records";
-  return records;
+  return UnpackRecords(ReadWholeFile(directory + "/keydash.mem"));
 }
 
 void ExpectTerminalUsable(const TmuxSession& tmux) {

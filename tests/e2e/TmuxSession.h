@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RecordFiles.h"
+
 // Whether tmux can be run at all.
 inline bool TmuxAvailable() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 
@@ -43,13 +45,6 @@ inline std::string CommandOutput(const std::string& command) {
   while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
   pclose(pipe);
   return output;
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Polls `condition` every 20 ms until it holds or `seconds` have passed.

@@ -21,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
@@ -157,18 +158,8 @@ class GameTest : public VirtualTest {
     });
   }
 
-  static std::string FileBytes() {
-    std::ifstream in(MemberFileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  static std::vector<MemberRecord> Stored() {
-    std::string bytes = FileBytes();
-    std::vector<MemberRecord> records;
-    for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize)
-      records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
-    return records;
-  }
+  static std::string FileBytes() { return ReadWholeFile(MemberFileName); }
+  static std::vector<MemberRecord> Stored() { return UnpackRecords(FileBytes()); }
 };
 
 TEST_F(GameTest, NoKeyAtAllEndsAfterSixtySecondsWithScoreZero) {

@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Virtual.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ class FilesTest : public ::testing::Test {
   void SetUp() override { VirtualReset(); }
   TempDir directory;
 };
-
-void WriteBytes(const char* name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // The run-time error text that ends a run of `program`.
 std::string ErrorOf(const std::function<void()>& program) {
@@ -73,7 +69,7 @@ TEST_F(FilesTest, FailuresReportTheirNumberFileAndOperation) {
 }
 
 TEST_F(FilesTest, AShortReadIsError100AndReadSomeStopsAtTheEnd) {
-  WriteBytes("data", std::string(50, 'a'));
+  WriteWholeFile("data", std::string(50, 'a'));
   CheckedFile file;
   FileOpenForReading(file, FileId::Dump, "data");
   char buffer[64];
@@ -93,7 +89,7 @@ TEST_F(FilesTest, AWriteToAFullDiskIsError101) {
 }
 
 TEST_F(FilesTest, OpenOrCreateKeepsAnExistingFileAndCreateEmptiesIt) {
-  WriteBytes("keydash.mem", "abc");
+  WriteWholeFile("keydash.mem", "abc");
   CheckedFile file;
   FileOpenOrCreate(file, FileId::Member, "keydash.mem");
   EXPECT_EQ(FileSize(file), 3);
@@ -110,10 +106,10 @@ TEST_F(FilesTest, OpenOrCreateKeepsAnExistingFileAndCreateEmptiesIt) {
 }
 
 TEST_F(FilesTest, ALockTakenOnAReplacedFileMovesToTheNewOne) {
-  WriteBytes("keydash.mem", "old");
+  WriteWholeFile("keydash.mem", "old");
   CheckedFile file;
   FileOpenForUpdate(file, FileId::Member, "keydash.mem");
-  WriteBytes("keydash.new", "newer");
+  WriteWholeFile("keydash.new", "newer");
   ASSERT_EQ(std::rename("keydash.new", "keydash.mem"), 0);
   FileLockExclusive(file);
   EXPECT_EQ(FileSize(file), 5);

@@ -19,6 +19,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
@@ -39,35 +40,6 @@ MemberRecord Member(const char* name, const char* registered, int16_t games, int
 
 MemberRecord Taro() { return Member("TARO    ", "1995-12-24", 12, 2900, 100, 270, 256, 270, 255); }
 
-std::string ReadWhole(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteWhole(const char* name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Packed(const std::vector<MemberRecord>& records) {
-  std::string bytes;
-  for (const MemberRecord& record : records) {
-    uint8_t packed[MemberRecordSize];
-    PackMemberRecord(record, packed);
-    bytes.append(reinterpret_cast<const char*>(packed), MemberRecordSize);
-  }
-  return bytes;
-}
-
-std::vector<MemberRecord> Unpacked(const std::string& bytes) {
-  EXPECT_EQ(bytes.size() % MemberRecordSize, 0u);
-  std::vector<MemberRecord> records;
-  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize) {
-    records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
-  }
-  return records;
-}
-
 // The records a dump text reads as, and whether it read to its end.
 struct ReadOutcome {
   bool complete = false;
@@ -77,7 +49,7 @@ struct ReadOutcome {
 ReadOutcome ReadText(const std::string& text) {
   std::string bytes;
   bool complete = ReadDumpText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), bytes);
-  return ReadOutcome{complete, Unpacked(bytes)};
+  return ReadOutcome{complete, UnpackRecords(bytes)};
 }
 
 void ExpectSameRecord(const MemberRecord& got, const MemberRecord& want) {
@@ -107,7 +79,7 @@ TEST(DumpReaderTest, TheExampleLineReadsBackAsTheRecord) {
   ASSERT_TRUE(outcome.complete);
   ASSERT_EQ(outcome.records.size(), 1u);
   ExpectSameRecord(outcome.records[0], Taro());
-  EXPECT_EQ(Packed(outcome.records), Packed({Taro()}));
+  EXPECT_EQ(PackRecords(outcome.records), PackRecords({Taro()}));
 }
 
 TEST(DumpReaderTest, HowTheTextEnds) {
@@ -122,7 +94,7 @@ TEST(DumpReaderTest, HowTheTextEnds) {
   ASSERT_TRUE(withEmptyLine.complete);
   ASSERT_EQ(withEmptyLine.records.size(), 2u);
   ExpectSameRecord(withEmptyLine.records[1], MemberRecord{});
-  EXPECT_EQ(Packed({withEmptyLine.records[1]}), std::string(MemberRecordSize, '\0'));
+  EXPECT_EQ(PackRecords({withEmptyLine.records[1]}), std::string(MemberRecordSize, '\0'));
 }
 
 TEST(DumpReaderTest, NamesAndDatesAreReadByPosition) {
@@ -270,25 +242,25 @@ const std::vector<MemberRecord> SomeMembers = {
 };
 
 TEST_F(DumpFilesTest, ExportWritesOneLinePerRecordInFileOrder) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
   VirtualRunResult result = Service(ExportMembers);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
   std::string expected;
   for (const MemberRecord& member : SomeMembers) expected += DumpLine(member) + "\r\n";
-  EXPECT_EQ(ReadWhole(DumpFileName), expected);
-  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_EQ(ReadWholeFile(DumpFileName), expected);
+  EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
 }
 
 TEST_F(DumpFilesTest, ExportThenImportGivesTheRecordsBack) {
   std::vector<MemberRecord> members(SomeMembers.begin(), SomeMembers.end() - 1);  // no Ctrl-Z in a name
-  WriteWhole(MemberFileName, Packed(members));
+  WriteWholeFile(MemberFileName, PackRecords(members));
   ASSERT_EQ(Service(ExportMembers).exitCode, 0);
-  WriteWhole(MemberFileName, "");
+  WriteWholeFile(MemberFileName, "");
   VirtualRunResult result = Service(ImportMembers);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
-  std::vector<MemberRecord> back = Unpacked(ReadWhole(MemberFileName));
+  std::vector<MemberRecord> back = UnpackRecords(ReadWholeFile(MemberFileName));
   ASSERT_EQ(back.size(), members.size());
   for (size_t i = 0; i < back.size(); ++i) ExpectSameRecord(back[i], members[i]);
   EXPECT_FALSE(FileExists(MemberReplacementName));
@@ -297,22 +269,22 @@ TEST_F(DumpFilesTest, ExportThenImportGivesTheRecordsBack) {
 TEST_F(DumpFilesTest, EmptyFilesStayEmpty) {
   ASSERT_EQ(Service(ExportMembers).exitCode, 0);  // keydash.mem is created empty
   EXPECT_TRUE(FileExists(DumpFileName));
-  EXPECT_EQ(ReadWhole(DumpFileName), "");
-  WriteWhole(MemberFileName, Packed(SomeMembers));
+  EXPECT_EQ(ReadWholeFile(DumpFileName), "");
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
   ASSERT_EQ(Service(ImportMembers).exitCode, 0);
   EXPECT_TRUE(FileExists(MemberFileName));
-  EXPECT_EQ(ReadWhole(MemberFileName), "");
+  EXPECT_EQ(ReadWholeFile(MemberFileName), "");
 }
 
 TEST_F(DumpFilesTest, ExportOfAFileEndingInsideARecordIsError100) {
-  WriteWhole(MemberFileName, Packed(SomeMembers).substr(0, 3 * MemberRecordSize - 2));
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers).substr(0, 3 * MemberRecordSize - 2));
   VirtualRunResult result = Service(ExportMembers);
   EXPECT_EQ(result.exitCode, 100);
   EXPECT_EQ(VirtualStandardError(), "Runtime error 100 at 0001:0004.\n");
 }
 
 TEST_F(DumpFilesTest, ImportWithoutADumpSaysSoAndLeavesTheMemberFile) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
   GotoXY(1, 5);
   std::string rowFive;
   VirtualAfter(1000000, [&] {
@@ -324,26 +296,26 @@ TEST_F(DumpFilesTest, ImportWithoutADumpSaysSoAndLeavesTheMemberFile) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(rowFive.substr(0, 24), "Can't find: keydash.tmp ");
   EXPECT_GE(VirtualNow(), 1000000);  // it waited for the key
-  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
 }
 
 TEST_F(DumpFilesTest, AMalformedNumberIsError106AndTheMemberFileIsKept) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
   std::string line = std::string(TaroLine) + "\r\n";
-  WriteWhole(DumpFileName, line + line + "JIRO    1996- 1- 1 1 2 3 4 5.5.5 6 7\r\n" + line);
+  WriteWholeFile(DumpFileName, line + line + "JIRO    1996- 1- 1 1 2 3 4 5.5.5 6 7\r\n" + line);
   VirtualRunResult result = Service(ImportMembers);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 106);
   EXPECT_EQ(VirtualStandardError(), "Runtime error 106 at 0003:0004.\n");
-  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
   EXPECT_FALSE(FileExists(MemberReplacementName));
 }
 
 TEST_F(DumpFilesTest, ImportReplacesTheMemberFileByRenaming) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
-  WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n");
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
+  WriteWholeFile(DumpFileName, std::string(TaroLine) + "\r\n");
   chmod(MemberFileName, 0640);
-  WriteWhole("bystander", "keep me");
+  WriteWholeFile("bystander", "keep me");
   ASSERT_EQ(symlink("bystander", MemberReplacementName), 0);  // left behind, or planted
   struct stat before {};
   ASSERT_EQ(stat(MemberFileName, &before), 0);
@@ -352,17 +324,17 @@ TEST_F(DumpFilesTest, ImportReplacesTheMemberFileByRenaming) {
   ASSERT_EQ(stat(MemberFileName, &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
   EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadWhole("bystander"), "keep me");
+  EXPECT_EQ(ReadWholeFile("bystander"), "keep me");
   EXPECT_FALSE(FileExists(MemberReplacementName));
-  EXPECT_EQ(ReadWhole(MemberFileName), Packed({Taro()}));
+  EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords({Taro()}));
   EXPECT_LT(MemberFile.descriptor, 0);  // closed, so the lock is released
 }
 
 // A player who starts a game while the import runs waits for it, then
 // finds the new member file and appends the record there.
 TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
-  WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n" + TaroLine + "\r\n");
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
+  WriteWholeFile(DumpFileName, std::string(TaroLine) + "\r\n" + TaroLine + "\r\n");
   OpenMemberFile();  // the import's lock, taken before the player comes
   pid_t player = fork();
   if (player == 0) {
@@ -392,7 +364,7 @@ TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(result.exitCode, 0);
-  std::vector<MemberRecord> records = Unpacked(ReadWhole(MemberFileName));
+  std::vector<MemberRecord> records = UnpackRecords(ReadWholeFile(MemberFileName));
   ASSERT_EQ(records.size(), 3u);
   ExpectSameRecord(records[0], Taro());
   ExpectSameRecord(records[1], Taro());
@@ -403,10 +375,10 @@ TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
 // A full disk while the new member file is written: the old one stays and
 // the new one is removed.  The file size limit stands in for the disk.
 TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
   std::string dump;
   for (int i = 0; i < 100; ++i) dump += std::string(TaroLine) + "\r\n";
-  WriteWhole(DumpFileName, dump);
+  WriteWholeFile(DumpFileName, dump);
   ChildRunResult result = RunInChild(
       [] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -420,13 +392,13 @@ TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_EQ(result.standardError, "Runtime error 101 at 0004:0005.\n");
-  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
   EXPECT_FALSE(FileExists(MemberReplacementName));
 }
 
 TEST_F(DumpFilesTest, ADumpThatMayNotBeReadLeavesTheMemberFile) {
-  WriteWhole(MemberFileName, Packed(SomeMembers));
-  WriteWhole(DumpFileName, std::string(TaroLine) + "\r\n");
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
+  WriteWholeFile(DumpFileName, std::string(TaroLine) + "\r\n");
   chmod(directory.path.c_str(), 0777);
   chmod(MemberFileName, 0666);
   chmod(DumpFileName, 0);
@@ -437,7 +409,7 @@ TEST_F(DumpFilesTest, ADumpThatMayNotBeReadLeavesTheMemberFile) {
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_EQ(result.standardError, "Runtime error 005 at 0003:0001.\n");
-  EXPECT_EQ(ReadWhole(MemberFileName), Packed(SomeMembers));
+  EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/Virtual.h"
 #include "records/MemberFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
@@ -31,36 +32,10 @@ MemberRecord Member(const char* name, int16_t games) {
   return record;
 }
 
-std::string FileBytes() {
-  std::ifstream in(MemberFileName, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const char* name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Packed(const std::vector<MemberRecord>& records) {
-  std::string bytes;
-  for (const MemberRecord& record : records) {
-    uint8_t packed[MemberRecordSize];
-    PackMemberRecord(record, packed);
-    bytes.append(reinterpret_cast<const char*>(packed), MemberRecordSize);
-  }
-  return bytes;
-}
+std::string FileBytes() { return ReadWholeFile(MemberFileName); }
 
 // The records of keydash.mem; a length that is not whole records fails.
-std::vector<MemberRecord> StoredRecords() {
-  std::string bytes = FileBytes();
-  EXPECT_EQ(bytes.size() % MemberRecordSize, 0u);
-  std::vector<MemberRecord> records;
-  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize) {
-    records.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data() + at)));
-  }
-  return records;
-}
+std::vector<MemberRecord> StoredRecords() { return UnpackRecords(FileBytes()); }
 
 // What the play flow does for a name before the first game.
 void LookUp(const char* name) {
@@ -156,7 +131,7 @@ TEST_F(MemberFileTest, MissingFileIsCreatedEmptyAndTheFirstGameWritesRecordZero)
 }
 
 TEST_F(MemberFileTest, NewMemberIsAppendedAndTheSecondGameRereadsTheStoredRecord) {
-  WriteBytes(MemberFileName, Packed({Member("HANAKO  ", 3), Member("JIRO    ", 4)}));
+  WriteWholeFile(MemberFileName, PackRecords({Member("HANAKO  ", 3), Member("JIRO    ", 4)}));
   LookUp("TARO    ");
   EXPECT_FALSE(MemberFound);
   EXPECT_EQ(MemberIndex, 2);
@@ -200,7 +175,7 @@ TEST_F(MemberFileTest, NewMemberIsAppendedAndTheSecondGameRereadsTheStoredRecord
 TEST_F(MemberFileTest, TheLaterOfTwoRecordsOfANameIsFoundAndUpdated) {
   const std::vector<MemberRecord> records = {Member("TARO    ", 5), Member("TAROU   ", 6),
                                              Member("TARO    ", 7), Member("HANAKO  ", 8)};
-  WriteBytes(MemberFileName, Packed(records));
+  WriteWholeFile(MemberFileName, PackRecords(records));
   LookUp("TARO    ");
   EXPECT_TRUE(MemberFound);
   EXPECT_EQ(MemberIndex, 2);
@@ -208,7 +183,7 @@ TEST_F(MemberFileTest, TheLaterOfTwoRecordsOfANameIsFoundAndUpdated) {
   EXPECT_EQ(CurrentMember.games, 7);
 
   PlayGame(100, 1);
-  std::string before = Packed(records), after = FileBytes();
+  std::string before = PackRecords(records), after = FileBytes();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(0, 2 * MemberRecordSize), before.substr(0, 2 * MemberRecordSize));
   EXPECT_EQ(after.substr(3 * MemberRecordSize), before.substr(3 * MemberRecordSize));
@@ -230,7 +205,7 @@ TEST_F(MemberFileTest, ScoresAtOrBelowTheBestAreNoNewRecord) {
 }
 
 TEST_F(MemberFileTest, AFileEndingInsideARecordIsError100) {
-  WriteBytes(MemberFileName, Packed({Member("HANAKO  ", 3)}) + std::string(5, 'x'));
+  WriteWholeFile(MemberFileName, PackRecords({Member("HANAKO  ", 3)}) + std::string(5, 'x'));
   RunOutcome outcome = RunHere([] { LookUp("TARO    "); });
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitCode, 100);
@@ -238,7 +213,7 @@ TEST_F(MemberFileTest, AFileEndingInsideARecordIsError100) {
 }
 
 TEST_F(MemberFileTest, AFileThatMayNotBeWrittenIsError5) {
-  WriteBytes(MemberFileName, Packed({Member("TARO    ", 3)}));
+  WriteWholeFile(MemberFileName, PackRecords({Member("TARO    ", 3)}));
   chmod(MemberFileName, 0444);
   chmod(directory.path.c_str(), 0755);
   RunOutcome outcome = RunUnprivileged([] { LookUp("TARO    "); });

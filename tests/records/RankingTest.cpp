@@ -13,6 +13,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
@@ -30,29 +31,13 @@ MemberRecord Member(const char* name, double recentAverage, int16_t bestScore = 
   return record;
 }
 
-std::string ReadWhole(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteWhole(const char* name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 void WriteMembers(const std::vector<MemberRecord>& records) {
-  std::string bytes;
-  for (const MemberRecord& record : records) {
-    uint8_t packed[MemberRecordSize];
-    PackMemberRecord(record, packed);
-    bytes.append(reinterpret_cast<const char*>(packed), MemberRecordSize);
-  }
-  WriteWhole(MemberFileName, bytes);
+  WriteWholeFile(MemberFileName, PackRecords(records));
 }
 
 // The report split at its CR LF line ends; a line end of another kind fails.
 std::vector<std::string> ReportLines() {
-  std::string text = ReadWhole(RankingFileName);
+  std::string text = ReadWholeFile(RankingFileName);
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
@@ -221,7 +206,7 @@ TEST_F(RankingTest, SixtyFourMembersAreRanked) {
 
 TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
   WriteMembers(std::vector<MemberRecord>(64, Member("OLD     ", 10)));
-  WriteWhole(RankingFileName, "the last report\r\n");
+  WriteWholeFile(RankingFileName, "the last report\r\n");
   CurrentMember.name.Assign("NEWBIE  ");
   MemberIndex = 64;
   MemberCount = 65;
@@ -239,8 +224,8 @@ TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(rowTwelve, "Too many members to make ranking, m(..)m");
   EXPECT_GE(VirtualNow(), 1000000);  // it waited for the key
-  EXPECT_EQ(ReadWhole(RankingFileName), "the last report\r\n");
-  std::string members = ReadWhole(MemberFileName);
+  EXPECT_EQ(ReadWholeFile(RankingFileName), "the last report\r\n");
+  std::string members = ReadWholeFile(MemberFileName);
   ASSERT_EQ(members.size(), 65u * MemberRecordSize);
   MemberRecord last = UnpackMemberRecord(reinterpret_cast<const uint8_t*>(members.data()) + 64 * MemberRecordSize);
   EXPECT_EQ(last.name.Str(), "NEWBIE  ");
@@ -250,18 +235,18 @@ TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
 
 TEST_F(RankingTest, AMemberFileEndingInsideARecordIsError100) {
   WriteMembers({Member("TARO    ", 10), Member("JIRO    ", 20)});
-  WriteWhole(MemberFileName, ReadWhole(MemberFileName).substr(0, 2 * MemberRecordSize - 1));
-  WriteWhole(RankingFileName, "the last report\r\n");
+  WriteWholeFile(MemberFileName, ReadWholeFile(MemberFileName).substr(0, 2 * MemberRecordSize - 1));
+  WriteWholeFile(RankingFileName, "the last report\r\n");
   VirtualRunResult result = Rank("TARO    ");
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 100);
   EXPECT_EQ(VirtualStandardError(), "Runtime error 100 at 0001:0004.\n");
-  EXPECT_EQ(ReadWhole(RankingFileName), "the last report\r\n");
+  EXPECT_EQ(ReadWholeFile(RankingFileName), "the last report\r\n");
 }
 
 TEST_F(RankingTest, AReportThatCannotBeCreatedIsTheSystemsCode) {
   WriteMembers({Member("TARO    ", 10)});
-  WriteWhole(RankingFileName, "the last report\r\n");
+  WriteWholeFile(RankingFileName, "the last report\r\n");
   chmod(directory.path.c_str(), 0755);
   chmod(MemberFileName, 0666);
   chmod(RankingFileName, 0444);
@@ -271,7 +256,7 @@ TEST_F(RankingTest, AReportThatCannotBeCreatedIsTheSystemsCode) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_EQ(result.standardError, "Runtime error 005 at 0002:0002.\n");
-  EXPECT_EQ(ReadWhole(RankingFileName), "the last report\r\n");
+  EXPECT_EQ(ReadWholeFile(RankingFileName), "the last report\r\n");
 }
 
 }  // namespace
