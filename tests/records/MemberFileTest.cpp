@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Virtual.h"
 #include "records/MemberFile.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -60,41 +57,6 @@ struct RunOutcome {
 RunOutcome RunHere(const std::function<void()>& program) {
   VirtualRunResult result = VirtualRun(program);
   return RunOutcome{result.exited, result.exitCode, VirtualStandardError()};
-}
-
-// Run the program in a virtual run as a user without privileges: root
-// ignores file permissions, so as root it runs in a child process that has
-// become uid/gid 65534.
-RunOutcome RunUnprivileged(const std::function<void()>& program) {
-  if (geteuid() != 0) return RunHere(program);
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return RunOutcome{};
-  pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-    RunOutcome outcome = RunHere(program);
-    std::string report = std::to_string(outcome.exited) + " " + std::to_string(outcome.exitCode) +
-                         " " + outcome.standardError;
-    ssize_t ignored = write(pipeEnds[1], report.data(), report.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(pipeEnds[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(got));
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child could not drop privileges";
-  RunOutcome outcome;
-  size_t first = report.find(' '), second = report.find(' ', first + 1);
-  if (second == std::string::npos) return outcome;
-  outcome.exited = report.substr(0, first) == "1";
-  outcome.exitCode = std::stoi(report.substr(first + 1, second - first - 1));
-  outcome.standardError = report.substr(second + 1);
-  return outcome;
 }
 
 class MemberFileTest : public ::testing::Test {
@@ -216,7 +178,7 @@ TEST_F(MemberFileTest, AFileThatMayNotBeWrittenIsError5) {
   WriteWholeFile(MemberFileName, PackRecords({Member("TARO    ", 3)}));
   chmod(MemberFileName, 0444);
   chmod(directory.path.c_str(), 0755);
-  RunOutcome outcome = RunUnprivileged([] { LookUp("TARO    "); });
+  ChildRunResult outcome = RunUnprivileged([] { LookUp("TARO    "); });
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitCode, 5);
   EXPECT_EQ(outcome.standardError, "Runtime error 005 at 0001:0001.\n");
@@ -224,7 +186,7 @@ TEST_F(MemberFileTest, AFileThatMayNotBeWrittenIsError5) {
 
 TEST_F(MemberFileTest, ANewMemberInADirectoryThatMayNotBeWrittenIsError5) {
   chmod(directory.path.c_str(), 0555);
-  RunOutcome outcome = RunUnprivileged([] { LookUp("TARO    "); });
+  ChildRunResult outcome = RunUnprivileged([] { LookUp("TARO    "); });
   chmod(directory.path.c_str(), 0755);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exitCode, 5);
