@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <ostream>
+
 #include "platform/Video.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
@@ -16,6 +18,8 @@ struct CommandLineCase {
   int names;
   std::string name;
 };
+void PrintTo(const CommandLineCase& c, std::ostream* out) { for (const char* a : c.args) *out << a << ' '; }
+
 
 class CommandLineTest : public VirtualTest, public ::testing::WithParamInterface<CommandLineCase> {};
 

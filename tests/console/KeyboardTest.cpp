@@ -1,5 +1,7 @@
 #include "console/Keyboard.h"
 
+#include <ostream>
+
 #include "platform/Video.h"
 #include "tests/support/VirtualFixture.h"
 
@@ -63,6 +65,8 @@ struct ConfirmCase {
   bool exits;
   bool answer;
 };
+void PrintTo(const ConfirmCase& c, std::ostream* out) { for (char k : c.keys) *out << int(k) << ' '; }
+
 
 class ConfirmTest : public VirtualTest, public ::testing::WithParamInterface<ConfirmCase> {};
 

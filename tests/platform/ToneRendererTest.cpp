@@ -3,6 +3,7 @@
 
 #include "platform/ToneRenderer.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,6 +54,8 @@ struct PitchCase {
   uint16_t divisor;
   double hz;
 };
+void PrintTo(const PitchCase& pitch, std::ostream* out) { *out << "divisor " << pitch.divisor; }
+
 
 class ToneRendererPitch : public testing::TestWithParam<PitchCase> {};
 

@@ -3,6 +3,7 @@
 
 #include "timesound/Effects.h"
 
+#include <ostream>
 #include <string>
 
 #include "platform/Keyboard.h"
@@ -157,6 +158,8 @@ struct BandCase {
   int16_t score;
   const std::string_view* tune;  // null: no fanfare
 };
+void PrintTo(const BandCase& band, std::ostream* out) { *out << "score " << band.score; }
+
 
 class FanfareBands : public SpeakerLogTest, public testing::WithParamInterface<BandCase> {};
 

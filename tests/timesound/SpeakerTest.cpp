@@ -2,6 +2,7 @@
 
 #include "timesound/Speaker.h"
 
+#include <ostream>
 #include <cmath>
 #include <string>
 
@@ -46,6 +47,8 @@ struct SmallTune {
   const char* text;
   std::vector<Sounded> log;
 };
+void PrintTo(const SmallTune& tune, std::ostream* out) { *out << '"' << tune.text << '"'; }
+
 
 class PlayTuneShapes : public SpeakerLogTest, public testing::WithParamInterface<SmallTune> {};
 
