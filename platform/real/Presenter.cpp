@@ -1,11 +1,16 @@
-// The presenter on ncursesw: video memory mirrored into the terminal, one
-// frame at a time, sending only the cells that changed since the last frame.
+// The presenter on the real terminal: video memory mirrored into it one frame
+// at a time.  ncursesw sets the terminal up (modes, keys, the alternate
+// screen, erasing) and reads the keys; the frames themselves are composed
+// from the terminfo capabilities (platform/FrameComposer.h) and go out in
+// one write() each, only the cells that changed.
 
 #include "platform/Presenter.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <errno.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -13,31 +18,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "platform/Cp437.h"
+#include "platform/FrameComposer.h"
 #include "platform/Video.h"
 #include "platform/real/Terminal.h"
-
-// The PC's colour numbers in curses order: brown is curses' yellow and
-// light grey its white.
-static const short CursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // The smallest terminal that holds the screen: row 25 never holds anything.
 static constexpr int NeededRows = VideoRows - 1;
 static constexpr int NeededColumns = VideoColumns;
 
+// The PC's colour numbers as ANSI colours: brown is yellow, light grey white.
+static const int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+static const char TooSmallNotice[] = "KEYDASH needs a terminal of 80x24 or more; please enlarge this one.";
+
 static SCREEN* Screen = nullptr;
 static bool Open = false;
-static bool Colour = false;        // the terminal has the 64 colour pairs
-static bool TooSmall = false;      // the notice is shown instead of the cells
-static VideoCell Shown[VideoRows][VideoColumns];  // what the terminal shows
-static bool ShownValid = false;    // false: the next frame repaints every cell
-static int ShownCursorVisible = -1;  // -1 unknown, else 0 or 1
-static int ShownCursorRow = -1;
-static int ShownCursorColumn = -1;
+static bool TooSmall = false;                   // the notice is shown instead of the cells
+static bool CapabilitiesLoaded = false;
+static TerminalCapabilities Capabilities;       // expanded from terminfo at the first open
+static FrameComposer Composer;                  // what the terminal shows
+static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
-// ncursesw draws nothing but ASCII under a locale that is not UTF-8.
+// ncursesw reads keys as ASCII only under a locale that is not UTF-8.
 static void ChooseUtf8Locale() {
   setlocale(LC_ALL, "");
   const char* codeset = nl_langinfo(CODESET);
@@ -45,68 +49,178 @@ static void ChooseUtf8Locale() {
     setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// The colour pair of a foreground and background: light grey on black is
-// pair 0, the terminal's own, and the other 63 combinations are 1..63.
-static short PairOf(int foreground, int background) {
-  return static_cast<short>(background * 8 + (foreground ^ 7));
+// A string capability of the terminal, or null when it has none.
+static const char* Capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
 }
 
-// Defines the 63 pairs other than light grey on black.
-static void DefinePairs() {
-  for (int background = 0; background < 8; ++background)
-    for (int foreground = 0; foreground < 8; ++foreground) {
-      short pair = PairOf(foreground, background);
-      if (pair != 0) init_pair(pair, CursesColour[foreground], CursesColour[background]);
-    }
-}
-
-// One cell as curses shows it: the glyph of the code, the colour pair and
-// blink; on a terminal without colours the monochrome looks (any background
-// is reverse video, a foreground equal to the background a blank).
-static cchar_t CellLook(VideoCell cell) {
-  int foreground = cell.attribute & 0x07;
-  int background = (cell.attribute >> 4) & 0x07;
-  attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), 0};
-  if (Colour) {
-    pair = PairOf(foreground, background);
-    if (cell.attribute & 0x08) attributes |= A_BOLD;
-  } else {
-    if (background != 0) attributes |= A_REVERSE;
-    if (foreground == background) glyph[0] = L' ';
+// Stores a capability without its padding ("$<5>"): the delays are for
+// hardware terminals that nothing here drives.
+static void Store(TerminalString& string, const char* text) {
+  char stripped[TerminalStringCapacity + 1];
+  size_t length = 0;
+  if (text == nullptr) {
+    SetTerminalString(string, nullptr);
+    return;
   }
-  cchar_t look;
-  setcchar(&look, glyph, attributes, pair, nullptr);
-  return look;
+  for (const char* at = text; *at != '\0';) {
+    if (at[0] == '$' && at[1] == '<') {
+      const char* end = strchr(at, '>');
+      if (end != nullptr) {
+        at = end + 1;
+        continue;
+      }
+    }
+    if (length == TerminalStringCapacity) {  // too long to be worth sending
+      SetTerminalString(string, nullptr);
+      return;
+    }
+    stripped[length++] = *at++;
+  }
+  stripped[length] = '\0';
+  SetTerminalString(string, stripped);
 }
 
-// The notice of a terminal too small for the screen, on its first row.
-static void ShowTooSmallNotice() {
-  static const char Notice[] = "KEYDASH needs a terminal of 80x24 or more; please enlarge this one.";
+// A capability with one parameter filled in.
+static void StoreWith(TerminalString& string, const char* capability, int parameter) {
+  Store(string, capability == nullptr ? nullptr : tiparm(capability, parameter));
+}
+
+// Colours when the terminal has the 8 colours and the 64 pairs, through
+// setaf/setab (ANSI order) or setf/setb (the PC's own order).
+static void LoadColours(TerminalCapabilities& caps) {
+  const char* setaf = Capability("setaf");
+  const char* setab = Capability("setab");
+  const char* setf = Capability("setf");
+  const char* setb = Capability("setb");
+  bool ansi = setaf != nullptr && setab != nullptr;
+  caps.colour = tigetnum(const_cast<char*>("colors")) >= 8 && tigetnum(const_cast<char*>("pairs")) >= 64 &&
+                (ansi || (setf != nullptr && setb != nullptr));
+  for (int colour = 0; colour < 8; ++colour) {
+    int number = ansi ? AnsiColour[colour] : colour;
+    StoreWith(caps.foreground[colour], caps.colour ? (ansi ? setaf : setf) : nullptr, number);
+    StoreWith(caps.background[colour], caps.colour ? (ansi ? setab : setb) : nullptr, number);
+    if (caps.foreground[colour].length == 0 || caps.background[colour].length == 0) caps.colour = false;
+  }
+}
+
+// The cursor moves, each expanded for every distance and target on the
+// screen.  A line feed does not serve as a move down (it may scroll, and the
+// terminal may add a carriage return).
+static void LoadMoves(TerminalCapabilities& caps) {
+  Store(caps.carriageReturn, Capability("cr"));
+  Store(caps.left1, Capability("cub1"));
+  Store(caps.right1, Capability("cuf1"));
+  Store(caps.up1, Capability("cuu1"));
+  const char* down1 = Capability("cud1");
+  Store(caps.down1, down1 != nullptr && strchr(down1, '\n') == nullptr ? down1 : nullptr);
+  const char* cup = Capability("cup");
+  const char* hpa = Capability("hpa");
+  const char* vpa = Capability("vpa");
+  const char* cub = Capability("cub");
+  const char* cuf = Capability("cuf");
+  const char* cuu = Capability("cuu");
+  const char* cud = Capability("cud");
+  for (int row = 0; row < VideoRows; ++row) {
+    StoreWith(caps.row[row], vpa, row);
+    StoreWith(caps.up[row], row == 0 ? nullptr : cuu, row);
+    StoreWith(caps.down[row], row == 0 ? nullptr : cud, row);
+    for (int column = 0; column < VideoColumns; ++column)
+      Store(caps.address[row][column], cup == nullptr ? nullptr : tiparm(cup, row, column));
+  }
+  for (int column = 0; column < VideoColumns; ++column) {
+    StoreWith(caps.column[column], hpa, column);
+    StoreWith(caps.left[column], column == 0 ? nullptr : cub, column);
+    StoreWith(caps.right[column], column == 0 ? nullptr : cuf, column);
+  }
+}
+
+// Everything the composer sends, from the terminal's description.  A
+// terminal without cursor addressing cannot show the screen.
+static void LoadCapabilities() {
+  TerminalCapabilities& caps = Capabilities;
+  Store(caps.reset, Capability("sgr0"));
+  Store(caps.bold, Capability("bold"));
+  Store(caps.blink, Capability("blink"));
+  Store(caps.reverse, Capability("rev"));
+  Store(caps.hideCursor, Capability("civis"));
+  Store(caps.showCursor, Capability("cnorm"));
+  Store(caps.marginsOff, Capability("rmam"));
+  Store(caps.marginsOn, Capability("smam"));
+  caps.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
+  caps.eatsNewline = tigetflag(const_cast<char*>("xenl")) > 0;
+  LoadColours(caps);
+  LoadMoves(caps);
+  if (caps.address[0][0].length == 0) {
+    endwin();
+    const char* term = getenv("TERM");
+    fprintf(stderr, "keydash: cannot use the terminal (TERM=%s)\n", term ? term : "");
+    exit(1);
+  }
+  CapabilitiesLoaded = true;
+}
+
+// Writes all of `bytes` to the terminal, through interruptions and a full
+// output queue.  When the terminal fails (it hung up) the frame is dropped,
+// as ncurses drops its output then; everything is sent again at the next
+// frame, and the keyboard notices the hang-up.
+static void WriteTerminal(const std::string& bytes) {
+  int descriptor = fileno(stdout);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd ready {descriptor, POLLOUT, 0};
+      if (poll(&ready, 1, 100) >= 0 || errno == EINTR) continue;
+    }
+    ComposerForget(Composer);
+    return;
+  }
+}
+
+// Sends what the composer put in the frame, if anything.
+static void SendFrame() {
+  if (!Frame.empty()) WriteTerminal(Frame);
+  Frame.clear();
+}
+
+// ncurses erases the terminal (and enters its screen again after a close):
+// its own idea of the screen stays blank, so its later refreshes from the
+// keyboard send nothing over the frames.
+static void EraseThroughCurses() {
+  clearok(curscr, TRUE);
   werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, Notice, COLS);
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-// Takes the terminal's size as it is now: a notice when it is too small,
-// otherwise a full repaint at the next frame.
+// Takes the terminal's size as it is now: the notice when it is too small,
+// otherwise a full repaint at the next frame.  The terminal's attributes are
+// reset first so that the erase paints the terminal's own background.
 static void TakeSize() {
+  Capabilities.height = LINES;
+  Capabilities.width = COLS;
   TooSmall = LINES < NeededRows || COLS < NeededColumns;
-  ShownValid = false;
-  ShownCursorVisible = -1;
-  werase(stdscr);
+  Frame.assign(Capabilities.reset.text, Capabilities.reset.length);
+  SendFrame();
+  EraseThroughCurses();
+  ComposerForget(Composer);
   if (TooSmall) {
-    curs_set(0);
-    ShowTooSmallNotice();
+    ComposeNotice(Composer, Capabilities, TooSmallNotice, Frame);
+    SendFrame();
   }
 }
 
 // ncurses has taken the new size already; the whole screen is sent again.
 void PresenterHandleResize() {
   if (!Open) return;
-  clearok(curscr, TRUE);
   TakeSize();
 }
 
@@ -133,10 +247,8 @@ void PresenterOpen() {
   curs_set(0);
   leaveok(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  Colour = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64;
-  if (Colour) DefinePairs();
+  if (!CapabilitiesLoaded) LoadCapabilities();
   Open = true;
-  clearok(curscr, TRUE);
   TakeSize();
 }
 
@@ -144,76 +256,32 @@ void PresenterOpen() {
 bool PresenterIsOpen() { return Open; }
 
 // The next frame sends every cell.
-void PresenterInvalidate() { ShownValid = false; }
+void PresenterInvalidate() { Composer.shownValid = false; }
 
-// Sends the cells that differ from what the terminal shows; returns whether
-// any did.
-static bool DrawChangedCells() {
-  bool changed = false;
-  int rows = LINES < VideoRows ? LINES : VideoRows;
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < VideoColumns; ++column) {
-      VideoCell cell = VideoMemory[row][column];
-      VideoCell& shown = Shown[row][column];
-      if (ShownValid && shown.character == cell.character && shown.attribute == cell.attribute) continue;
-      cchar_t look = CellLook(cell);
-      mvwadd_wchnstr(stdscr, row, column, &look, 1);
-      shown = cell;
-      changed = true;
-    }
-  ShownValid = true;
-  return changed;
-}
-
-// Shows the cursor where video memory has it, or hides it (bit 5 of the
-// start line); returns whether anything changed.
-static bool PlaceCursor() {
-  int visible = (VideoCursorStart & CursorHiddenBit) ? 0 : 1;
-  int row = VideoCursorRow < LINES ? VideoCursorRow : LINES - 1;
-  int column = VideoCursorColumn;
-  if (visible == ShownCursorVisible && (!visible || (row == ShownCursorRow && column == ShownCursorColumn)))
-    return false;
-  if (visible != ShownCursorVisible) {
-    leaveok(stdscr, visible ? FALSE : TRUE);
-    curs_set(visible);
-    ShownCursorVisible = visible;
-  }
-  if (visible) wmove(stdscr, row, column);
-  ShownCursorRow = row;
-  ShownCursorColumn = column;
-  return true;
-}
-
-// One update of the terminal per frame, none when nothing changed (or while
-// the too-small notice is shown).
+// One write per frame, none when nothing changed (or while the too-small
+// notice is shown).  The cursor shows where video memory has it unless bit
+// 5 of its start line hides it.
 void PresenterShowFrame() {
   if (!Open || TooSmall) return;
-  bool cells = DrawChangedCells();
-  bool cursor = PlaceCursor();
-  if (!cells && !cursor) return;
-  wnoutrefresh(stdscr);
-  doupdate();
+  bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
+  ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame);
+  SendFrame();
 }
 
 // Whether the terminal has an alternate screen that endwin leaves.
-static bool HasAlternateScreen() {
-  char* enter = tigetstr(const_cast<char*>("smcup"));
-  return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
-}
+static bool HasAlternateScreen() { return Capability("smcup") != nullptr; }
 
-// endwin gives back the modes, the normal screen and the cursor.
+// Plain attributes and the cursor shown, then endwin gives back the modes
+// and the normal screen.
 void PresenterClose() {
   if (!Open) return;
   Open = false;
-  if (!HasAlternateScreen()) {
-    // The game screen would stay behind in the shell.
-    werase(stdscr);
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
+  ComposeHandOver(Composer, Capabilities, Frame);
+  SendFrame();
+  // Without an alternate screen the game screen would stay behind in the
+  // shell.
+  if (!HasAlternateScreen()) EraseThroughCurses();
   curs_set(1);
   endwin();
   fflush(stdout);
-  ShownValid = false;
-  ShownCursorVisible = -1;
 }

@@ -1,0 +1,341 @@
+// The frame composer: the bytes of one frame, from the shadow copy of the
+// terminal to the video memory, with the fewest cursor moves and attribute
+// changes it can find.
+
+#include "platform/FrameComposer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/Cp437.h"
+
+// The longest run of single-step moves worth comparing with the others.
+static constexpr int MaxSingleSteps = 4;
+
+// Fills a capability string; text longer than the capacity leaves it absent.
+void SetTerminalString(TerminalString& string, const char* text) {
+  size_t length = text == nullptr ? 0 : strlen(text);
+  if (length >= sizeof string.text) length = 0;
+  if (length > 0) memcpy(string.text, text, length);
+  string.text[length] = '\0';
+  string.length = static_cast<uint8_t>(length);
+}
+
+// The capability as a view (empty when absent).
+static std::string_view View(const TerminalString& string) { return {string.text, string.length}; }
+
+// Forgets cells, attributes and cursor.
+void ComposerForget(FrameComposer& composer) {
+  composer.shownValid = false;
+  composer.penKnown = false;
+  composer.pen = PenLook{-1, -1, false, false, false};
+  composer.cursorKnown = false;
+  composer.cursorRow = 0;
+  composer.cursorColumn = 0;
+  composer.cursorVisible = -1;
+}
+
+// The attributes of a cell: colours, intensity and blink on a colour
+// terminal; on one without colours a background other than black is
+// reverse video and only blink stays.
+static PenLook LookOf(uint8_t attribute, bool colour) {
+  int foreground = attribute & 0x07;
+  int background = (attribute >> 4) & 0x07;
+  bool blink = (attribute & 0x80) != 0;
+  if (colour)
+    return PenLook{static_cast<int8_t>(foreground), static_cast<int8_t>(background), (attribute & 0x08) != 0,
+                   blink, false};
+  return PenLook{-1, -1, false, blink, background != 0};
+}
+
+static bool SameLook(const PenLook& a, const PenLook& b) {
+  return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+         a.blink == b.blink && a.reverse == b.reverse;
+}
+
+// Appends the UTF-8 form of one character.
+static void AppendUtf8(std::string& out, char32_t character) {
+  if (character < 0x80) {
+    out += static_cast<char>(character);
+  } else if (character < 0x800) {
+    out += static_cast<char>(0xC0 | (character >> 6));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    out += static_cast<char>(0xE0 | (character >> 12));
+    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (character >> 18));
+    out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  }
+}
+
+// The glyph a cell shows: its code page 437 glyph, or a blank where a
+// terminal without colours could not tell the text from its background.
+static char32_t GlyphOf(VideoCell cell, bool colour) {
+  if (!colour && (cell.attribute & 0x07) == ((cell.attribute >> 4) & 0x07)) return U' ';
+  return Cp437ToUnicode(cell.character);
+}
+
+// The number of bytes of a glyph in UTF-8.
+static int Utf8Length(char32_t character) {
+  return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+}
+
+// Splits "prefix ESC [ params m" into its prefix and parameters; false when
+// the string does not end in a select-graphic-rendition sequence.
+static bool SplitRendition(std::string_view text, std::string_view& prefix, std::string_view& params) {
+  if (text.size() < 3 || text.back() != 'm') return false;
+  size_t at = text.size() - 1;
+  while (at > 0 && ((text[at - 1] >= '0' && text[at - 1] <= '9') || text[at - 1] == ';')) --at;
+  if (at < 2 || text[at - 1] != '[' || text[at - 2] != '\033') return false;
+  prefix = text.substr(0, at - 2);
+  params = text.substr(at, text.size() - 1 - at);
+  return true;
+}
+
+// Appends attribute strings, joining neighbouring renditions into one
+// sequence ("ESC[30m" and "ESC[47m" go out as "ESC[30;47m").
+static void AppendRenditions(std::string& out, const std::string_view* parts, int count) {
+  std::string pending;  // parameters of a rendition not yet written
+  bool open = false;
+  auto flush = [&]() {
+    if (!open) return;
+    out += "\033[";
+    out += pending;
+    out += 'm';
+    open = false;
+  };
+  for (int i = 0; i < count; ++i) {
+    std::string_view prefix, params;
+    if (parts[i].empty()) continue;
+    if (!SplitRendition(parts[i], prefix, params)) {
+      flush();
+      out += parts[i];
+      continue;
+    }
+    if (open && prefix.empty()) {
+      if (pending.empty()) pending = "0";
+      pending += ';';
+      pending += params.empty() ? std::string_view("0") : params;
+      continue;
+    }
+    flush();
+    out += prefix;
+    pending.assign(params);
+    open = true;
+  }
+  flush();
+}
+
+// Changes the terminal's attributes to `look`, with a reset first when an
+// attribute must go off (terminfo has no way to switch them off one by one).
+static void SetPen(FrameComposer& composer, const TerminalCapabilities& caps, const PenLook& look,
+                   std::string& out) {
+  if (composer.penKnown && SameLook(composer.pen, look)) return;
+  PenLook from = composer.pen;
+  std::string_view parts[6];
+  int count = 0;
+  bool reset = !composer.penKnown || (from.bold && !look.bold) || (from.blink && !look.blink) ||
+               (from.reverse && !look.reverse) || (look.foreground < 0 && from.foreground >= 0) ||
+               (look.background < 0 && from.background >= 0);
+  if (reset) {
+    parts[count++] = View(caps.reset);
+    from = PenLook{-1, -1, false, false, false};
+  }
+  if (look.bold && !from.bold) parts[count++] = View(caps.bold);
+  if (look.blink && !from.blink) parts[count++] = View(caps.blink);
+  if (look.reverse && !from.reverse) parts[count++] = View(caps.reverse);
+  if (look.foreground >= 0 && look.foreground != from.foreground)
+    parts[count++] = View(caps.foreground[look.foreground]);
+  if (look.background >= 0 && look.background != from.background)
+    parts[count++] = View(caps.background[look.background]);
+  AppendRenditions(out, parts, count);
+  composer.pen = look;
+  composer.penKnown = true;
+}
+
+// `step` repeated `times` times, or nothing when absent or too many.
+static bool Repeat(const TerminalString& step, int times, std::string& candidate) {
+  if (step.length == 0 || times > MaxSingleSteps) return false;
+  candidate.clear();
+  for (int i = 0; i < times; ++i) candidate += View(step);
+  return true;
+}
+
+// Keeps `candidate` in `best` when it is shorter (or the first).
+static void Consider(std::string& best, bool& found, std::string_view candidate) {
+  if (!found || candidate.size() < best.size()) {
+    best.assign(candidate);
+    found = true;
+  }
+}
+
+// The shortest way to change the row without moving the column.
+static bool VerticalMove(const TerminalCapabilities& caps, int from, int to, std::string& best) {
+  bool found = false;
+  std::string candidate;
+  if (from == to) {
+    best.clear();
+    return true;
+  }
+  if (caps.row[to].length != 0) Consider(best, found, View(caps.row[to]));
+  if (to > from) {
+    if (caps.down[to - from].length != 0) Consider(best, found, View(caps.down[to - from]));
+    if (Repeat(caps.down1, to - from, candidate)) Consider(best, found, candidate);
+  } else {
+    if (caps.up[from - to].length != 0) Consider(best, found, View(caps.up[from - to]));
+    if (Repeat(caps.up1, from - to, candidate)) Consider(best, found, candidate);
+  }
+  return found;
+}
+
+// The shortest way to change the column without moving the row.
+static bool HorizontalMove(const TerminalCapabilities& caps, int from, int to, std::string& best) {
+  bool found = false;
+  std::string candidate;
+  if (from == to) {
+    best.clear();
+    return true;
+  }
+  if (caps.column[to].length != 0) Consider(best, found, View(caps.column[to]));
+  if (to > from) {
+    if (caps.right[to - from].length != 0) Consider(best, found, View(caps.right[to - from]));
+    if (Repeat(caps.right1, to - from, candidate)) Consider(best, found, candidate);
+  } else {
+    if (caps.left[from - to].length != 0) Consider(best, found, View(caps.left[from - to]));
+    if (Repeat(caps.left1, from - to, candidate)) Consider(best, found, candidate);
+  }
+  if (caps.carriageReturn.length != 0) {
+    std::string_view cr = View(caps.carriageReturn);
+    if (to == 0) Consider(best, found, cr);
+    else if (caps.right[to].length != 0) Consider(best, found, std::string(cr) + std::string(View(caps.right[to])));
+  }
+  return found;
+}
+
+// The bytes of the shortest move from where the cursor is to (row, column).
+static std::string CursorMove(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
+                              int column) {
+  std::string best;
+  bool found = false;
+  if (caps.address[row][column].length != 0) Consider(best, found, View(caps.address[row][column]));
+  if (composer.cursorKnown) {
+    if (composer.cursorRow == row && composer.cursorColumn == column) return std::string();
+    std::string vertical, horizontal;
+    if (VerticalMove(caps, composer.cursorRow, row, vertical) &&
+        HorizontalMove(caps, composer.cursorColumn, column, horizontal))
+      Consider(best, found, vertical + horizontal);
+  }
+  return best;
+}
+
+// Moves the cursor to (row, column) of the terminal.
+static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
+                   std::string& out) {
+  out += CursorMove(composer, caps, row, column);
+  composer.cursorRow = row;
+  composer.cursorColumn = column;
+  composer.cursorKnown = true;
+}
+
+static bool SameCell(VideoCell a, VideoCell b) { return a.character == b.character && a.attribute == b.attribute; }
+
+// Writes one cell where the cursor is and moves the cursor on.  The last
+// cell of a terminal that scrolls when it is written goes out with the
+// margins off, or not at all when they cannot be switched off.
+static void WriteCell(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
+                      VideoCell cell, std::string& out) {
+  bool last = row == caps.height - 1 && column == caps.width - 1;
+  bool scrolls = last && caps.autoMargins && !caps.eatsNewline;
+  if (scrolls && (caps.marginsOff.length == 0 || caps.marginsOn.length == 0)) return;
+  SetPen(composer, caps, LookOf(cell.attribute, caps.colour), out);
+  if (scrolls) out += View(caps.marginsOff);
+  AppendUtf8(out, GlyphOf(cell, caps.colour));
+  if (scrolls) out += View(caps.marginsOn);
+  composer.cursorColumn = column + 1;
+  // In the last column the cursor waits there or wraps, depending on the
+  // terminal: the next move addresses it afresh.
+  if (composer.cursorColumn >= caps.width) composer.cursorKnown = false;
+}
+
+// Whether the unchanged cells between the cursor and `column` of this row can
+// be written again in fewer bytes than the move over them takes.
+static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities& caps,
+                       const VideoCell (&cells)[VideoRows][VideoColumns], int row, int column) {
+  if (!composer.cursorKnown || !composer.penKnown || composer.cursorRow != row || composer.cursorColumn >= column)
+    return false;
+  size_t move = CursorMove(composer, caps, row, column).size();
+  size_t bytes = 0;
+  for (int at = composer.cursorColumn; at < column; ++at) {
+    VideoCell cell = cells[row][at];
+    if (!SameLook(LookOf(cell.attribute, caps.colour), composer.pen)) return false;
+    bytes += Utf8Length(GlyphOf(cell, caps.colour));
+    if (bytes >= move) return false;
+  }
+  return true;
+}
+
+// The changed cells of one row, left to right.
+static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps,
+                       const VideoCell (&cells)[VideoRows][VideoColumns], int row, std::string& out) {
+  for (int column = 0; column < VideoColumns; ++column) {
+    VideoCell cell = cells[row][column];
+    VideoCell& shown = composer.shown[row][column];
+    if (composer.shownValid && SameCell(shown, cell)) continue;
+    if (RewriteGap(composer, caps, cells, row, column)) {
+      for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[row][at], out);
+    } else {
+      MoveTo(composer, caps, row, column, out);
+    }
+    WriteCell(composer, caps, row, column, cell, out);
+    shown = cell;
+  }
+}
+
+// The changed cells, then the cursor; hiding comes first so that the cursor
+// does not run over the screen while it is drawn.
+void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
+                  const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
+                  int cursorColumn, std::string& out) {
+  if (!cursorVisible && composer.cursorVisible != 0) {
+    out += View(caps.hideCursor);
+    composer.cursorVisible = 0;
+  }
+  int rows = caps.height < VideoRows ? caps.height : VideoRows;
+  for (int row = 0; row < rows; ++row) ComposeRow(composer, caps, cells, row, out);
+  composer.shownValid = true;
+  if (!cursorVisible) return;
+  if (cursorRow >= rows) cursorRow = rows - 1;
+  if (cursorRow < 0) cursorRow = 0;
+  if (cursorColumn < 0) cursorColumn = 0;
+  if (cursorColumn >= VideoColumns) cursorColumn = VideoColumns - 1;
+  MoveTo(composer, caps, cursorRow, cursorColumn, out);
+  if (composer.cursorVisible != 1) {
+    out += View(caps.showCursor);
+    composer.cursorVisible = 1;
+  }
+}
+
+// The notice on the first row of an erased terminal.
+void ComposeNotice(FrameComposer& composer, const TerminalCapabilities& caps, const char* text, std::string& out) {
+  ComposerForget(composer);
+  out += View(caps.hideCursor);
+  composer.cursorVisible = 0;
+  out += View(caps.reset);
+  composer.penKnown = true;
+  out += View(caps.address[0][0]);
+  int width = caps.width < VideoColumns ? caps.width : VideoColumns;
+  if (caps.height == 1) --width;  // the last cell of a one-row terminal could scroll it
+  for (int column = 0; text[column] != '\0' && column < width; ++column) out += text[column];
+  composer.cursorKnown = false;
+}
+
+// Plain attributes and a shown cursor for whoever writes next.
+void ComposeHandOver(FrameComposer& composer, const TerminalCapabilities& caps, std::string& out) {
+  out += View(caps.reset);
+  out += View(caps.showCursor);
+  ComposerForget(composer);
+}
