@@ -1,0 +1,204 @@
+#include "platform/FrameComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The PC's colour numbers as ANSI colours.
+const int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void Set(TerminalString& string, const char* format, int a = 0, int b = 0) {
+  char text[64];
+  snprintf(text, sizeof text, format, a, b);
+  SetTerminalString(string, text);
+}
+
+// An xterm-like terminal, 80x25 unless a test changes it.
+TerminalCapabilities& XtermLike() {
+  static TerminalCapabilities caps;
+  memset(&caps, 0, sizeof caps);
+  caps.height = 25;
+  caps.width = 80;
+  caps.colour = true;
+  caps.autoMargins = true;
+  caps.eatsNewline = true;
+  Set(caps.reset, "\033(B\033[m");
+  Set(caps.bold, "\033[1m");
+  Set(caps.blink, "\033[5m");
+  Set(caps.reverse, "\033[7m");
+  Set(caps.hideCursor, "\033[?25l");
+  Set(caps.showCursor, "\033[?12l\033[?25h");
+  Set(caps.marginsOff, "\033[?7l");
+  Set(caps.marginsOn, "\033[?7h");
+  for (int colour = 0; colour < 8; ++colour) {
+    Set(caps.foreground[colour], "\033[3%dm", Ansi[colour]);
+    Set(caps.background[colour], "\033[4%dm", Ansi[colour]);
+  }
+  Set(caps.carriageReturn, "\r");
+  Set(caps.left1, "\b");
+  Set(caps.right1, "\033[C");
+  Set(caps.up1, "\033[A");
+  for (int row = 0; row < VideoRows; ++row) {
+    Set(caps.row[row], "\033[%dd", row + 1);
+    if (row > 0) Set(caps.up[row], "\033[%dA", row);
+    if (row > 0) Set(caps.down[row], "\033[%dB", row);
+    for (int column = 0; column < VideoColumns; ++column)
+      Set(caps.address[row][column], "\033[%d;%dH", row + 1, column + 1);
+  }
+  for (int column = 0; column < VideoColumns; ++column) {
+    Set(caps.column[column], "\033[%dG", column + 1);
+    if (column > 0) Set(caps.left[column], "\033[%dD", column);
+    if (column > 0) Set(caps.right[column], "\033[%dC", column);
+  }
+  return caps;
+}
+
+// Control bytes shown as \e, \b, \r so that a failure reads.
+std::string Shown(const std::string& bytes) {
+  std::string text;
+  for (char c : bytes) {
+    if (c == '\033') text += "\\e";
+    else if (c == '\b') text += "\\b";
+    else if (c == '\r') text += "\\r";
+    else text += c;
+  }
+  return text;
+}
+
+class FrameComposerTest : public ::testing::Test {
+ protected:
+  // A blank screen (code 0, light grey on black) already on the terminal,
+  // the cursor hidden.
+  void SetUp() override {
+    for (auto& row : cells)
+      for (VideoCell& cell : row) cell = VideoCell{0, 0x07};
+    ComposerForget(composer);
+    Frame(false);
+  }
+
+  std::string Frame(bool cursorVisible, int row = 0, int column = 0) {
+    std::string out;
+    ComposeFrame(composer, caps, cells, cursorVisible, row, column, out);
+    return out;
+  }
+
+  void Put(int row, int column, const char* text, uint8_t attribute) {
+    for (int i = 0; text[i] != '\0'; ++i) cells[row][column + i] = VideoCell{static_cast<uint8_t>(text[i]), attribute};
+  }
+
+  TerminalCapabilities& caps = XtermLike();
+  FrameComposer composer;
+  VideoCell cells[VideoRows][VideoColumns];
+};
+
+TEST_F(FrameComposerTest, FirstFrameAfterForgettingSendsEveryRowWithOneReset) {
+  ComposerForget(composer);
+  std::string out = Frame(false);
+  EXPECT_EQ(out.rfind("\033[?25l\033[1;1H\033(B\033[0;37;40m", 0), 0u) << Shown(out.substr(0, 40));
+  EXPECT_EQ(out.find("\033(B", 20), std::string::npos) << "one reset only";
+  size_t blanks = 0;
+  for (char c : out) blanks += c == ' ';
+  EXPECT_EQ(blanks, 25u * 80u);
+}
+
+TEST_F(FrameComposerTest, UnchangedFrameSendsNothing) {
+  EXPECT_EQ(Frame(false), "");
+  Frame(true, 11, 20);
+  EXPECT_EQ(Frame(true, 11, 20), "");
+}
+
+TEST_F(FrameComposerTest, ChangedCellGoesOutAddressedWithItsAttributes) {
+  Put(11, 20, "h", 0x1E);  // yellow (bright brown) on blue
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[12;21H\033[1;33;44mh"));
+  EXPECT_EQ(Frame(false), "");
+}
+
+TEST_F(FrameComposerTest, AttributesGoOutOncePerRunAndResetOnlyWhenOneGoesOff) {
+  Put(3, 10, "abcde", 0x8F);  // blinking white on black
+  Put(3, 40, "xy", 0x8F);
+  Put(3, 60, "z", 0x20);      // black on green, no blink, no bold
+  EXPECT_EQ(Shown(Frame(false)),
+            Shown("\033[4;11H\033[1;5mabcde\033[41Gxy\033[61G\033(B\033[0;30;42mz"));
+}
+
+TEST_F(FrameComposerTest, ShortGapOfUnchangedCellsIsWrittenAgainInsteadOfMoved) {
+  Put(5, 10, "a", 0x07);
+  Put(5, 12, "c", 0x07);  // the blank at column 11 between them is re-sent
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[6;11Ha c"));
+  Put(5, 30, "d", 0x1F);
+  Put(5, 32, "e", 0x1F);  // the gap's attribute differs from the pen: a move
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[31G\033[1;44md\033[Ce"));
+}
+
+TEST_F(FrameComposerTest, CursorIsPlacedShownMovedAndHidden) {
+  EXPECT_EQ(Shown(Frame(true, 11, 20)), Shown("\033[12;21H\033[?12l\033[?25h"));
+  EXPECT_EQ(Shown(Frame(true, 11, 21)), Shown("\033[C"));
+  EXPECT_EQ(Shown(Frame(true, 12, 21)), Shown("\033[1B"));
+  Put(12, 22, "q", 0x07);  // drawn (the blank before it again), then back
+  EXPECT_EQ(Shown(Frame(true, 12, 21)), Shown(" q\b\b"));
+  EXPECT_EQ(Shown(Frame(false, 12, 21)), Shown("\033[?25l"));
+  EXPECT_EQ(Frame(false, 3, 3), "");
+}
+
+TEST_F(FrameComposerTest, CursorBelowAShortTerminalStaysOnItsLastRow) {
+  caps.height = 24;
+  ComposerForget(composer);
+  std::string out = Frame(true, 24, 5);
+  EXPECT_EQ(out.find("\033[25;"), std::string::npos) << "row 25 is not on the terminal";
+  EXPECT_NE(out.find("\033[24;6H\033[?12l"), std::string::npos) << Shown(out.substr(out.size() - 30));
+}
+
+TEST_F(FrameComposerTest, GlyphsGoOutAsUtf8AndCodeZeroAsABlank) {
+  cells[0][0] = VideoCell{0x01, 0x07};  // smiling face
+  cells[0][1] = VideoCell{0xB0, 0x07};  // light shade
+  cells[0][2] = VideoCell{0x82, 0x07};  // e acute
+  EXPECT_EQ(Frame(false), "\033[1;1H\u263A\u2591\u00E9");
+  cells[0][1] = VideoCell{0x00, 0x07};
+  EXPECT_EQ(Frame(false), "\b\b ");
+}
+
+TEST_F(FrameComposerTest, WithoutColoursBackgroundIsReverseAndHiddenTextBlank) {
+  caps.colour = false;
+  ComposerForget(composer);
+  Frame(false);
+  Put(2, 0, "ab", 0x70);    // black on light grey: reverse
+  Put(2, 2, "cd", 0x77);    // text in its background colour: blanks
+  Put(2, 4, "ef", 0x87);    // blinking
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[3;1H\033[7mab  \033(B\033[0;5mef"));
+}
+
+TEST_F(FrameComposerTest, LastCellOfAScrollingTerminalNeedsTheMarginsOff) {
+  caps.eatsNewline = false;
+  cells[24][79] = VideoCell{'x', 0x07};
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[25;80H\033[?7lx\033[?7h"));
+  // The cursor's place after the last column is not trusted: addressed anew.
+  cells[24][78] = VideoCell{'w', 0x07};
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[25;79Hw"));
+
+  caps.marginsOff.length = 0;  // no way to keep it from scrolling: left out
+  cells[24][79] = VideoCell{'y', 0x07};
+  EXPECT_EQ(Frame(false), "");
+}
+
+TEST_F(FrameComposerTest, NoticeReplacesTheScreenAndTheNextFrameRepaints) {
+  caps.width = 40;
+  std::string out;
+  ComposeNotice(composer, caps, "KEYDASH needs a terminal of 80x24 or more; please enlarge this one.", out);
+  EXPECT_EQ(Shown(out), Shown("\033[?25l\033(B\033[m\033[1;1HKEYDASH needs a terminal of 80x24 or mor"));
+  caps.width = 80;
+  EXPECT_GT(Frame(false).size(), 2000u);
+}
+
+TEST(TerminalString, TooLongIsAbsent) {
+  TerminalString string;
+  SetTerminalString(string, std::string(TerminalStringCapacity, 'x').c_str());
+  EXPECT_EQ(string.length, 0);
+  SetTerminalString(string, "\033[H");
+  EXPECT_EQ(std::string(string.text, string.length), "\033[H");
+}
+
+}  // namespace
