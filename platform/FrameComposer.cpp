@@ -281,6 +281,7 @@ static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities
 // The changed cells of one row, left to right.
 static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps,
                        const VideoCell (&cells)[VideoRows][VideoColumns], int row, std::string& out) {
+  if (composer.shownValid && memcmp(composer.shown[row], cells[row], sizeof cells[row]) == 0) return;
   for (int column = 0; column < VideoColumns; ++column) {
     VideoCell cell = cells[row][column];
     VideoCell& shown = composer.shown[row][column];

@@ -83,9 +83,58 @@ static void Store(TerminalString& string, const char* text) {
   SetTerminalString(string, stripped);
 }
 
-// A capability with one parameter filled in.
-static void StoreWith(TerminalString& string, const char* capability, int parameter) {
-  Store(string, capability == nullptr ? nullptr : tiparm(capability, parameter));
+// Appends a number in decimal; false when it does not fit.
+static bool AppendNumber(char* out, size_t size, size_t& length, int number) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  if (length + count >= size) return false;
+  while (count > 0) out[length++] = digits[--count];
+  return true;
+}
+
+// Fills in the parameters of a capability that uses nothing but %i, %p1%d,
+// %p2%d and %% (cursor moves on every common terminal), as tiparm would but
+// without its cost: the 2000 cursor addresses of the screen are expanded at
+// start-up.  False for any other capability (tiparm does those).
+static bool ExpandSimple(const char* capability, int first, int second, char* out, size_t size) {
+  size_t length = 0;
+  for (const char* at = capability; *at != '\0'; ++at) {
+    if (*at != '%') {
+      if (length + 1 >= size) return false;
+      out[length++] = *at;
+      continue;
+    }
+    ++at;
+    if (*at == '%') {
+      if (length + 1 >= size) return false;
+      out[length++] = '%';
+    } else if (*at == 'i') {
+      ++first;
+      ++second;
+    } else if (at[0] == 'p' && (at[1] == '1' || at[1] == '2') && at[2] == '%' && at[3] == 'd') {
+      if (!AppendNumber(out, size, length, at[1] == '1' ? first : second)) return false;
+      at += 3;
+    } else {
+      return false;
+    }
+  }
+  out[length] = '\0';
+  return true;
+}
+
+// A capability with its parameters filled in.
+static void StoreWith(TerminalString& string, const char* capability, int first, int second = 0) {
+  if (capability == nullptr) {
+    Store(string, nullptr);
+    return;
+  }
+  char expanded[TerminalStringCapacity * 2];
+  if (ExpandSimple(capability, first, second, expanded, sizeof expanded)) Store(string, expanded);
+  else Store(string, tiparm(capability, first, second));
 }
 
 // Colours when the terminal has the 8 colours and the 64 pairs, through
@@ -128,7 +177,7 @@ static void LoadMoves(TerminalCapabilities& caps) {
     StoreWith(caps.up[row], row == 0 ? nullptr : cuu, row);
     StoreWith(caps.down[row], row == 0 ? nullptr : cud, row);
     for (int column = 0; column < VideoColumns; ++column)
-      Store(caps.address[row][column], cup == nullptr ? nullptr : tiparm(cup, row, column));
+      StoreWith(caps.address[row][column], cup, row, column);
   }
   for (int column = 0; column < VideoColumns; ++column) {
     StoreWith(caps.column[column], hpa, column);
