@@ -235,7 +235,14 @@ static std::string CursorMove(const FrameComposer& composer, const TerminalCapab
 // Moves the cursor to (row, column) of the terminal.
 static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
                    std::string& out) {
-  out += CursorMove(composer, caps, row, column);
+  std::string move = CursorMove(composer, caps, row, column);
+  if (!move.empty() && !caps.movesInAttributes && composer.penKnown &&
+      !SameLook(composer.pen, PenLook{-1, -1, false, false, false})) {
+    // This terminal does not promise to move safely with attributes on.
+    out += View(caps.reset);
+    composer.pen = PenLook{-1, -1, false, false, false};
+  }
+  out += move;
   composer.cursorRow = row;
   composer.cursorColumn = column;
   composer.cursorKnown = true;

@@ -29,6 +29,7 @@ struct TerminalCapabilities {
   bool colour;                // foreground/background hold the 8 colours
   bool autoMargins;           // am: writing the last column wraps
   bool eatsNewline;           // xenl: the wrap waits for the next character
+  bool movesInAttributes;     // msgr: the cursor may move with attributes on
   TerminalString reset;       // sgr0
   TerminalString bold;        // bold
   TerminalString blink;       // blink

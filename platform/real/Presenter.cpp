@@ -200,7 +200,14 @@ static void LoadCapabilities() {
   Store(caps.marginsOn, Capability("smam"));
   caps.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   caps.eatsNewline = tigetflag(const_cast<char*>("xenl")) > 0;
+  caps.movesInAttributes = tigetflag(const_cast<char*>("msgr")) > 0;
   LoadColours(caps);
+  if (caps.reset.length == 0) {
+    // Attributes that cannot be switched off again would spread over the
+    // screen: plain text only.
+    caps.colour = false;
+    caps.bold.length = caps.blink.length = caps.reverse.length = 0;
+  }
   LoadMoves(caps);
   if (caps.address[0][0].length == 0) {
     endwin();

@@ -26,6 +26,7 @@ TerminalCapabilities& XtermLike() {
   caps.colour = true;
   caps.autoMargins = true;
   caps.eatsNewline = true;
+  caps.movesInAttributes = true;
   Set(caps.reset, "\033(B\033[m");
   Set(caps.bold, "\033[1m");
   Set(caps.blink, "\033[5m");
@@ -169,6 +170,15 @@ TEST_F(FrameComposerTest, WithoutColoursBackgroundIsReverseAndHiddenTextBlank) {
   Put(2, 2, "cd", 0x77);    // text in its background colour: blanks
   Put(2, 4, "ef", 0x87);    // blinking
   EXPECT_EQ(Shown(Frame(false)), Shown("\033[3;1H\033[7mab  \033(B\033[0;5mef"));
+}
+
+TEST_F(FrameComposerTest, TerminalThatCannotMoveInAttributesIsResetBeforeAMove) {
+  caps.movesInAttributes = false;
+  Put(1, 0, "a", 0x1F);
+  Put(1, 1, "b", 0x07);
+  Put(1, 9, "c", 0x07);
+  EXPECT_EQ(Shown(Frame(false)),
+            Shown("\033(B\033[m\033[2;1H\033[1;37;44ma\033(B\033[0;37;40mb\033(B\033[m\033[7C\033[37;40mc"));
 }
 
 TEST_F(FrameComposerTest, LastCellOfAScrollingTerminalNeedsTheMarginsOff) {
