@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "PtyChild.h"
 
@@ -225,6 +226,14 @@ bool PlayGameTwo(PtyChild& game, PtyChild& floor, double window, GameResults& r)
   return true;
 }
 
+// Where each thread of a program that stopped answering waits, from /proc.
+void ShowThreads(pid_t pid) {
+  std::string command = "for t in /proc/" + std::to_string(pid) +
+                        "/task/*; do echo \"thread ${t##*/}: $(cat $t/comm) in $(cat $t/wchan)\"; "
+                        "head -6 $t/stack 2>/dev/null; done >&2";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "pty_bench: no thread list\n");
+}
+
 }  // namespace
 
 GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& args,
@@ -254,6 +263,7 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
     }
   }
   bool ranOn = !game.reaped && !WaitForExit(game, 0);
+  if (ranOn && !r.played) ShowThreads(game.pid);
   if (ranOn) {
     r.peakKiB = ProcessPeakKiB(game.pid);
     StopChild(game);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -445,5 +446,8 @@ int main(int argc, char** argv) {
     std::printf("| the same, less the audio server's shared memory (%.2f MiB) | %.2f MiB | %s |\n",
                 static_cast<double>(soundRuns.resident.shmem) / 1024.0, ownMiB, Verdict(ownMiB < 12));
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);
+  std::filesystem::remove_all(home, ignored);
   return 0;
 }

@@ -12,7 +12,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KEYDASH_BUILD_DIR:-$root/build}
 
-"$root/scripts/setup.sh" "$build"
+# The packages and the configured build come from setup.sh; the benchmark
+# needs only three of its targets, so a test that does not build yet does
+# not stop it.
+if ! "$root/scripts/setup.sh" "$build"; then
+  echo "bench.sh: the full build failed; building the benchmark's targets only" >&2
+fi
+cmake --build "$build" -j"$(nproc)" --target keydash pty_bench >&2
+cmake --build "$build" -j"$(nproc)" --target keydash_bench >&2 || echo "bench.sh: no keydash_bench" >&2
 
 # The paced dummy audio device: a JACK server with its dummy driver and an
 # ALSA configuration whose default device plays into it.
