@@ -157,77 +157,86 @@ static void SetPen(FrameComposer& composer, const TerminalCapabilities& caps, co
   composer.penKnown = true;
 }
 
-// `step` repeated `times` times, or nothing when absent or too many.
-static bool Repeat(const TerminalString& step, int times, std::string& candidate) {
-  if (step.length == 0 || times > MaxSingleSteps) return false;
-  candidate.clear();
-  for (int i = 0; i < times; ++i) candidate += View(step);
-  return true;
+// The bytes of a cursor move, built without allocating: at most two parts
+// of a vertical and a horizontal move, each up to MaxSingleSteps strings.
+struct MoveText {
+  char text[2 * MaxSingleSteps * TerminalStringCapacity];
+  size_t length;
+};
+
+static std::string_view View(const MoveText& move) { return {move.text, move.length}; }
+
+// Keeps `first` followed by `second` in `best` when shorter (or the first).
+static void Consider(MoveText& best, bool& found, std::string_view first, std::string_view second = {}) {
+  size_t length = first.size() + second.size();
+  if (found && length >= best.length) return;
+  if (length > sizeof best.text) return;
+  memcpy(best.text, first.data(), first.size());
+  memcpy(best.text + first.size(), second.data(), second.size());
+  best.length = length;
+  found = true;
 }
 
-// Keeps `candidate` in `best` when it is shorter (or the first).
-static void Consider(std::string& best, bool& found, std::string_view candidate) {
-  if (!found || candidate.size() < best.size()) {
-    best.assign(candidate);
-    found = true;
+// `step` repeated `times` times as a candidate, when present and few enough.
+static void ConsiderSteps(MoveText& best, bool& found, const TerminalString& step, int times) {
+  if (step.length == 0 || times > MaxSingleSteps) return;
+  MoveText steps;
+  steps.length = 0;
+  for (int i = 0; i < times; ++i) {
+    memcpy(steps.text + steps.length, step.text, step.length);
+    steps.length += step.length;
   }
+  Consider(best, found, View(steps));
 }
 
 // The shortest way to change the row without moving the column.
-static bool VerticalMove(const TerminalCapabilities& caps, int from, int to, std::string& best) {
+static bool VerticalMove(const TerminalCapabilities& caps, int from, int to, MoveText& best) {
   bool found = false;
-  std::string candidate;
-  if (from == to) {
-    best.clear();
-    return true;
-  }
+  best.length = 0;
+  if (from == to) return true;
   if (caps.row[to].length != 0) Consider(best, found, View(caps.row[to]));
   if (to > from) {
     if (caps.down[to - from].length != 0) Consider(best, found, View(caps.down[to - from]));
-    if (Repeat(caps.down1, to - from, candidate)) Consider(best, found, candidate);
+    ConsiderSteps(best, found, caps.down1, to - from);
   } else {
     if (caps.up[from - to].length != 0) Consider(best, found, View(caps.up[from - to]));
-    if (Repeat(caps.up1, from - to, candidate)) Consider(best, found, candidate);
+    ConsiderSteps(best, found, caps.up1, from - to);
   }
   return found;
 }
 
 // The shortest way to change the column without moving the row.
-static bool HorizontalMove(const TerminalCapabilities& caps, int from, int to, std::string& best) {
+static bool HorizontalMove(const TerminalCapabilities& caps, int from, int to, MoveText& best) {
   bool found = false;
-  std::string candidate;
-  if (from == to) {
-    best.clear();
-    return true;
-  }
+  best.length = 0;
+  if (from == to) return true;
   if (caps.column[to].length != 0) Consider(best, found, View(caps.column[to]));
   if (to > from) {
     if (caps.right[to - from].length != 0) Consider(best, found, View(caps.right[to - from]));
-    if (Repeat(caps.right1, to - from, candidate)) Consider(best, found, candidate);
+    ConsiderSteps(best, found, caps.right1, to - from);
   } else {
     if (caps.left[from - to].length != 0) Consider(best, found, View(caps.left[from - to]));
-    if (Repeat(caps.left1, from - to, candidate)) Consider(best, found, candidate);
+    ConsiderSteps(best, found, caps.left1, from - to);
   }
   if (caps.carriageReturn.length != 0) {
-    std::string_view cr = View(caps.carriageReturn);
-    if (to == 0) Consider(best, found, cr);
-    else if (caps.right[to].length != 0) Consider(best, found, std::string(cr) + std::string(View(caps.right[to])));
+    if (to == 0) Consider(best, found, View(caps.carriageReturn));
+    else if (caps.right[to].length != 0) Consider(best, found, View(caps.carriageReturn), View(caps.right[to]));
   }
   return found;
 }
 
 // The bytes of the shortest move from where the cursor is to (row, column).
-static std::string CursorMove(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
-                              int column) {
-  std::string best;
+static MoveText CursorMove(const FrameComposer& composer, const TerminalCapabilities& caps, int row, int column) {
+  MoveText best;
+  best.length = 0;
   bool found = false;
+  if (composer.cursorKnown && composer.cursorRow == row && composer.cursorColumn == column) return best;
   if (caps.address[row][column].length != 0) Consider(best, found, View(caps.address[row][column]));
   if (composer.cursorKnown) {
-    if (composer.cursorRow == row && composer.cursorColumn == column) return std::string();
-    std::string vertical, horizontal;
+    MoveText vertical, horizontal;
     if (VerticalMove(caps, composer.cursorRow, row, vertical) &&
         HorizontalMove(caps, composer.cursorColumn, column, horizontal))
-      Consider(best, found, vertical + horizontal);
+      Consider(best, found, View(vertical), View(horizontal));
   }
   return best;
 }
@@ -235,14 +244,14 @@ static std::string CursorMove(const FrameComposer& composer, const TerminalCapab
 // Moves the cursor to (row, column) of the terminal.
 static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
                    std::string& out) {
-  std::string move = CursorMove(composer, caps, row, column);
-  if (!move.empty() && !caps.movesInAttributes && composer.penKnown &&
+  MoveText move = CursorMove(composer, caps, row, column);
+  if (move.length != 0 && !caps.movesInAttributes && composer.penKnown &&
       !SameLook(composer.pen, PenLook{-1, -1, false, false, false})) {
     // This terminal does not promise to move safely with attributes on.
     out += View(caps.reset);
     composer.pen = PenLook{-1, -1, false, false, false};
   }
-  out += move;
+  out += View(move);
   composer.cursorRow = row;
   composer.cursorColumn = column;
   composer.cursorKnown = true;
@@ -274,7 +283,7 @@ static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities
                        const VideoCell (&cells)[VideoRows][VideoColumns], int row, int column) {
   if (!composer.cursorKnown || !composer.penKnown || composer.cursorRow != row || composer.cursorColumn >= column)
     return false;
-  size_t move = CursorMove(composer, caps, row, column).size();
+  size_t move = CursorMove(composer, caps, row, column).length;
   size_t bytes = 0;
   for (int at = composer.cursorColumn; at < column; ++at) {
     VideoCell cell = cells[row][at];
