@@ -171,8 +171,8 @@ static void Consider(MoveText& best, bool& found, std::string_view first, std::s
   size_t length = first.size() + second.size();
   if (found && length >= best.length) return;
   if (length > sizeof best.text) return;
-  memcpy(best.text, first.data(), first.size());
-  memcpy(best.text + first.size(), second.data(), second.size());
+  if (!first.empty()) memcpy(best.text, first.data(), first.size());
+  if (!second.empty()) memcpy(best.text + first.size(), second.data(), second.size());
   best.length = length;
   found = true;
 }
