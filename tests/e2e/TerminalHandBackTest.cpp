@@ -191,7 +191,8 @@ TEST_F(GameInTerminal, ClosedTerminalEndsTheGame) {
     pid_t game = 0;
     ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
     tmux.Tmux("kill-server");
-    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(game); })) << "started with: " << prefix;
+    // Generous: a sanitizer build on a loaded machine once took over 5 s.
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(game); }, 15)) << "started with: " << prefix;
     if (!ProcessEnded(game)) kill(game, SIGKILL);
   }
 }
