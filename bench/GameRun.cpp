@@ -303,3 +303,18 @@ CpuWindow MeasureTitleIdle(const std::string& keydash, const std::vector<std::st
   StopChild(floor);
   return w;
 }
+
+CpuWindow MeasureTickFloor(const std::vector<std::string>& floorArgv, const std::vector<std::string>& env,
+                           const std::string& workDir, double windowSeconds) {
+  PtyChild floor;
+  SpawnInPty(floor, {"/bin/sh", "-c", "stty raw -echo; exec cat"}, env, workDir);
+  PtyChild ticker;
+  SpawnInPty(ticker, floorArgv, env, workDir);
+  ReadUntilTime(ticker, NowNs() + Second);
+  Snapshot a = Take(ticker, floor);
+  ReadUntilTime(ticker, a.at + static_cast<int64_t>(windowSeconds * 1e9));
+  Snapshot b = Take(ticker, floor);
+  StopChild(ticker);
+  StopChild(floor);
+  return Between(a, b, 0);
+}

@@ -51,3 +51,8 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
 // `windowSeconds` once its title screen is complete, next to an idle `cat`.
 CpuWindow MeasureTitleIdle(const std::string& keydash, const std::vector<std::string>& args,
                            const std::vector<std::string>& env, const std::string& workDir, double windowSeconds);
+
+// The least a running game must do, timed the same way: the program
+// `floorArgv` (pty_bench's own tick loop) left alone for `windowSeconds`.
+CpuWindow MeasureTickFloor(const std::vector<std::string>& floorArgv, const std::vector<std::string>& env,
+                           const std::string& workDir, double windowSeconds);

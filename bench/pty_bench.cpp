@@ -13,8 +13,10 @@
 // runs are left out.  --sound-game plays the games once more that way,
 // without -s, for figures beside the targets.
 
+#include <poll.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -341,7 +343,34 @@ void PrintGame(const GameResults& g, const char* title) {
 
 }  // namespace
 
+// The tick floor: what a game with no key must do at the least, once a
+// tick of 65536/1193180 s: write its elapsed time (4 bytes) to the terminal
+// and wait in poll() for a key until the next tick.  Runs until killed.
+[[noreturn]] void RunTickLoop() {
+  const int64_t tickNs = 65536LL * 1000000000LL / 1193180LL;
+  int64_t next = NowNs() + tickNs;
+  char text[] = "\b\b00";
+  for (unsigned count = 0;; ) {
+    int64_t left = next - NowNs();
+    if (left <= 0) {
+      text[2] = static_cast<char>('0' + count / 10 % 10);
+      text[3] = static_cast<char>('0' + count % 10);
+      ++count;
+      if (write(1, text, 4) < 0) std::_Exit(1);
+      next += tickNs;
+      continue;
+    }
+    pollfd in{0, POLLIN, 0};
+    timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    if (ppoll(&in, 1, &wait, nullptr) > 0) {
+      char discard[64];
+      if (read(0, discard, sizeof discard) <= 0) std::_Exit(0);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--tick-loop") == 0) RunTickLoop();
   Options o = ReadOptions(argc, argv);
   std::string home = MakeTempDir("keydash-bench-home-XXXXXX");
   std::string work = MakeTempDir("keydash-bench-work-XXXXXX");
@@ -361,6 +390,10 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "pty_bench: title screen left alone for %.0f s...\n", o.windowSeconds);
   std::vector<std::pair<std::string, CpuWindow>> cpu;
+  char* self = realpath("/proc/self/exe", nullptr);
+  cpu.emplace_back("floor: a loop that writes 4 bytes a tick and polls for keys",
+                   MeasureTickFloor({self, "--tick-loop"}, env, work, o.windowSeconds));
+  std::free(self);
   cpu.emplace_back("title screen of `keydash -s`, no keys",
                    MeasureTitleIdle(o.keydash, {"-s"}, env, work, o.windowSeconds));
   if (!o.soundEnv.empty()) {
