@@ -346,7 +346,7 @@ void ComposeNotice(FrameComposer& composer, const TerminalCapabilities& caps, co
   out += View(caps.address[0][0]);
   int width = caps.width < VideoColumns ? caps.width : VideoColumns;
   if (caps.height == 1) --width;  // the last cell of a one-row terminal could scroll it
-  for (int column = 0; text[column] != '\0' && column < width; ++column) out += text[column];
+  for (int column = 0; column < width && text[column] != '\0'; ++column) out += text[column];
   composer.cursorKnown = false;
 }
 
