@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/Exit.h"
+#include "platform/Process.h"
 
 // Map errno onto the DOS numbers the game reports.
 int DosErrorNumber(int errnoValue, FileOp op) {
@@ -142,6 +143,12 @@ void FileLockExclusive(CheckedFile& file) {
   for (;;) {
     while (flock(file.descriptor, LOCK_EX) != 0) {
       if (errno != EINTR) FailErrno(file, FileOp::Lock);
+      // A signal that ends the program must not wait for the lock: nothing
+      // has been written under it yet.
+      if (int signal = ProcessPendingSignal(); signal != 0) {
+        FileAbandon(file);
+        ProcessExit(128 + signal);
+      }
     }
     if (NameIsOpenFile(file)) return;
     FileAbandon(file);

@@ -31,6 +31,7 @@ static std::atomic<uint32_t> GateOnEvents{0};
 static std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate last went on
 static std::atomic<bool> StopRequested{false};
 static std::atomic<int> SavedStandardError{-1};  // the process's fd 2, while /dev/null stands in
+static std::atomic<bool> WriterTableReady{false};  // the writer has its own descriptor table
 static pthread_t Writer;
 static bool WriterStarted = false;
 
@@ -44,10 +45,18 @@ static void QuietAlsaError(const char*, int, const char*, int, const char*, ...)
 // terminal's for the run-time error report.  Where that is refused, fd 2 of
 // the whole process is silenced only while the device opens (the real one
 // kept aside).
+//
+// The private table is a copy of the process's at that moment: a file open
+// in it would stay open (and an flock on it held) for as long as the writer
+// runs.  So ToneStart waits until the copy is made, before the game opens
+// any file of its own, and the writer closes every copy it does not need.
 static void SilenceStandardError() {
+  bool privateTable = unshare(CLONE_FILES) == 0;
+  if (privateTable) close_range(3, ~0U, 0);
+  WriterTableReady.store(true);
+  WriterTableReady.notify_all();
   int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (devNull < 0) return;
-  bool privateTable = unshare(CLONE_FILES) == 0;
   int saved = privateTable ? -1 : fcntl(2, F_DUPFD_CLOEXEC, 3);
   if ((privateTable || saved >= 0) && dup2(devNull, 2) >= 0) SavedStandardError.store(saved);
   else if (saved >= 0) close(saved);
@@ -130,8 +139,10 @@ void ToneStart() {
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
+  WriterTableReady.store(false);
   WriterStarted = pthread_create(&Writer, nullptr, WriterMain, nullptr) == 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (WriterStarted) WriterTableReady.wait(false);  // microseconds: no device is opened yet
 }
 
 // Stop the writer and close the device; fd 2 is the real one again when this

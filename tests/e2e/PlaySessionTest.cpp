@@ -3,7 +3,9 @@
 // the command line in monochrome, and a hang-up in the middle of a game.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -149,6 +151,23 @@ TEST_F(PlaySession, HangUpInTheMiddleOfAGameLeavesAValidMemberFile) {
   EXPECT_EQ(records[0].games, 0) << "as written before the game";
   EXPECT_EQ(records[0].lastScore, 0);
   EXPECT_EQ(records[0].registered.length, 10);
+}
+
+TEST_F(PlaySession, SignalEndsAGameWaitingForTheMemberFileLock) {
+  // Another player holds the member file: the game waits for its lock.
+  int other = open((dir.path + "/keydash.mem").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s waiter")));
+  pid_t game = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
+  usleep(300000);
+  ASSERT_EQ(kill(game, SIGTERM), 0);
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + SIGTERM);
+  ExpectTerminalUsable(tmux);
+  close(other);
+  EXPECT_TRUE(ReadWholeFile(dir.path + "/keydash.mem").empty()) << "nothing written without the lock";
 }
 
 }  // namespace
