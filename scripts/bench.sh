@@ -24,17 +24,7 @@ cmake --build "$build" -j"$(nproc)" --target keydash_bench >&2 || echo "bench.sh
 # The paced dummy audio device: a JACK server with its dummy driver and an
 # ALSA configuration whose default device plays into it.
 sound_packages=(jackd2 libasound2-plugins alsa-utils)
-missing=()
-for p in "${sound_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2 || true
-fi
+"$root/scripts/install-packages.sh" "${sound_packages[@]}" || true
 
 sound_home=$(mktemp -d /tmp/keydash-bench-sound-XXXXXX)
 jack_pid=""

@@ -16,23 +16,14 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 build_dir=${1:?usage: scripts/setup.sh [--sanitize] BUILD_DIR}
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
-fi
+scripts_dir=$(cd "$(dirname "$0")" && pwd)
+"$scripts_dir/install-packages.sh" "${packages[@]}"
 
 src_dir=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   if [ $sanitize -eq 1 ]; then
     cmake -S "$src_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKEYDASH_SANITIZE=ON >&2
+      -DCMAKE_CXX_COMPILER=clang++ -DKEYDASH_SANITIZE=ON >&2
   else
     cmake -S "$src_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
   fi
