@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds KEYDASH (installing what is missing on the first run) and starts it
-# with the given arguments, e.g.  scripts/play.sh -s alice
+# Builds the game alone (installing what it needs on the first run: no test
+# packages) and starts it with the given arguments, e.g.
+#   scripts/play.sh -s alice
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! "$root/scripts/setup.sh" "$root/build" 2>"$log"; then
+if ! "$root/scripts/setup.sh" --game-only "$root/build" 2>"$log"; then
   cat "$log" >&2
   exit 1
 fi

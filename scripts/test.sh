@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds KEYDASH and its tests (installing what is missing on the first run)
-# and runs every test.
+# Builds KEYDASH, its tests and benchmarks (installing what is missing on the
+# first run) and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" "$root/build"
