@@ -1,0 +1,15 @@
+#include "tests/support/Members.h"
+
+MemberRecord MakeMember(const MemberFigures& figures) {
+  MemberRecord record;
+  record.name.Assign(figures.name);
+  record.registered.Assign(figures.registered);
+  record.games = figures.games;
+  record.totalHits = figures.totalHits;
+  record.totalMisses = figures.totalMisses;
+  record.bestScore = figures.bestScore;
+  record.recentAverage = fromDouble(figures.recentAverage);
+  record.lastScore = figures.lastScore;
+  record.previousScore = figures.previousScore;
+  return record;
+}
