@@ -1,8 +1,11 @@
 #pragma once
-// A small terminal emulator for the benchmark: it follows the text, cursor
-// moves, erases, insertions, scrolling and character sets that curses sends
-// for TERM=xterm-256color, so the benchmark can read the screen the way a
-// player sees it.  Attributes and colours are parsed and dropped.
+// A small terminal emulator for the benchmark: it follows what the game
+// writes to its terminal for TERM=xterm-256color, so the benchmark can read
+// the screen the way a player sees it.  That is ncursesw's set-up, erases
+// and hand-back, and the frames the game's own composer builds from the
+// terminfo strings (platform/FrameComposer.h); the emulator knows the text,
+// cursor moves, erases, insertions, scrolling and character sets of either.
+// Attributes and colours are parsed and dropped.
 
 #include <cstddef>
 #include <cstdint>
