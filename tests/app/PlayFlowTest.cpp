@@ -10,6 +10,7 @@
 #include "records/MemberFile.h"
 #include "records/MemberRecord.h"
 #include "records/Statistics.h"
+#include "tests/support/Members.h"
 #include "tests/support/ScreenScript.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
@@ -24,17 +25,8 @@ std::vector<MemberRecord> RecordsOnDisk() { return UnpackRecords(ReadWholeFile("
 void WriteRecords(const std::vector<MemberRecord>& records) { WriteWholeFile("keydash.mem", PackRecords(records)); }
 
 MemberRecord Member(const char* name, int16_t best) {
-  MemberRecord r;
-  r.name = name;
-  r.registered = "2025- 1- 2";
-  r.games = 5;
-  r.totalHits = 900;
-  r.totalMisses = 40;
-  r.bestScore = best;
-  r.recentAverage = fromDouble(150);
-  r.lastScore = 50;
-  r.previousScore = 60;
-  return r;
+  return MakeMember({.name = name, .registered = "2025- 1- 2", .games = 5, .totalHits = 900, .totalMisses = 40,
+                     .bestScore = best, .recentAverage = 150, .lastScore = 50, .previousScore = 60});
 }
 
 // The steps of one short game: Escape as soon as the line shows, then N.

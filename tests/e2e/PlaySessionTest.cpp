@@ -13,6 +13,7 @@
 
 #include "records/MemberRecord.h"
 #include "tests/e2e/TmuxSession.h"
+#include "tests/support/Screen.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -32,18 +33,13 @@ std::string Game(const std::string& arguments) {
          ShellQuote(KEYDASH_BINARY) + (arguments.empty() ? "" : " " + arguments);
 }
 
-std::string Row(const TmuxSession& tmux, int row) {
-  std::string text = tmux.CaptureText();
-  size_t at = 0;
-  for (int r = 1; r < row && at != std::string::npos; ++r) at = text.find('\n', at) + 1;
-  if (at == std::string::npos || (at == 0 && row > 1)) return "";
-  return text.substr(at, text.find('\n', at) - at);
-}
 
 // Waits for the first pass of the game: the marker under the line's first
 // character (keys typed before it are flushed with the countdown).
 bool WaitForPlay(const TmuxSession& tmux) {
-  return WaitUntil([&] { return Row(tmux, 12).rfind("_", 0) == 0 && !Row(tmux, 11).empty(); }, 15);
+  return WaitUntil(
+      [&] { return TextLine(tmux.CaptureText(), 12).rfind("_", 0) == 0 && !TextLine(tmux.CaptureText(), 11).empty(); },
+      15);
 }
 
 std::vector<MemberRecord> MemberFile(const std::string& directory) {
@@ -79,7 +75,7 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
   // Fifteen characters of the line with two deliberate misses among them
   // (no word holds a "q"), a few keys at a time: more than twelve hits in
   // one second would reach the echo row with the speed graph.
-  std::string line = Row(tmux, 11);
+  std::string line = TextLine(tmux.CaptureText(), 11);
   ASSERT_GE(line.size(), 64u) << tmux.CaptureText();
   std::string keys = line.substr(0, 6) + "q" + line.substr(6, 5) + "q" + line.substr(11, 4);
   for (size_t at = 0; at < keys.size(); at += 4) {
@@ -87,15 +83,15 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
     usleep(500000);
   }
   ASSERT_TRUE(tmux.WaitForText("HIT:  15  MISS:   2")) << tmux.CaptureText();
-  EXPECT_EQ(Row(tmux, 12).substr(0, 16), line.substr(0, 15) + "_");
+  EXPECT_EQ(TextLine(tmux.CaptureText(), 12).substr(0, 16), line.substr(0, 15) + "_");
   tmux.SendKeys("Escape");
 
   ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-  EXPECT_EQ(Row(tmux, 11).substr(19), "GAME OVER !  SCORE:  13  MISS-RATE: 11.8%");
-  EXPECT_EQ(Row(tmux, 12).substr(24), "New record! Your Rank : Cadet");
+  EXPECT_EQ(TextLine(tmux.CaptureText(), 11).substr(19), "GAME OVER !  SCORE:  13  MISS-RATE: 11.8%");
+  EXPECT_EQ(TextLine(tmux.CaptureText(), 12).substr(24), "New record! Your Rank : Cadet");
   tmux.SendKeys("n");
   ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-  EXPECT_EQ(Row(tmux, 3), "         1   13.00   KANA      Cadet               13.00     13   11.76%");
+  EXPECT_EQ(TextLine(tmux.CaptureText(), 3), "         1   13.00   KANA      Cadet               13.00     13   11.76%");
   std::string report = ReadWholeFile(dir.path + "/keydash.rnk");
   EXPECT_NE(report.find(" 1   13.00  KANA      Cadet               13.00     13   11.76%\r\n"), std::string::npos)
       << report;
@@ -137,7 +133,7 @@ TEST_F(PlaySession, HangUpInTheMiddleOfAGameLeavesAValidMemberFile) {
   TmuxSession tmux(dir.path);
   ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s hup")));
   ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
-  std::string line = Row(tmux, 11);
+  std::string line = TextLine(tmux.CaptureText(), 11);
   tmux.SendKeys("-l " + ShellQuote(line.substr(0, 10)));
   ASSERT_TRUE(tmux.WaitForText("HIT:  10")) << tmux.CaptureText();
   pid_t game = ChildOf(tmux.PanePid());

@@ -5,7 +5,6 @@
 #include "game/GameLoop.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -17,6 +16,8 @@
 #include "records/MemberFile.h"
 #include "timesound/Effects.h"
 #include "timesound/Speaker.h"
+#include "tests/support/Members.h"
+#include "tests/support/Screen.h"
 #include "tests/support/ScreenScript.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Typist.h"
@@ -75,8 +76,6 @@ std::vector<std::vector<uint16_t>> Shapes(const std::vector<Sound>& sounds, size
 // The virtual time of the start of a second of the day.
 int64_t MicrosOfSecond(int32_t second) { return (second - ResetSecond) * Second; }
 
-std::string Row(const std::string& screen, int row) { return screen.substr((row - 1) * 81, 80); }
-
 // A lap mark as the player must see it, from the tick readings.
 std::string LapMark(int score, uint16_t ticks) {
   char text[32];
@@ -132,13 +131,7 @@ class GameTest : public VirtualTest {
 
   // The file holds `stored`; the player is looked up as the play flow does.
   static void Enter(const char* name, const std::vector<MemberRecord>& stored = {}) {
-    std::ofstream out(MemberFileName, std::ios::binary | std::ios::trunc);
-    for (const MemberRecord& record : stored) {
-      uint8_t packed[MemberRecordSize];
-      PackMemberRecord(record, packed);
-      out.write(reinterpret_cast<const char*>(packed), MemberRecordSize);
-    }
-    out.close();
+    WriteWholeFile(MemberFileName, PackRecords(stored));
     CurrentMember = MemberRecord{};
     CurrentMember.name.Assign(name);
     MemberFound = false;
@@ -416,10 +409,10 @@ TEST_F(GameTest, EscapeEndsThePassAndLapMarksAreWrittenAgain) {
   ASSERT_EQ(run.failure, "");
   const std::vector<TypedKey>& log = TypistLog();
   ASSERT_EQ(log.size(), 103u);
-  EXPECT_EQ(Row(log[100].screen, 3).substr(67, 12), LapMark(100, log[99].ticks));
-  EXPECT_EQ(Row(log[101].screen, 3).substr(67, 12), LapMark(100, log[99].ticks));
+  EXPECT_EQ(ScreenTextRow(log[100].screen, 3).substr(67, 12), LapMark(100, log[99].ticks));
+  EXPECT_EQ(ScreenTextRow(log[101].screen, 3).substr(67, 12), LapMark(100, log[99].ticks));
   EXPECT_EQ(log[101].shownScore, 99);
-  EXPECT_EQ(Row(log[102].screen, 3).substr(67, 12), LapMark(100, log[101].ticks));
+  EXPECT_EQ(ScreenTextRow(log[102].screen, 3).substr(67, 12), LapMark(100, log[101].ticks));
   ASSERT_NE(log[101].ticks, log[102].ticks);
   EXPECT_EQ(ScreenCells(3, 68, 79), LapMark(100, log[102].ticks));
   EXPECT_EQ(ScreenCells(4, 68, 80), std::string(13, ' '));
@@ -494,13 +487,8 @@ TEST_F(GameTest, GameStartingAtTwentyThreeFiftySevenFiftyNineRuns) {
 TEST_F(GameTest, GameStartingAtTwentyThreeFiftyEightEndsTheProgram) {
   SoundOn = false;
   VirtualSetTimeOfDay(23, 57, 55, 50);
-  MemberRecord known;
-  known.name.Assign("OWL     ");
-  known.registered.Assign("2026- 1- 1");
-  known.games = 4;
-  known.bestScore = 120;
-  known.lastScore = 90;
-  known.previousScore = 80;
+  MemberRecord known = MakeMember({.name = "OWL     ", .registered = "2026- 1- 1", .games = 4, .bestScore = 120,
+                                   .lastScore = 90, .previousScore = 80});
   Enter("OWL     ", {known});
   std::string screen;
   VirtualSetPlayer([&] {
@@ -520,9 +508,9 @@ TEST_F(GameTest, GameStartingAtTwentyThreeFiftyEightEndsTheProgram) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(StartSecond, 86280);
   ASSERT_FALSE(screen.empty());
-  EXPECT_EQ(Row(screen, 1), "Today meets tomorrow..." + std::string(57, ' '));
-  EXPECT_EQ(Row(screen, 2).substr(0, 45), "KEYDASH version1.0  (C) 2026 the KEYDASH team");
-  for (int row = 3; row <= 25; ++row) EXPECT_EQ(Row(screen, row), std::string(80, ' ')) << row;
+  EXPECT_EQ(ScreenTextRow(screen, 1), "Today meets tomorrow..." + std::string(57, ' '));
+  EXPECT_EQ(ScreenTextRow(screen, 2).substr(0, 45), "KEYDASH version1.0  (C) 2026 the KEYDASH team");
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(ScreenTextRow(screen, row), std::string(80, ' ')) << row;
   EXPECT_EQ(VideoGetMode(), ShellVideoMode);
   // The record as BeginGameRecord left it: the last score held at 0.
   EXPECT_EQ(FileBytes(), before);
@@ -534,15 +522,8 @@ TEST_F(GameTest, GameStartingAtTwentyThreeFiftyEightEndsTheProgram) {
 // only.  With the message the row-12 text starts at column 24, without it
 // at column 30.
 TEST_F(GameTest, NewRecordOnlyAboveTheStoredBest) {
-  MemberRecord known;
-  known.name.Assign("KAZUKO  ");
-  known.registered.Assign("2025-12- 1");
-  known.games = 5;
-  known.totalHits = 1000;
-  known.totalMisses = 50;
-  known.bestScore = 259;
-  known.lastScore = 200;
-  known.previousScore = 180;
+  MemberRecord known = MakeMember({.name = "KAZUKO  ", .registered = "2025-12- 1", .games = 5, .totalHits = 1000,
+                                   .totalMisses = 50, .bestScore = 259, .lastScore = 200, .previousScore = 180});
   Enter("KAZUKO  ", {known});
   TypistPlan plan;
   plan.keys = std::string(260, 'h');
@@ -555,9 +536,9 @@ TEST_F(GameTest, NewRecordOnlyAboveTheStoredBest) {
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
   ASSERT_EQ(TypistPrompts().size(), 2u);
   ASSERT_EQ(TypistGameStarts().size(), 2u);
-  EXPECT_EQ(Row(TypistPrompts()[0].screen, 12).substr(22, 33), " New record! Your Rank : Captain ");
-  EXPECT_EQ(Row(TypistPrompts()[1].screen, 12).substr(28, 21), "  Your Rank : Captain");
-  EXPECT_EQ(Row(TypistPrompts()[1].screen, 12).find("New record!"), std::string::npos);
+  EXPECT_EQ(ScreenTextRow(TypistPrompts()[0].screen, 12).substr(22, 33), " New record! Your Rank : Captain ");
+  EXPECT_EQ(ScreenTextRow(TypistPrompts()[1].screen, 12).substr(28, 21), "  Your Rank : Captain");
+  EXPECT_EQ(ScreenTextRow(TypistPrompts()[1].screen, 12).find("New record!"), std::string::npos);
   EXPECT_EQ(VirtualAttributeAt(43, 12), 0x10);
 
   // The warble for the record in the first game only; the Captain's

@@ -6,6 +6,7 @@
 #include "platform/Idle.h"
 #include "platform/Keyboard.h"
 #include "records/MemberFile.h"
+#include "tests/support/Screen.h"
 #include "tests/support/VirtualFixture.h"
 
 namespace {
@@ -97,16 +98,6 @@ struct Seen {
   std::string attributes;  // their attributes as hex pairs
 };
 
-std::string AttributesOf(int row, int from, int to) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (int c = from; c <= to; ++c) {
-    uint8_t a = VirtualAttributeAt(c, row);
-    out += hex[a >> 4];
-    out += hex[a & 15];
-  }
-  return out;
-}
 
 // One stretch of sound: from a gate-on to the gate-off.
 struct Sound {
@@ -138,7 +129,7 @@ TEST_P(CountdownTest, StepsSoundsAndTheLastSecond) {
   VirtualSetPlayer([&] {
     std::string lamps = VirtualScreenRow(11).substr(31, 15);
     if (lamps != std::string(15, ' ') && (seen.empty() || seen.back().lamps != lamps))
-      seen.push_back({VirtualNow(), lamps, AttributesOf(11, 32, 46)});
+      seen.push_back({VirtualNow(), lamps, ScreenAttributesHex(11, 32, 46)});
     if (lamps.find("READY") != std::string::npos && KeyboardWaiting() == 0) VirtualType("r");
     if (lamps.find("GO") != std::string::npos && goSeen < 0) {
       goSeen = VirtualNow();

@@ -17,28 +17,12 @@
 #include "records/DumpReader.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/Members.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
 #include "tests/support/RecordFiles.h"
 
 namespace {
-
-MemberRecord Member(const char* name, const char* registered, int16_t games, int32_t hits, int32_t misses,
-                    int16_t best, double average, int16_t last, int16_t previous) {
-  MemberRecord record;
-  record.name.Assign(name);
-  record.registered.Assign(registered);
-  record.games = games;
-  record.totalHits = hits;
-  record.totalMisses = misses;
-  record.bestScore = best;
-  record.recentAverage = fromDouble(average);
-  record.lastScore = last;
-  record.previousScore = previous;
-  return record;
-}
-
-MemberRecord Taro() { return Member("TARO    ", "1995-12-24", 12, 2900, 100, 270, 256, 270, 255); }
 
 // The records a dump text reads as, and whether it read to its end.
 struct ReadOutcome {
@@ -70,7 +54,8 @@ const char* TaroLine = "TARO    1995-12-24 12 2900 100 270  2.5600000000E+02 270
 
 TEST(DumpLineTest, TheExampleLineCharacterForCharacter) {
   EXPECT_EQ(DumpLine(Taro()), TaroLine);
-  EXPECT_EQ(DumpLine(Member("A", "1- 1- 1", -3, -70000, 0, -1, -0.25, 0, -32768)),
+  EXPECT_EQ(DumpLine(MakeMember({.name = "A", .registered = "1- 1- 1", .games = -3, .totalHits = -70000,
+                                 .bestScore = -1, .recentAverage = -0.25, .previousScore = -32768})),
             "A1- 1- 1 -3 -70000 0 -1 -2.5000000000E-01 0 -32768");
 }
 
@@ -236,9 +221,13 @@ class DumpFilesTest : public VirtualTest {
 
 const std::vector<MemberRecord> SomeMembers = {
     Taro(),
-    Member("HANAKO  ", "2001- 2- 3", 3, 700, 12, 250, 85.333333333333, -5, 0),
-    Member("TARO    ", "2026- 6-15", -2, -7, 2147483647, -32768, -4, 32767, -32768),
-    Member("Z\x01\xE9  \x1A Q", "\t  x     9", 1, 0, 0, 0, 1.23456789012e-30, 0, 1),
+    MakeMember({.name = "HANAKO  ", .registered = "2001- 2- 3", .games = 3, .totalHits = 700, .totalMisses = 12,
+                .bestScore = 250, .recentAverage = 85.333333333333, .lastScore = -5}),
+    MakeMember({.name = "TARO    ", .registered = "2026- 6-15", .games = -2, .totalHits = -7,
+                .totalMisses = 2147483647, .bestScore = -32768, .recentAverage = -4, .lastScore = 32767,
+                .previousScore = -32768}),
+    MakeMember({.name = "Z\x01\xE9  \x1A Q", .registered = "\t  x     9", .games = 1,
+                .recentAverage = 1.23456789012e-30, .previousScore = 1}),
 };
 
 TEST_F(DumpFilesTest, ExportWritesOneLinePerRecordInFileOrder) {

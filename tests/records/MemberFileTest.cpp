@@ -10,23 +10,16 @@
 #include "platform/Virtual.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 MemberRecord Member(const char* name, int16_t games) {
-  MemberRecord record;
-  record.name.Assign(name);
-  record.registered.Assign("1999- 1- 2");
-  record.games = games;
-  record.totalHits = games * 100;
-  record.totalMisses = games;
-  record.bestScore = 99;
-  record.recentAverage = fromDouble(90.0);
-  record.lastScore = 95;
-  record.previousScore = 85;
-  return record;
+  return MakeMember({.name = name, .registered = "1999- 1- 2", .games = games, .totalHits = games * 100,
+                     .totalMisses = games, .bestScore = 99, .recentAverage = 90, .lastScore = 95,
+                     .previousScore = 85});
 }
 
 std::string FileBytes() { return ReadWholeFile(MemberFileName); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "records/MemberRecord.h"
+#include "tests/support/Members.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ const RecordBytes TaroBytes = {
     0x89, 0x00, 0x00, 0x00, 0x00, 0x00,                           // recentAverage 256
     0x0E, 0x01,                                                   // lastScore 270
     0xFF, 0x00};                                                  // previousScore 255
-
-MemberRecord Taro() {
-  MemberRecord record;
-  record.name.Assign("TARO    ");
-  record.registered.Assign("1995-12-24");
-  record.games = 12;
-  record.totalHits = 2900;
-  record.totalMisses = 100;
-  record.bestScore = 270;
-  record.recentAverage = fromDouble(256.0);
-  record.lastScore = 270;
-  record.previousScore = 255;
-  return record;
-}
 
 TEST(MemberRecordBytes, TaroPacksToItsGoldenBytes) {
   RecordBytes bytes{};

@@ -11,24 +11,19 @@
 #include "records/MemberFile.h"
 #include "records/Ranking.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/Members.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/Screen.h"
 
 namespace {
 
 // A member whose lifetime figures are those of the ranking's example: a
 // lifetime average of 72.50 and a miss rate of 3.21 %.
 MemberRecord Member(const char* name, double recentAverage, int16_t bestScore = 263) {
-  MemberRecord record;
-  record.name.Assign(name);
-  record.registered.Assign("1995-12-24");
-  record.games = 100;
-  record.totalHits = 7499;
-  record.totalMisses = 249;
-  record.bestScore = bestScore;
-  record.recentAverage = fromDouble(recentAverage);
-  return record;
+  return MakeMember({.name = name, .registered = "1995-12-24", .games = 100, .totalHits = 7499, .totalMisses = 249,
+                     .bestScore = bestScore, .recentAverage = recentAverage});
 }
 
 void WriteMembers(const std::vector<MemberRecord>& records) {
@@ -46,12 +41,6 @@ std::vector<std::string> ReportLines() {
   EXPECT_EQ(start, text.size()) << "the report ends without a line end";
   for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
   return lines;
-}
-
-// A screen row without its trailing blanks.
-std::string Row(int row) {
-  std::string text = VirtualScreenRow(row);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 const uint8_t Highlight = ColourAttribute(20, false);
@@ -85,9 +74,9 @@ TEST_F(RankingTest, TheExampleLineAndTheHeadersCharacterForCharacter) {
   EXPECT_EQ(VirtualScreenRow(1),
             "    ********** KEYDASH version1.0  / RANKING: 2026- 6-15 12: 0: 0 **********    ");
   EXPECT_EQ(VirtualAttributeAt(1, 1), ColourAttribute(10, false));
-  EXPECT_EQ(Row(2), "       Pos  Recent   Name      Rank              Average   Best    Miss%");
+  EXPECT_EQ(TrimmedScreenRow(2), "       Pos  Recent   Name      Rank              Average   Best    Miss%");
   EXPECT_EQ(VirtualAttributeAt(8, 2), ColourAttribute(3, false));
-  EXPECT_EQ(Row(3), "         1   85.33   TARO      Captain             72.50    263    3.21%");
+  EXPECT_EQ(TrimmedScreenRow(3), "         1   85.33   TARO      Captain             72.50    263    3.21%");
 
   std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 5u);
@@ -103,9 +92,9 @@ TEST_F(RankingTest, TheExampleLineAndTheHeadersCharacterForCharacter) {
 TEST_F(RankingTest, OneMemberIsInPositionOneAndHighlighted) {
   WriteMembers({Member("HANAKO  ", 40)});
   ASSERT_FALSE(Rank("HANAKO  ").exited);
-  EXPECT_EQ(Row(3).substr(0, 10), "         1");
+  EXPECT_EQ(TrimmedScreenRow(3).substr(0, 10), "         1");
   for (int column = 1; column <= 72; ++column) EXPECT_EQ(VirtualAttributeAt(column, 3), Highlight) << column;
-  EXPECT_EQ(Row(4), "");
+  EXPECT_EQ(TrimmedScreenRow(4), "");
   EXPECT_EQ(ReportLines().size(), 5u);
 }
 
@@ -124,7 +113,7 @@ TEST_F(RankingTest, EqualAveragesSharePositionsAndKeepFileOrder) {
   for (int i = 0; i < 6; ++i) {
     const Line& line = expected[i];
     EXPECT_EQ(lines[size_t(4 + i)].substr(0, 13), std::string(line.position) + "  " + line.average + "  " + line.name);
-    EXPECT_EQ(Row(3 + i).substr(0, 22),
+    EXPECT_EQ(TrimmedScreenRow(3 + i).substr(0, 22),
               std::string(8, ' ') + line.position + "  " + line.average + "   " + line.name);
     EXPECT_EQ(VirtualAttributeAt(1, 3 + i), Plain);
   }
@@ -141,12 +130,12 @@ TEST_F(RankingTest, ThirtyMembersWithThePlayerTwentyFifth) {
   WriteMembers(members);
   ASSERT_FALSE(Rank("M25     ").exited);
   for (int row = 3; row <= 23; ++row) {
-    EXPECT_EQ(Row(row).substr(0, 10), IntText(row - 2, 10)) << row;
+    EXPECT_EQ(TrimmedScreenRow(row).substr(0, 10), IntText(row - 2, 10)) << row;
     EXPECT_EQ(VirtualAttributeAt(1, row), Plain) << row;
   }
-  EXPECT_EQ(Row(24), "        25   75.00   M25       Captain             72.50    263    3.21%");
+  EXPECT_EQ(TrimmedScreenRow(24), "        25   75.00   M25       Captain             72.50    263    3.21%");
   EXPECT_EQ(VirtualAttributeAt(30, 24), Highlight);
-  EXPECT_EQ(Row(25), "");
+  EXPECT_EQ(TrimmedScreenRow(25), "");
   std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 34u);
   for (int i = 1; i <= 30; ++i) EXPECT_EQ(lines[size_t(3 + i)].substr(0, 2), IntText(i, 2));
@@ -158,8 +147,8 @@ TEST_F(RankingTest, ThePlayerAmongTheFirstTwentyOneLeavesRowTwentyFourEmpty) {
   WriteMembers(members);
   ASSERT_FALSE(Rank("PLAYER  ").exited);
   EXPECT_EQ(VirtualAttributeAt(1, 9), Highlight);
-  EXPECT_EQ(Row(9).substr(21, 8), "PLAYER  ");
-  EXPECT_EQ(Row(24), "");
+  EXPECT_EQ(TrimmedScreenRow(9).substr(21, 8), "PLAYER  ");
+  EXPECT_EQ(TrimmedScreenRow(24), "");
 }
 
 TEST_F(RankingTest, EveryRecordOfThePlayersNameIsHighlighted) {
@@ -178,7 +167,7 @@ TEST_F(RankingTest, ANumberWiderThanItsFieldPushesTheLineRight) {
   WriteMembers({wide});
   ASSERT_FALSE(Rank("NOBODY  ").exited);
   EXPECT_EQ(ReportLines()[4], " 1  1234.50  TARO      Captain           123456.00    263    0.00%");
-  EXPECT_EQ(Row(3), "         1  1234.50   TARO      Captain           123456.00    263    0.00%");
+  EXPECT_EQ(TrimmedScreenRow(3), "         1  1234.50   TARO      Captain           123456.00    263    0.00%");
 }
 
 // Another player may have joined since this player's lookup: the ranking
@@ -201,7 +190,7 @@ TEST_F(RankingTest, SixtyFourMembersAreRanked) {
   std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 68u);
   EXPECT_EQ(lines[67].substr(0, 2), " 1");
-  EXPECT_EQ(Row(24).substr(0, 10), "         1");
+  EXPECT_EQ(TrimmedScreenRow(24).substr(0, 10), "         1");
 }
 
 TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
@@ -212,7 +201,7 @@ TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
   MemberCount = 65;
   std::string rowTwelve;
   VirtualAfter(1000000, [&] {
-    rowTwelve = Row(12);
+    rowTwelve = TrimmedScreenRow(12);
     VirtualType("x");
   });
   VirtualRunResult result = VirtualRun([] {

@@ -13,3 +13,9 @@ MemberRecord MakeMember(const MemberFigures& figures) {
   record.previousScore = figures.previousScore;
   return record;
 }
+
+MemberRecord Taro() {
+  return MakeMember({.name = "TARO    ", .registered = "1995-12-24", .games = 12, .totalHits = 2900,
+                     .totalMisses = 100, .bestScore = 270, .recentAverage = 256, .lastScore = 270,
+                     .previousScore = 255});
+}

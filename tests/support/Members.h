@@ -21,3 +21,7 @@ struct MemberFigures {
 };
 
 MemberRecord MakeMember(const MemberFigures& figures);
+
+// The member of the record examples: TARO, registered 1995-12-24, 12 games,
+// 2900 hits, 100 misses, best 270, recent average 256, last 270, before 255.
+MemberRecord Taro();

@@ -45,11 +45,36 @@ std::string GlyphRow(int row) {
 }
 
 std::string HexByte(uint8_t value) {
-  const char* digits = "0123456789abcdef";
+  const char* digits = "0123456789ABCDEF";
   return {digits[value >> 4], digits[value & 15]};
 }
 
 }  // namespace
+
+std::string ScreenCells(int row, int from, int to) { return VirtualScreenRow(row).substr(from - 1, to - from + 1); }
+
+std::string TrimmedScreenRow(int row) {
+  std::string text = VirtualScreenRow(row);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string ScreenAttributesHex(int row, int from, int to) {
+  std::string out;
+  for (int column = from; column <= to; ++column) out += HexByte(VirtualAttributeAt(column, row));
+  return out;
+}
+
+std::string ScreenTextRow(const std::string& screen, int row) { return screen.substr((row - 1) * 81, 80); }
+
+std::string TextLine(const std::string& text, int line) {
+  size_t at = 0;
+  for (int r = 1; r < line; ++r) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return "";
+    at = end + 1;
+  }
+  return text.substr(at, text.find('\n', at) - at);
+}
 
 std::string ScreenDump() {
   std::string dump;

@@ -165,5 +165,3 @@ int BigNumberAt(int unitsColumn, int row) {
   if (hundreds < 0 || tens < 0 || units < 0) return -1;
   return hundreds * 100 + tens * 10 + units;
 }
-
-std::string ScreenCells(int row, int from, int to) { return VirtualScreenRow(row).substr(from - 1, to - from + 1); }

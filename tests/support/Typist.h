@@ -69,5 +69,3 @@ int MarkerColumn();
 // The three big digits with the units glyph at `unitsColumn`, `row` (the
 // TIME counter at 31, 4; the score at 62, 4), or -1 if a block is no digit.
 int BigNumberAt(int unitsColumn, int row);
-// Columns `from` to `to` of one row as text.
-std::string ScreenCells(int row, int from, int to);
