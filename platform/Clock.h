@@ -24,6 +24,9 @@ struct ClockDate {
 };
 // Local date (DOS 2Ah).
 ClockDate ClockToday();
+// The local time zone's offset from UTC now, in seconds, east positive
+// (+3600 for UTC+01:00).  The PC had none; the history of games needs it.
+int32_t ClockUtcOffset();
 
 // Microseconds from now until the tick reading next changes, and until the
 // second of the time of day next changes.  Idle() sleeps until the sooner.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// A fresh machine: 2026-06-15 12:00:00.00, tick reading 0, empty keyboard,
+// A fresh machine: 2026-06-15 12:00:00.00 at UTC+00:00, tick reading 0, empty keyboard,
 // blank video memory in the shell mode, no events, empty logs, a silent
 // speaker, and the game's start-up globals reset by the caller's fixture.
 void VirtualReset();
@@ -20,6 +20,8 @@ int64_t VirtualNow();
 // Set the calendar and the clock (the tick reading is separate).
 void VirtualSetDate(int year, int month, int day);
 void VirtualSetTimeOfDay(int hours, int minutes, int seconds, int hundredths = 0);
+// The local time zone's offset from UTC, in seconds east (0 after a reset).
+void VirtualSetUtcOffset(int32_t seconds);
 // Make the tick reading `reading` from now on (then it counts up from there;
 // a lower value than before stands for a wrap or the midnight restart).
 void VirtualSetTickReading(uint16_t reading);

@@ -66,6 +66,9 @@ ClockDate ClockToday() {
   return ClockDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+// tm_gmtoff of the same conversion, so summer time counts.
+int32_t ClockUtcOffset() { return static_cast<int32_t>(LocalTime(Now(CLOCK_REALTIME)).tm_gmtoff); }
+
 // Mixes both clocks and the process number, so two starts in the same
 // nanosecond still differ.
 uint64_t ClockSeed() {

@@ -15,6 +15,7 @@ static int64_t Now = 0;            // µs since the reset
 static int64_t LocalOrigin = 0;    // local time at Now = 0, µs since 1970-01-01
 static int64_t TickOriginTime = 0; // Now at which the reading was last set
 static uint16_t TickOriginReading = 0;
+static int32_t UtcOffset = 0;       // seconds east of UTC
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 static int64_t DaysFromCivil(int year, int month, int day) {
@@ -48,6 +49,7 @@ void VirtualClockReset() {
   LocalOrigin = DaysFromCivil(2026, 6, 15) * MicrosPerDay + 12 * 3600 * MicrosPerSecond;
   TickOriginTime = 0;
   TickOriginReading = 0;
+  UtcOffset = 0;
 }
 
 int64_t VirtualNow() { return Now; }
@@ -71,6 +73,10 @@ void VirtualSetTickReading(uint16_t reading) {
   TickOriginTime = Now;
   TickOriginReading = reading;
 }
+
+void VirtualSetUtcOffset(int32_t seconds) { UtcOffset = seconds; }
+
+int32_t ClockUtcOffset() { return UtcOffset; }
 
 int64_t VirtualMicrosToNextTick() {
   int64_t next = TicksSinceOrigin() + 1;
