@@ -19,3 +19,8 @@ void ProcessWriteStandardOutput(std::string_view text);
 // Write text to standard error (the run-time error report); the terminal has
 // been handed back first.
 void ProcessWriteStandardError(std::string_view text);
+// A line for standard error once the terminal has been handed back, however
+// the program ends (after a run-time error report, a signal, a break); it is
+// written once.  A later call replaces it; an empty text withdraws it.  The
+// exit code stays as it is, even when standard error is a closed pipe.
+void ProcessSetExitNotice(std::string_view text);

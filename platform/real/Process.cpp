@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Files.h"
 #include "platform/Presenter.h"
@@ -16,6 +17,10 @@
 #include "platform/Video.h"
 
 static volatile sig_atomic_t PendingSignal = 0;
+// Written to standard error after the hand-back; a plain buffer, so that it
+// is still there for the exit handlers.
+static char ExitNotice[256];
+static size_t ExitNoticeLength = 0;
 
 // Only notes the signal; Idle() ends the program at its next pass, outside
 // any curses call.
@@ -23,11 +28,33 @@ static void NoteSignal(int signal) {
   if (PendingSignal == 0) PendingSignal = signal;
 }
 
+// Writes all of `text` to a descriptor; false when a write fails.
+static bool WriteAll(int descriptor, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t written = write(descriptor, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;  // nothing stored and no reason given: full
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The notice once; a closed pipe must not turn the exit into a SIGPIPE.
+static void WriteExitNotice() {
+  if (ExitNoticeLength == 0) return;
+  signal(SIGPIPE, SIG_IGN);
+  WriteAll(2, std::string_view(ExitNotice, ExitNoticeLength));
+  ExitNoticeLength = 0;
+}
+
 // The terminal back as it was found and the sound off, for every way out
-// (also an exit() that did not come through ProcessExit).
+// (also an exit() that did not come through ProcessExit); then the notice.
 static void HandBack() {
   ToneStop();
   PresenterClose();
+  WriteExitNotice();
 }
 
 // Once only; also registers the hand-back for exit().
@@ -55,19 +82,6 @@ void ProcessExit(int code) {
   exit(code & 0xFF);
 }
 
-// Writes all of `text` to a descriptor; false when a write fails.
-static bool WriteAll(int descriptor, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t written = write(descriptor, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0) errno = ENOSPC;  // nothing stored and no reason given: full
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // A failed write is a failed file operation on standard output.
 void ProcessWriteStandardOutput(std::string_view text) {
   if (PresenterIsOpen()) {
@@ -78,6 +92,12 @@ void ProcessWriteStandardOutput(std::string_view text) {
     int error = errno;
     FileFail(FileId::StandardOutput, FileOp::Write, DosErrorNumber(error, FileOp::Write));
   }
+}
+
+// Cut to the buffer (the notices are one short line).
+void ProcessSetExitNotice(std::string_view text) {
+  ExitNoticeLength = text.size() < sizeof ExitNotice ? text.size() : sizeof ExitNotice;
+  std::memcpy(ExitNotice, text.data(), ExitNoticeLength);
 }
 
 // Nothing can report a failure to write the report itself.

@@ -38,6 +38,7 @@ bool GateOn = false;
 uint16_t Divisor = 0;
 std::string StandardOutputText;
 std::string StandardErrorText;
+std::string ExitNotice;
 std::vector<SpeakerEvent> SpeakerLog;
 
 bool EarlierEvent(const ScheduledAction& a, const ScheduledAction& b) {
@@ -78,6 +79,7 @@ void VirtualReset() {
   Divisor = 0;
   StandardOutputText.clear();
   StandardErrorText.clear();
+  ExitNotice.clear();
   SpeakerLog.clear();
   KeyboardFlush();
   VideoSetMode(ShellVideoMode);
@@ -190,6 +192,8 @@ int ProcessPendingSignal() { return 0; }
 void ProcessExit(int code) {
   ToneStop();
   PresenterClose();
+  StandardErrorText.append(ExitNotice);
+  ExitNotice.clear();
   throw VirtualExitSignal{code & 0xFF};
 }
 
@@ -202,3 +206,5 @@ void ProcessWriteStandardOutput(std::string_view text) {
 }
 
 void ProcessWriteStandardError(std::string_view text) { StandardErrorText.append(text); }
+
+void ProcessSetExitNotice(std::string_view text) { ExitNotice.assign(text); }
