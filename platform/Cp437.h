@@ -5,6 +5,8 @@
 // typed Unicode characters back to their code.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The glyph the screen shows for a code.  Code 0 gives a blank (U+0020).
 char32_t Cp437ToUnicode(uint8_t code);
@@ -14,3 +16,7 @@ char32_t Cp437ToUnicode(uint8_t code);
 // that code page 437 lacks (and for the glyphs of the control codes 1..31 and
 // 127, which stand for control keys, not for typed characters).
 uint8_t Cp437FromUnicode(char32_t character);
+
+// The UTF-8 text of a run of codes, each as the glyph the screen shows (for
+// files meant for today's tools, such as the history of games).
+std::string Cp437ToUtf8(std::string_view codes);
