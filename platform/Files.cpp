@@ -252,3 +252,9 @@ void FileRename(FileId id, const char* from, const char* to) {
 
 // A missing file is no failure.
 void FileRemoveQuietly(const char* name) { unlink(name); }
+
+// As the flush of FileClose: a file that cannot be flushed at all (EINVAL,
+// EROFS) has nothing waiting.
+void FileFlush(CheckedFile& file) {
+  if (fsync(file.descriptor) != 0 && errno != EINVAL && errno != EROFS) FailErrno(file, FileOp::Close);
+}

@@ -79,6 +79,9 @@ void FileWrite(CheckedFile& file, const void* buffer, size_t size);
 void FileWriteText(CheckedFile& file, std::string_view text);
 // Flush to the disk and close (a failure to store the data is reported).
 void FileClose(CheckedFile& file);
+// Flush what was written to the disk and keep the file open (a failure to
+// store the data is reported as FileClose would).
+void FileFlush(CheckedFile& file);
 // Close without reporting anything (on the way out of a failure).
 void FileAbandon(CheckedFile& file);
 // Rename `from` over `to` in one step (error reported against `id`).
