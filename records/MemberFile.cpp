@@ -1,5 +1,6 @@
 #include "records/MemberFile.h"
 
+#include "records/History.h"
 #include "records/Statistics.h"
 #include "timesound/Clocks.h"
 
@@ -122,5 +123,6 @@ void RecordGameResult(int16_t hits, int16_t misses, int16_t score) {
   UpdateRecentAverage(score, CurrentMember);
   SeekMemberRecord(file, MemberIndex);
   WriteMemberRecord(file, CurrentMember);
+  AppendGameToHistory(file, hits, misses, score);
   FileClose(file);
 }

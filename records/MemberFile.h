@@ -55,5 +55,6 @@ void FindMember();
 void BeginGameRecord();
 // After every game (all counts int16, score = hits - misses): re-read the
 // record, add the game, the totals, best score and RecordMessage, the recent
-// average and the last two scores, and write it back.
+// average and the last two scores, and write it back; then, still under the
+// lock, append the game to the history (records/History.h).
 void RecordGameResult(int16_t hits, int16_t misses, int16_t score);
