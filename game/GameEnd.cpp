@@ -10,6 +10,7 @@
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
 #include "game/GameScreen.h"
+#include "game/HistoryNotes.h"
 #include "records/MemberFile.h"
 #include "records/Real48.h"
 #include "records/Statistics.h"
@@ -63,6 +64,7 @@ bool FinishGame() {
   ClearLineRows();
   Score = int16_t(Hits - Misses);
   MissRate = GameMissRate();
+  NoteGameEnd();
   RecordGameResult(Hits, Misses, Score);
   ShowResultLine();
   WaitNextSecond();

@@ -13,6 +13,7 @@
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "game/GameScreen.h"
+#include "game/HistoryNotes.h"
 #include "game/WordTable.h"
 #include "timesound/Clocks.h"
 #include "timesound/Effects.h"
@@ -166,10 +167,13 @@ void ShowScore() {
 void JudgeKey(uint8_t key) {
   uint8_t expected = LineText.At(MarkerPos);
   if (KeyMatches(key, expected)) {
+    NoteHit(expected);
     JudgeHit(key);
   } else if (key == EscapeKey) {
+    NoteEscape();
     EscapePressed = true;
   } else {
+    NoteMiss(expected);
     JudgeMiss(expected);
   }
   ShowScore();
@@ -230,6 +234,7 @@ bool PlayGame() {
   StartTick = ReadTicks();
   StartSecond = SecondsOfDay();
   GuardMidnight();
+  NoteGameStart();
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);

@@ -1,0 +1,64 @@
+#include "game/HistoryNotes.h"
+
+#include "game/GameLoop.h"
+#include "platform/Clock.h"
+#include "records/History.h"
+
+namespace {
+
+constexpr int16_t GameSeconds = 60;
+
+// The word around `position` (1-based) of the line: the run of characters
+// between blanks; for a blank, the word that ends just before it.
+String16 WordAt(const String160& line, int position) {
+  int last = position;
+  if (line.At(position) == ' ') {
+    --last;
+  } else {
+    while (last < line.length && line.At(last + 1) != ' ') ++last;
+  }
+  if (last < 1) return String16();
+  int first = last;
+  while (first > 1 && line.At(first - 1) != ' ') --first;
+  return String16(line.View().substr(size_t(first - 1), size_t(last - first + 1)));
+}
+
+}  // namespace
+
+void NoteGameStart() {
+  CurrentHistoryEntry = HistoryEntry{};
+  CurrentHistoryEntry.startDate = ClockToday();
+  CurrentHistoryEntry.startSecond = StartSecond;
+  CurrentHistoryEntry.utcOffset = ClockUtcOffset();
+}
+
+// TimeLeft is the previous pass's, 60 in the first: second 1 of the minute.
+void NoteHit(uint8_t expected) {
+  int second = GameSeconds - TimeLeft;
+  if (second >= 0 && second < HistorySeconds) ++CurrentHistoryEntry.hitsPerSecond[second];
+  ++CurrentHistoryEntry.hitsByKey[expected];
+}
+
+void NoteMiss(uint8_t expected) {
+  HistoryEntry& entry = CurrentHistoryEntry;
+  if (entry.missCount >= HistoryMaxMisses) return;
+  entry.misses[entry.missCount] = HistoryMiss{expected, WordAt(LineText, MarkerPos)};
+  ++entry.missCount;
+}
+
+// Escape sets TimeLeft to 0 at the end of the pass; the seconds come from
+// the value before.
+void NoteEscape() { CurrentHistoryEntry.seconds = int16_t(GameSeconds - TimeLeft); }
+
+// The 27th miss ends the game even when the minute ran out in the same pass.
+void NoteGameEnd() {
+  HistoryEntry& entry = CurrentHistoryEntry;
+  if (EscapePressed) {
+    entry.ending = GameEnding::Escape;
+  } else {
+    entry.ending = MissLetters.length >= MaxMisses ? GameEnding::Misses : GameEnding::Time;
+    int16_t left = TimeLeft < 0 ? int16_t(0) : TimeLeft;
+    entry.seconds = int16_t(GameSeconds - left);
+  }
+  entry.missRate = MissRate;
+}
