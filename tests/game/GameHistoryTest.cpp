@@ -1,0 +1,238 @@
+// The history line of whole games in virtual time, built from what the
+// typist typed and what the screen showed it, never from the game's notes.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/GameLoop.h"
+#include "game/WordTable.h"
+#include "records/History.h"
+#include "records/MemberFile.h"
+#include "tests/support/RecordFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Typist.h"
+#include "tests/support/VirtualFixture.h"
+
+namespace {
+
+const std::string Header(HistoryHeader);
+
+// The word a column of the line on row 11 belongs to; a blank belongs to
+// the word before it.
+std::string WordUnder(const std::string& row, int column) {
+  std::string line = row.substr(0, row.find_last_not_of(' ') + 1);
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t end = std::min(line.find(' ', at), line.size());
+    if (size_t(column - 1) >= at && size_t(column - 1) <= end) return line.substr(at, end - at);
+    at = end + 1;
+  }
+  return "";
+}
+
+std::string Shown(uint8_t code) { return code == ' ' ? "_" : std::string(1, char(code)); }
+
+// The line the history must hold for the keys the typist typed in the game
+// that started at `start` (the second of the day) in a zone at UTC+09:00.
+std::string ExpectedLine(const std::string& nameField, int32_t start) {
+  int hits = 0, misses = 0, seconds = 60;
+  std::string ended = "time";
+  int perSecond[60] = {};
+  std::map<uint8_t, int> byKey;
+  std::string missed;
+  for (const TypedKey& k : TypistLog()) {
+    if (k.second >= start + 60) break;
+    if (k.kind == 'e') {
+      ended = "escape";
+      seconds = k.second - start;
+      break;
+    }
+    if (k.kind == 'm') {
+      ++misses;
+      missed += (missed.empty() ? "" : " ") + Shown(k.expected) + ":" + WordUnder(k.line, k.markerColumn);
+      if (misses == 27) {
+        ended = "misses";
+        seconds = k.second - start;
+        break;
+      }
+      continue;
+    }
+    ++hits;
+    ++perSecond[k.second - start];
+    ++byKey[k.expected];
+  }
+  int keys = hits + misses;
+  int tenths = keys == 0 ? 0 : (misses * 2000 + keys) / (2 * keys);  // half away from zero
+  char started[64];
+  std::snprintf(started, sizeof started, "2026-06-15T%02d:%02d:%02d+09:00", start / 3600, start / 60 % 60, start % 60);
+  std::ostringstream line;
+  line << started << ',' << nameField << ',' << hits << ',' << misses << ',' << hits - misses << ',' << tenths / 10
+       << '.' << tenths % 10 << ',' << ended << ',' << seconds << ',';
+  for (int s = 0; s < 60; ++s) line << (s == 0 ? "" : " ") << perSecond[s];
+  line << ',';
+  bool first = true;
+  for (const auto& [code, count] : byKey) {
+    line << (first ? "" : " ") << Shown(code) << '=' << count;
+    first = false;
+  }
+  line << ',' << missed << '\n';
+  return line.str();
+}
+
+class GameHistoryTest : public VirtualTest {
+ protected:
+  TempDir dir;
+
+  void SetUp() override {
+    VirtualTest::SetUp();
+    VirtualSetUtcOffset(9 * 3600);
+    SeedRandomWords(1);
+    HeldLastScore = 0;
+    RecordMessage = String16();
+    GamesNotKept = 0;
+    SoundOn = false;
+    OpenScreen();
+  }
+
+  // A new player, looked up as the play flow does.
+  static void Enter(const char* name) {
+    WriteWholeFile(MemberFileName, "");
+    CurrentMember = MemberRecord{};
+    CurrentMember.name.Assign(name);
+    MemberFound = false;
+    OpenMemberFile();
+    FindMember();
+  }
+
+  static VirtualRunResult PlayGames() {
+    return VirtualRun([] {
+      do {
+        BeginGameRecord();
+      } while (PlayGame());
+    });
+  }
+};
+
+struct Game {
+  const char* what;
+  TypistPlan plan;
+  const char* ending;
+};
+
+std::ostream& operator<<(std::ostream& out, const Game& game) { return out << game.what; }
+
+TypistPlan Plan(double rate, const std::string& keys, bool repeat) {
+  TypistPlan plan;
+  plan.keysPerSecond = rate;
+  plan.keys = keys;
+  plan.repeat = repeat;
+  return plan;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+class WholeGame : public GameHistoryTest, public ::testing::WithParamInterface<Game> {};
+
+TEST_P(WholeGame, WritesTheLineOfWhatWasTyped) {
+  const Game& game = GetParam();
+  Enter("M\x9aLLER");
+  StartTypist(game.plan);
+  VirtualRunResult run = PlayGames();
+  ASSERT_EQ(run.failure, "");
+  ASSERT_FALSE(run.exited);
+  std::string expected = ExpectedLine("M\xc3\x9cLLER", StartSecond);
+  EXPECT_NE(expected.find(std::string(",") + game.ending + ","), std::string::npos) << expected;
+  EXPECT_EQ(ReadWholeFile(HistoryFileName), Header + expected);
+  EXPECT_EQ(GamesNotKept, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, WholeGame,
+    ::testing::Values(
+        // Six keys a second for the minute: capitals (Enter for "-") and a
+        // wrong key every 20 keys, on letters, blanks and "-" alike.
+        Game{"TimeRunsOut", Plan(6, "hHHHHHHHHmHHHHHHHHHH", true), "time"},
+        Game{"Escape", Plan(8, Repeat("h", 30) + "m" + Repeat("h", 10) + "........e", false), "escape"},
+        Game{"TwentySeventhMiss", Plan(7, "hhhh" + Repeat("hm", 27), false), "misses"}),
+    [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.what); });
+
+// The plan of the minute-long game meets what the line must show: misses
+// on a blank and on a letter, and a "-" typed as Enter.
+TEST_F(GameHistoryTest, TheMinuteLongGameMissesBlanksAndLettersAndHitsADashWithEnter) {
+  Enter("TARO");
+  StartTypist(Plan(6, "hHHHHHHHHmHHHHHHHHHH", true));
+  ASSERT_EQ(PlayGames().failure, "");
+  bool blankMissed = false, letterMissed = false, enterHit = false;
+  for (const TypedKey& k : TypistLog()) {
+    blankMissed |= k.kind == 'm' && k.expected == ' ';
+    letterMissed |= k.kind == 'm' && k.expected >= 'a' && k.expected <= 'z';
+    enterHit |= k.kind == 'H' && k.key == 13;
+  }
+  EXPECT_TRUE(blankMissed);
+  EXPECT_TRUE(letterMissed);
+  EXPECT_TRUE(enterHit);
+}
+
+// Two players in two processes at once: one header and both lines, whole.
+TEST_F(GameHistoryTest, TwoPlayersAtOnceGiveTwoWholeLines) {
+  WriteWholeFile(MemberFileName, "");
+  std::vector<pid_t> children;
+  for (const char* name : {"LEFT", "RIGHT"}) {
+    pid_t child = fork();
+    if (child == 0) {
+      CurrentMember = MemberRecord{};
+      CurrentMember.name.Assign(std::string(name) + std::string(8 - std::string(name).size(), ' '));
+      MemberFound = false;
+      StartTypist(Plan(8, "h", true));
+      VirtualRunResult run = VirtualRun([] {
+        OpenMemberFile();
+        FindMember();
+        BeginGameRecord();
+        PlayGame();
+      });
+      WriteWholeFile(std::string("expected.") + name, ExpectedLine(name, StartSecond));
+      _exit(run.failure.empty() && !run.exited ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string log = ReadWholeFile(HistoryFileName);
+  ASSERT_TRUE(log.starts_with(Header)) << log;
+  std::string left = ReadWholeFile("expected.LEFT"), right = ReadWholeFile("expected.RIGHT");
+  ASSERT_FALSE(left.empty());
+  ASSERT_FALSE(right.empty());
+  std::string lines = log.substr(Header.size());
+  EXPECT_TRUE(lines == left + right || lines == right + left) << log;
+}
+
+TEST_F(GameHistoryTest, AGameRefusedAtMidnightWritesNoLine) {
+  VirtualSetTimeOfDay(23, 57, 55, 50);
+  Enter("OWL");
+  VirtualSetPlayer([] {
+    if (VirtualScreenRow(1).starts_with("Today meets tomorrow...")) VirtualType("k");
+  });
+  VirtualRunResult run = PlayGames();
+  ASSERT_EQ(run.failure, "");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(FileExists(HistoryFileName));
+  EXPECT_EQ(VirtualStandardError(), "");
+}
+
+}  // namespace
