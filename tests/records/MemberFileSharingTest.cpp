@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Virtual.h"
+#include "records/History.h"
 #include "records/MemberFile.h"
 #include "tests/support/TempDir.h"
 
@@ -48,6 +49,8 @@ void PlayAllGames(int player) {
     OpenMemberFile();
     FindMember();
     int16_t hits = HitsOf(player, game), misses = MissesOf(player, game);
+    CurrentHistoryEntry = HistoryEntry{};
+    CurrentHistoryEntry.hitsPerSecond[game % HistorySeconds] = hits;
     BeginGameRecord();
     RecordGameResult(hits, misses, int16_t(hits - misses));
   }
@@ -117,6 +120,25 @@ TEST_F(MemberFileSharingTest, PlayersAtOnceKeepEveryRecordWholeWithItsOwnFigures
     EXPECT_EQ(record.previousScore, previous) << PlayerName(player);
     EXPECT_EQ(record.registered, "2026- 6-15") << PlayerName(player);
   }
+
+  // The history: its header once, then every game's line whole.
+  std::ifstream history(HistoryFileName, std::ios::binary);
+  std::string header;
+  ASSERT_TRUE(std::getline(history, header));
+  EXPECT_EQ(header + "\n", HistoryHeader);
+  std::map<std::string, int> lines;
+  for (std::string line; std::getline(history, line);) ++lines[line + "\n"];
+  for (int player = 0; player < Players; ++player) {
+    for (int game = 0; game < GamesEach; ++game) {
+      HistoryEntry entry;
+      entry.hitsPerSecond[game % HistorySeconds] = HitsOf(player, game);
+      int16_t hits = HitsOf(player, game), misses = MissesOf(player, game);
+      std::string line = HistoryLine(entry, String8(PlayerName(player)), hits, misses, int16_t(hits - misses));
+      EXPECT_EQ(lines[line], 1) << line;
+      lines.erase(line);
+    }
+  }
+  EXPECT_TRUE(lines.empty()) << lines.size() << " lines of no game, first: " << lines.begin()->first;
 }
 
 }  // namespace
