@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -108,6 +109,9 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
   EXPECT_EQ(records[0].bestScore, 13);
   EXPECT_EQ(records[0].lastScore, 13);
   EXPECT_EQ(toDouble(records[0].recentAverage), 13.0);
+  std::string history = ReadWholeFile(dir.path + "/keydash.log");
+  EXPECT_TRUE(history.starts_with("started,name,hits,misses,score,miss_rate,ended,seconds,")) << history;
+  EXPECT_NE(history.find(",KANA,15,2,13,11.8,escape,"), std::string::npos) << history;
 }
 
 TEST_F(PlaySession, NameOnTheCommandLineInMonochromeStartsAtOnce) {
@@ -147,6 +151,7 @@ TEST_F(PlaySession, HangUpInTheMiddleOfAGameLeavesAValidMemberFile) {
   EXPECT_EQ(records[0].games, 0) << "as written before the game";
   EXPECT_EQ(records[0].lastScore, 0);
   EXPECT_EQ(records[0].registered.length, 10);
+  EXPECT_NE(access((dir.path + "/keydash.log").c_str(), F_OK), 0) << "no history line for a hang-up";
 }
 
 TEST_F(PlaySession, SignalEndsAGameWaitingForTheMemberFileLock) {
@@ -164,6 +169,29 @@ TEST_F(PlaySession, SignalEndsAGameWaitingForTheMemberFileLock) {
   ExpectTerminalUsable(tmux);
   close(other);
   EXPECT_TRUE(ReadWholeFile(dir.path + "/keydash.mem").empty()) << "nothing written without the lock";
+}
+
+// The notice comes after the hand-back, on the shell's screen, once; the
+// exit status is the usual one.
+TEST_F(PlaySession, AHistoryThatCannotBeWrittenIsReportedOnceAfterTheGame) {
+  ASSERT_EQ(mkdir((dir.path + "/keydash.log").c_str(), 0755), 0);
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s logless")));
+  ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+  tmux.SendKeys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
+  EXPECT_EQ(tmux.CaptureText().find("keydash.log"), std::string::npos) << "not on the game's screen";
+  tmux.SendKeys("n");
+  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalUsable(tmux);
+  std::string shell = tmux.CaptureText();
+  const std::string notice = "keydash: game not kept in keydash.log: keydash.log is a directory";
+  size_t at = shell.find(notice);
+  EXPECT_NE(at, std::string::npos) << shell;
+  EXPECT_EQ(shell.find(notice, at + 1), std::string::npos) << "once: " << shell;
+  EXPECT_EQ(MemberFile(dir.path).at(0).games, 1);
 }
 
 }  // namespace
