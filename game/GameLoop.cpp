@@ -188,11 +188,13 @@ void UpdateTimeLeft() {
     return;
   }
   if (SecondsOfDay() < StartSecond) {
+    NoteClockSetBack();
     TimeLeft = 0;
     return;
   }
   int32_t now = SecondsOfDay();
   if (now < StartSecond) {
+    NoteClockSetBack();
     TimeLeft = 0;
     return;
   }

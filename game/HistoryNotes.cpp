@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int16_t GameSeconds = 60;
+bool ClockSetBack = false;  // the game ends early, as if the time were up
 
 // The word around `position` (1-based) of the line: the run of characters
 // between blanks; for a blank, the word that ends just before it.
@@ -30,6 +31,7 @@ void NoteGameStart() {
   CurrentHistoryEntry.startDate = ClockToday();
   CurrentHistoryEntry.startSecond = StartSecond;
   CurrentHistoryEntry.utcOffset = ClockUtcOffset();
+  ClockSetBack = false;
 }
 
 // TimeLeft is the previous pass's, 60 in the first: second 1 of the minute.
@@ -50,15 +52,23 @@ void NoteMiss(uint8_t expected) {
 // the value before.
 void NoteEscape() { CurrentHistoryEntry.seconds = int16_t(GameSeconds - TimeLeft); }
 
+// TimeLeft still holds the previous pass's seconds left.
+void NoteClockSetBack() {
+  CurrentHistoryEntry.seconds = int16_t(GameSeconds - TimeLeft);
+  ClockSetBack = true;
+}
+
 // The 27th miss ends the game even when the minute ran out in the same pass.
 void NoteGameEnd() {
   HistoryEntry& entry = CurrentHistoryEntry;
   if (EscapePressed) {
     entry.ending = GameEnding::Escape;
+  } else if (MissLetters.length >= MaxMisses) {
+    entry.ending = GameEnding::Misses;
+    entry.seconds = int16_t(GameSeconds - (TimeLeft < 0 ? 0 : TimeLeft));
   } else {
-    entry.ending = MissLetters.length >= MaxMisses ? GameEnding::Misses : GameEnding::Time;
-    int16_t left = TimeLeft < 0 ? int16_t(0) : TimeLeft;
-    entry.seconds = int16_t(GameSeconds - left);
+    entry.ending = GameEnding::Time;
+    if (!ClockSetBack) entry.seconds = GameSeconds;
   }
   entry.missRate = MissRate;
 }

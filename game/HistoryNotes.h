@@ -15,6 +15,9 @@ void NoteHit(uint8_t expected);
 void NoteMiss(uint8_t expected);
 // Escape: the whole seconds played so far.
 void NoteEscape();
+// The time of day fell below StartSecond: the game ends as if the time were
+// up, after the seconds played so far.
+void NoteClockSetBack();
 // At the end of the game, before the result is recorded: how it ended, the
 // seconds played and the miss rate.
 void NoteGameEnd();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,18 +42,27 @@ std::string WordUnder(const std::string& row, int column) {
 std::string Shown(uint8_t code) { return code == ' ' ? "_" : std::string(1, char(code)); }
 
 // The line the history must hold for the keys the typist typed in the game
-// that started at `start` (the second of the day) in a zone at UTC+09:00.
-std::string ExpectedLine(const std::string& nameField, int32_t start) {
-  int hits = 0, misses = 0, seconds = 60;
+// that started at `start` (the second of the day) in a zone at UTC+09:00;
+// `setBackAt` is the time of day at which the clock was set back, if it was.
+std::string ExpectedLine(const std::string& nameField, int32_t start, int32_t setBackAt = -1) {
+  int hits = 0, misses = 0, seconds = setBackAt < 0 ? 60 : setBackAt - start;
   std::string ended = "time";
   int perSecond[60] = {};
   std::map<uint8_t, int> byKey;
   std::string missed;
+  int32_t last = start;  // the time of day before the latest key
   for (const TypedKey& k : TypistLog()) {
     if (k.second >= start + 60) break;
+    // A clock set back ends the game as if the time were up, after the
+    // pass that judges a key typed then; that key counts in the second
+    // before.
+    bool setBack = k.second < start;
+    int32_t second = setBack ? last : k.second;
+    last = second;
+    if (setBack) seconds = second - start;
     if (k.kind == 'e') {
       ended = "escape";
-      seconds = k.second - start;
+      seconds = second - start;
       break;
     }
     if (k.kind == 'm') {
@@ -60,14 +70,16 @@ std::string ExpectedLine(const std::string& nameField, int32_t start) {
       missed += (missed.empty() ? "" : " ") + Shown(k.expected) + ":" + WordUnder(k.line, k.markerColumn);
       if (misses == 27) {
         ended = "misses";
-        seconds = k.second - start;
+        seconds = second - start;
         break;
       }
+      if (setBack) break;
       continue;
     }
     ++hits;
-    ++perSecond[k.second - start];
+    ++perSecond[second - start];
     ++byKey[k.expected];
+    if (setBack) break;
   }
   int keys = hits + misses;
   int tenths = keys == 0 ? 0 : (misses * 2000 + keys) / (2 * keys);  // half away from zero
@@ -183,6 +195,25 @@ TEST_F(GameHistoryTest, TheMinuteLongGameMissesBlanksAndLettersAndHitsADashWithE
   EXPECT_TRUE(blankMissed);
   EXPECT_TRUE(letterMissed);
   EXPECT_TRUE(enterHit);
+}
+
+// The clock set back ten and a half seconds into the game (summer time
+// ending, say): the game ends as if the time were up, after ten seconds.
+TEST_F(GameHistoryTest, AClockSetBackEndsAsTimeAfterTheSecondsPlayed) {
+  Enter("BACK");
+  StartTypist(Plan(6, "hhhhhm", true));
+  std::function<void()> watch = [&watch] {
+    if (TypistGameStarts().empty()) return VirtualAfter(100000, watch);
+    VirtualAt(TypistGameStarts()[0] + 10500000, [] { VirtualSetTimeOfDay(11, 0, 0); });
+  };
+  VirtualAfter(0, watch);
+  VirtualRunResult run = PlayGames();
+  ASSERT_EQ(run.failure, "");
+  ASSERT_FALSE(TypistGameStarts().empty());
+  int32_t setBackAt = 12 * 3600 + int32_t((TypistGameStarts()[0] + 10500000) / 1000000);
+  std::string expected = ExpectedLine("BACK", StartSecond, setBackAt);
+  EXPECT_NE(expected.find(",time,10,"), std::string::npos) << expected;
+  EXPECT_EQ(ReadWholeFile(HistoryFileName), Header + expected);
 }
 
 // Two players in two processes at once: one header and both lines, whole.
