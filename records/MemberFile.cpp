@@ -6,8 +6,8 @@
 
 MemberRecord CurrentMember;
 bool MemberFound = false;
-int16_t MemberIndex = 0;
-int16_t MemberCount = 0;
+long MemberIndex = 0;
+long MemberCount = 0;
 int16_t HeldLastScore = 0;
 String16 RecordMessage;
 CheckedFile MemberFile;
@@ -55,17 +55,17 @@ void FindMember() {
   while (FilePosition(MemberFile) < size) {
     MemberRecord scratch;
     ReadMemberRecord(MemberFile, scratch);
-    MemberCount = int16_t(MemberCount + 1);
+    ++MemberCount;
     if (scratch.name == CurrentMember.name) {
       MemberFound = true;
       CurrentMember = scratch;
-      MemberIndex = int16_t(MemberCount - 1);
+      MemberIndex = MemberCount - 1;
     }
   }
   FileClose(MemberFile);
   if (!MemberFound) {
     MemberIndex = MemberCount;
-    MemberCount = int16_t(MemberCount + 1);
+    ++MemberCount;
   }
 }
 
@@ -96,11 +96,11 @@ void BeginGameRecord() {
     CurrentMember.lastScore = 0;
   } else {
     StartNewMember();
-    MemberIndex = int16_t(MemberRecordsInFile(file));
+    MemberIndex = MemberRecordsInFile(file);
   }
   SeekMemberRecord(file, MemberIndex);
   WriteMemberRecord(file, CurrentMember);
-  MemberCount = int16_t(MemberRecordsInFile(file));
+  MemberCount = MemberRecordsInFile(file);
   FileClose(file);
 }
 

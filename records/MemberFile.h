@@ -16,8 +16,9 @@ constexpr const char* MemberFileName = "keydash.mem";
 
 extern MemberRecord CurrentMember;  // the player now playing; the flow sets name
 extern bool MemberFound;            // the player has a record in the file
-extern int16_t MemberIndex;         // the player's record number, from 0
-extern int16_t MemberCount;         // records in the file, a new member's included
+// The file has no count field, so neither number is bound to 16 bits.
+extern long MemberIndex;            // the player's record number, from 0
+extern long MemberCount;            // records in the file, a new member's included
 extern int16_t HeldLastScore;       // real last score while the stored one is 0
 extern String16 RecordMessage;      // "New record!" or empty, after a game
 extern CheckedFile MemberFile;      // open from OpenMemberFile to FindMember or a service mode

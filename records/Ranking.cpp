@@ -116,7 +116,7 @@ static void WriteMemberLines(CheckedFile& report, int n) {
 // Load, sort, then the headers and the lines, on the screen and in the report.
 void WriteRanking() {
   int n = LoadRanking();
-  MemberCount = int16_t(n);
+  MemberCount = n;
   SortRanking(n);
   CheckedFile report;
   FileCreate(report, FileId::Ranking, RankingFileName);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,26 @@ MemberRecord Member(const char* name, int16_t games) {
 }
 
 std::string FileBytes() { return ReadWholeFile(MemberFileName); }
+
+// "P" and the record number in five digits, blank-padded to 8.
+std::string NumberedName(long index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "P%05ld  ", index);
+  return name;
+}
+
+// A member file of `count` records, record k named NumberedName(k).
+std::string NumberedMembers(long count) {
+  std::vector<MemberRecord> records;
+  for (long index = 0; index < count; ++index) {
+    records.push_back(Member(NumberedName(index).c_str(), int16_t(1 + index % 1000)));
+  }
+  return PackRecords(records);
+}
+
+MemberRecord RecordAt(const std::string& bytes, long index) {
+  return UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + index * MemberRecordSize);
+}
 
 // The records of keydash.mem; a length that is not whole records fails.
 std::vector<MemberRecord> StoredRecords() { return UnpackRecords(FileBytes()); }
@@ -185,6 +206,52 @@ TEST_F(MemberFileTest, ANewMemberInADirectoryThatMayNotBeWrittenIsError5) {
   EXPECT_EQ(outcome.exitCode, 5);
   EXPECT_EQ(outcome.standardError, "Runtime error 005 at 0001:0002.\n");
   EXPECT_FALSE(FileExists(MemberFileName));
+}
+
+// Record numbers and the count are not cut to 16 bits: with 70,000 members
+// each one is found and updated where it stands, a new one appended.
+TEST_F(MemberFileTest, MembersBeyondRecord32767AreFoundAndUpdatedWhereTheyStand) {
+  constexpr long Count = 70000;
+  const std::string before = NumberedMembers(Count);
+  for (long index : {0L, 32767L, 32768L, 40000L, 65535L, 65536L, 69999L}) {
+    SCOPED_TRACE(index);
+    WriteWholeFile(MemberFileName, before);
+    RunOutcome outcome = RunHere([&] {
+      LookUp(NumberedName(index).c_str());
+      EXPECT_TRUE(MemberFound);
+      EXPECT_EQ(MemberIndex, index);
+      EXPECT_EQ(MemberCount, Count);
+      PlayGame(150, 5);
+    });
+    EXPECT_FALSE(outcome.exited) << outcome.standardError;
+    std::string after = FileBytes();
+    ASSERT_EQ(after.size(), before.size());
+    const size_t start = size_t(index) * MemberRecordSize, end = start + MemberRecordSize;
+    EXPECT_TRUE(after.compare(0, start, before, 0, start) == 0) << "records before it changed";
+    EXPECT_TRUE(after.compare(end, std::string::npos, before, end) == 0) << "records after it changed";
+    MemberRecord updated = RecordAt(after, index), old = RecordAt(before, index);
+    EXPECT_EQ(updated.name.Str(), NumberedName(index));
+    EXPECT_EQ(updated.games, old.games + 1);
+    EXPECT_EQ(updated.totalHits, old.totalHits + 150);
+    EXPECT_EQ(updated.lastScore, 145);
+    EXPECT_EQ(updated.previousScore, old.lastScore);
+  }
+
+  WriteWholeFile(MemberFileName, before);
+  RunOutcome outcome = RunHere([&] {
+    LookUp("NEWBIE  ");
+    EXPECT_EQ(MemberIndex, Count);
+    EXPECT_EQ(MemberCount, Count + 1);
+    PlayGame(100, 0);
+    EXPECT_EQ(MemberIndex, Count);
+    EXPECT_EQ(MemberCount, Count + 1);
+  });
+  EXPECT_FALSE(outcome.exited) << outcome.standardError;
+  std::string after = FileBytes();
+  ASSERT_EQ(after.size(), before.size() + MemberRecordSize);
+  EXPECT_TRUE(after.compare(0, before.size(), before) == 0) << "a record was overwritten";
+  EXPECT_EQ(RecordAt(after, Count).name, "NEWBIE  ");
+  EXPECT_EQ(RecordAt(after, Count).games, 1);
 }
 
 }  // namespace
