@@ -197,16 +197,35 @@ void FileRead(CheckedFile& file, void* buffer, size_t size) {
   if (FileReadSome(file, buffer, size) != size) Fail(file, FileOp::Read, 100);
 }
 
-// Write all of it; a write that stores nothing more is a full disk.
+// A write that failed part-way is taken back before it is reported: when
+// the part it stored ends at the file's end, the file is cut back to where
+// the write began, so that no piece of a record or a line stays behind (a
+// member file that ends inside a record locks every player out).  The game
+// writes either at a file's end or inside it, so that is the length the
+// file had before; a write inside it adds nothing and is not cut.
+[[noreturn]] static void FailWrite(CheckedFile& file, size_t stored, int dosError) {
+  off_t reached = lseek(file.descriptor, 0, SEEK_CUR);
+  struct stat status {};
+  if (stored > 0 && reached >= off_t(stored) && fstat(file.descriptor, &status) == 0 &&
+      status.st_size == reached) {
+    while (ftruncate(file.descriptor, reached - off_t(stored)) != 0 && errno == EINTR) {
+    }
+  }
+  Fail(file, FileOp::Write, dosError);
+}
+
+// Write all of it; a write that stores nothing more is a full disk (or a
+// file-size limit, which ends the write the same way when SIGXFSZ is
+// ignored).
 void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
     ssize_t put = write(file.descriptor, static_cast<const char*>(buffer) + done, size - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      FailErrno(file, FileOp::Write);
+      FailWrite(file, done, DosErrorNumber(errno, FileOp::Write));
     }
-    if (put == 0) Fail(file, FileOp::Write, 101);
+    if (put == 0) FailWrite(file, done, 101);
     done += size_t(put);
   }
 }

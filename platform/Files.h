@@ -74,7 +74,8 @@ void FileSeek(CheckedFile& file, long offset);
 void FileRead(CheckedFile& file, void* buffer, size_t size);
 // Read up to `size` bytes; returns how many were read (0 at the end).
 size_t FileReadSome(CheckedFile& file, void* buffer, size_t size);
-// Write exactly `size` bytes; a write that cannot store them all is 101.
+// Write exactly `size` bytes; a write that cannot store them all is 101,
+// reported after the part it stored at the file's end is cut off again.
 void FileWrite(CheckedFile& file, const void* buffer, size_t size);
 void FileWriteText(CheckedFile& file, std::string_view text);
 // Flush to the disk and close (a failure to store the data is reported).

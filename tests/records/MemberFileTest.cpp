@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -252,6 +254,45 @@ TEST_F(MemberFileTest, MembersBeyondRecord32767AreFoundAndUpdatedWhereTheyStand)
   EXPECT_TRUE(after.compare(0, before.size(), before) == 0) << "a record was overwritten";
   EXPECT_EQ(RecordAt(after, Count).name, "NEWBIE  ");
   EXPECT_EQ(RecordAt(after, Count).games, 1);
+}
+
+// A disk that fills up in the middle of a new member's record: the part
+// written is taken back before error 101, so the file holds whole records
+// only and the next start works.  A file-size limit stands in for the disk
+// (its signal ignored, as the game does).
+TEST_F(MemberFileTest, ARecordCutShortByAFullDiskIsTakenBackBeforeError101) {
+  const std::string before = PackRecords({Member("HANAKO  ", 3), Member("JIRO    ", 4)});
+  for (size_t room : {0u, 1u, 22u, 41u}) {
+    SCOPED_TRACE(room);
+    WriteWholeFile(MemberFileName, before);
+    ChildRunResult result = RunInChild(
+        [&] {
+          std::signal(SIGXFSZ, SIG_IGN);
+          rlimit limit{rlim_t(before.size() + room), rlim_t(before.size() + room)};
+          return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        [] {
+          LookUp("NEWBIE  ");
+          BeginGameRecord();
+        });
+    ASSERT_TRUE(result.ran);
+    EXPECT_EQ(result.exitCode, 101);
+    EXPECT_EQ(result.standardError, "Runtime error 101 at 0001:0005.\n");
+    EXPECT_EQ(FileBytes(), before);
+
+    RunOutcome next = RunHere([] {
+      LookUp("NEWBIE  ");
+      PlayGame(100, 0);
+      LookUp("HANAKO  ");
+      PlayGame(80, 0);
+    });
+    EXPECT_FALSE(next.exited) << next.standardError;
+    std::vector<MemberRecord> stored = StoredRecords();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].games, 4);
+    EXPECT_EQ(stored[2].name, "NEWBIE  ");
+    EXPECT_EQ(stored[2].games, 1);
+  }
 }
 
 }  // namespace
