@@ -119,7 +119,10 @@ void RecordGameResult(int16_t hits, int16_t misses, int16_t score) {
   } else {
     RecordMessage = String16();
   }
-  CurrentMember.lastScore = HeldLastScore;
+  // A last score other than 0 in the stored record is that of a game of this
+  // record that ended while this one ran (two players of one name): that is
+  // the last score now, not the one held before this game.
+  if (CurrentMember.lastScore == 0) CurrentMember.lastScore = HeldLastScore;
   UpdateRecentAverage(score, CurrentMember);
   SeekMemberRecord(file, MemberIndex);
   WriteMemberRecord(file, CurrentMember);

@@ -57,5 +57,8 @@ void BeginGameRecord();
 // After every game (all counts int16, score = hits - misses): re-read the
 // record, add the game, the totals, best score and RecordMessage, the recent
 // average and the last two scores, and write it back; then, still under the
-// lock, append the game to the history (records/History.h).
+// lock, append the game to the history (records/History.h).  The last score
+// before this game is HeldLastScore, unless the stored record shows one
+// other than 0: then a game of the same name ended meanwhile, and its score
+// is the last one.
 void RecordGameResult(int16_t hits, int16_t misses, int16_t score);

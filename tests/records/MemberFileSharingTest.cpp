@@ -15,6 +15,7 @@
 #include "platform/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -72,6 +73,104 @@ void ReplaceFileRepeatedly() {
     FileClose(old);
     usleep(500);
   }
+}
+
+// A player in a process of its own that takes one step of a run of the
+// program at each command, so that a test can interleave it with others.
+class PlayerProcess {
+ public:
+  enum Step : char { LookUp = 'L', Begin = 'B', Result = 'R' };
+
+  explicit PlayerProcess(const std::string& name) {
+    int commands[2], replies[2];
+    if (pipe(commands) != 0 || pipe(replies) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      // Only its own two ends: another player's, held here, would keep that
+      // one from seeing the end of its commands.
+      for (int descriptor = 3; descriptor < 1024; ++descriptor) {
+        if (descriptor != commands[0] && descriptor != replies[1]) close(descriptor);
+      }
+      _exit(Serve(name, commands[0], replies[1]));
+    }
+    close(commands[0]);
+    close(replies[1]);
+    commands_ = commands[1];
+    replies_ = replies[0];
+  }
+  ~PlayerProcess() { Finish(); }
+  PlayerProcess(const PlayerProcess&) = delete;
+  PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+  // Start a step (a game's result with its hits and misses).
+  void Send(Step step, int16_t hits = 0, int16_t misses = 0) {
+    Command command{step, hits, misses};
+    ssize_t sent = write(commands_, &command, sizeof command);
+    EXPECT_EQ(sent, ssize_t(sizeof command));
+  }
+  // Wait for the step to end; false when the process ended instead.
+  bool Done() {
+    char reply = 0;
+    return read(replies_, &reply, 1) == 1;
+  }
+  bool Take(Step step, int16_t hits = 0, int16_t misses = 0) {
+    Send(step, hits, misses);
+    return Done();
+  }
+  // End the process: 0, or the run-time error it ended with.
+  int Finish() {
+    if (child_ <= 0) return -1;
+    close(commands_);
+    close(replies_);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  struct Command {
+    Step step;
+    int16_t hits, misses;
+  };
+
+  static int Serve(const std::string& name, int commands, int replies) {
+    VirtualRunResult result = VirtualRun([&] {
+      HeldLastScore = 0;
+      for (Command command; read(commands, &command, sizeof command) == sizeof command;) {
+        if (command.step == LookUp) {
+          CurrentMember = MemberRecord{};
+          CurrentMember.name.Assign(name);
+          MemberFound = false;
+          OpenMemberFile();
+          FindMember();
+        } else if (command.step == Begin) {
+          BeginGameRecord();
+        } else {
+          RecordGameResult(command.hits, command.misses, int16_t(command.hits - command.misses));
+        }
+        if (write(replies, "k", 1) != 1) return;
+      }
+    });
+    return result.exited ? result.exitCode : (result.failure.empty() ? 0 : 97);
+  }
+
+  pid_t child_ = -1;
+  int commands_ = -1, replies_ = -1;
+};
+
+MemberRecord Member(const char* name, int16_t games, int16_t last, int16_t previous) {
+  MemberRecord record;
+  record.name.Assign(name);
+  record.registered.Assign("2001- 2- 3");
+  record.games = games;
+  record.totalHits = games * 120;
+  record.totalMisses = games * 2;
+  record.bestScore = 200;
+  record.recentAverage = fromDouble((last + previous) / 2.0);
+  record.lastScore = last;
+  record.previousScore = previous;
+  return record;
 }
 
 class MemberFileSharingTest : public ::testing::Test {
@@ -139,6 +238,32 @@ TEST_F(MemberFileSharingTest, PlayersAtOnceKeepEveryRecordWholeWithItsOwnFigures
     }
   }
   EXPECT_TRUE(lines.empty()) << lines.size() << " lines of no game, first: " << lines.begin()->first;
+}
+
+// Two games of one name at once (two guests): the one that ends second
+// finds the first one's score stored as the last one and keeps it, so no
+// score drops out of the recent average.
+TEST_F(MemberFileSharingTest, TwoGamesOfOneNameAtOnceKeepBothScores) {
+  WriteWholeFile(MemberFileName, PackRecords({Member("GUEST   ", 5, 80, 70)}));
+  PlayerProcess first("GUEST   "), second("GUEST   ");
+  ASSERT_TRUE(first.Take(PlayerProcess::LookUp));
+  ASSERT_TRUE(second.Take(PlayerProcess::LookUp));
+  ASSERT_TRUE(first.Take(PlayerProcess::Begin));
+  ASSERT_TRUE(second.Take(PlayerProcess::Begin));
+  ASSERT_TRUE(first.Take(PlayerProcess::Result, 93, 3));
+  MemberRecord afterFirst = UnpackRecords(ReadWholeFile(MemberFileName)).at(0);
+  EXPECT_EQ(afterFirst.lastScore, 90);
+  EXPECT_EQ(afterFirst.previousScore, 80);
+  EXPECT_EQ(FormatFixed(afterFirst.recentAverage, 0, 2), "80.00");  // (90 + 80 + 70) / 3
+  ASSERT_TRUE(second.Take(PlayerProcess::Result, 102, 2));
+  EXPECT_EQ(first.Finish(), 0);
+  EXPECT_EQ(second.Finish(), 0);
+
+  MemberRecord stored = UnpackRecords(ReadWholeFile(MemberFileName)).at(0);
+  EXPECT_EQ(stored.games, 7);
+  EXPECT_EQ(stored.lastScore, 100);
+  EXPECT_EQ(stored.previousScore, 90);
+  EXPECT_EQ(FormatFixed(stored.recentAverage, 0, 2), "90.00");  // (100 + 90 + 80) / 3
 }
 
 }  // namespace
