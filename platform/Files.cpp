@@ -164,6 +164,13 @@ long FileSize(CheckedFile& file) {
   return long(status.st_size);
 }
 
+// Device and inode, as the lock compares them.
+FileIdentity FileIdentityOf(CheckedFile& file) {
+  struct stat status {};
+  if (fstat(file.descriptor, &status) != 0) FailErrno(file, FileOp::Size);
+  return FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
+}
+
 // Where the next read or write starts.
 long FilePosition(CheckedFile& file) {
   off_t position = lseek(file.descriptor, 0, SEEK_CUR);

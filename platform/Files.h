@@ -66,6 +66,13 @@ void FileOpenOrCreate(CheckedFile& file, FileId id, const char* name);
 void FileLockExclusive(CheckedFile& file);
 // Length of the open file in bytes.
 long FileSize(CheckedFile& file);
+// Which file an open file is: a file renamed into place under the same name
+// is another one.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity FileIdentityOf(CheckedFile& file);
 // Current position in bytes.
 long FilePosition(CheckedFile& file);
 // Move to a byte offset from the start.

@@ -47,26 +47,74 @@ long MemberRecordsInFile(CheckedFile& file) { return FileSize(file) / MemberReco
 // The play flow's opening, kept in MemberFile for what comes next.
 void OpenMemberFile() { OpenMemberFileLocked(MemberFile); }
 
-// Scan every record up to the file's length in bytes; the last record that
-// bears the player's name is the player's.
-void FindMember() {
-  MemberCount = 0;
-  long size = FileSize(MemberFile);
-  while (FilePosition(MemberFile) < size) {
+// The file MemberIndex was taken from: in another one (an import renames a
+// new file into place) the number belongs to someone else.
+static FileIdentity IndexedFile;
+
+struct NameScan {
+  long records = 0;     // whole records read
+  long last = -1;       // number of the last record of the name, -1 for none
+  MemberRecord record;  // that record
+};
+
+// Read every record from the file position up to the file's length in
+// bytes (a partial last record is error 100); the last record that bears
+// `name` is the one kept.
+static NameScan ScanForName(CheckedFile& file, const String8& name) {
+  NameScan scan;
+  long size = FileSize(file);
+  while (FilePosition(file) < size) {
     MemberRecord scratch;
-    ReadMemberRecord(MemberFile, scratch);
-    ++MemberCount;
-    if (scratch.name == CurrentMember.name) {
-      MemberFound = true;
-      CurrentMember = scratch;
-      MemberIndex = MemberCount - 1;
+    ReadMemberRecord(file, scratch);
+    if (scratch.name == name) {
+      scan.last = scan.records;
+      scan.record = scratch;
     }
+    ++scan.records;
   }
+  return scan;
+}
+
+// The last record that bears the player's name is the player's.
+void FindMember() {
+  NameScan scan = ScanForName(MemberFile, CurrentMember.name);
+  MemberCount = scan.records;
+  if (scan.last >= 0) {
+    MemberFound = true;
+    CurrentMember = scan.record;
+    MemberIndex = scan.last;
+  }
+  IndexedFile = FileIdentityOf(MemberFile);
   FileClose(MemberFile);
   if (!MemberFound) {
     MemberIndex = MemberCount;
     ++MemberCount;
   }
+}
+
+// Read the player's stored record from the locked file into CurrentMember.
+// The record number holds in the file it was taken from, as long as the
+// record there bears the name (an inode number can come back); in a file an
+// import put in that one's place the record is found again by name, as
+// FindMember finds it.  When that file holds none, CurrentMember stays as it
+// is and MemberIndex becomes the file's end: the record is appended.
+static void ReadPlayersRecord(CheckedFile& file) {
+  if (FileIdentityOf(file) == IndexedFile) {
+    SeekMemberRecord(file, MemberIndex);
+    MemberRecord stored;
+    ReadMemberRecord(file, stored);
+    if (stored.name == CurrentMember.name) {
+      CurrentMember = stored;
+      return;
+    }
+  }
+  SeekMemberRecord(file, 0);
+  NameScan scan = ScanForName(file, CurrentMember.name);
+  IndexedFile = FileIdentityOf(file);
+  bool found = scan.last >= 0;
+  if (found) CurrentMember = scan.record;
+  MemberIndex = found ? scan.last : scan.records;
+  MemberCount = found ? scan.records : scan.records + 1;
 }
 
 // A new member's record before the first game: registered today, all
@@ -90,13 +138,13 @@ void BeginGameRecord() {
   CheckedFile file;
   OpenExistingMemberFileLocked(file);
   if (MemberFound) {
-    SeekMemberRecord(file, MemberIndex);
-    ReadMemberRecord(file, CurrentMember);
+    ReadPlayersRecord(file);
     HeldLastScore = CurrentMember.lastScore;
     CurrentMember.lastScore = 0;
   } else {
     StartNewMember();
     MemberIndex = MemberRecordsInFile(file);
+    IndexedFile = FileIdentityOf(file);
   }
   SeekMemberRecord(file, MemberIndex);
   WriteMemberRecord(file, CurrentMember);
@@ -108,8 +156,7 @@ void BeginGameRecord() {
 void RecordGameResult(int16_t hits, int16_t misses, int16_t score) {
   CheckedFile file;
   OpenExistingMemberFileLocked(file);
-  SeekMemberRecord(file, MemberIndex);
-  ReadMemberRecord(file, CurrentMember);
+  ReadPlayersRecord(file);
   CurrentMember.games = int16_t(CurrentMember.games + 1);
   CurrentMember.totalHits = int32_t(uint32_t(CurrentMember.totalHits) + uint32_t(int32_t(hits)));
   CurrentMember.totalMisses = int32_t(uint32_t(CurrentMember.totalMisses) + uint32_t(int32_t(misses)));

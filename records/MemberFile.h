@@ -53,12 +53,15 @@ void FindMember();
 // score aside in HeldLastScore and storing 0) or, for a new member, fill in
 // the record and append it at the file's end as it is now, which becomes
 // MemberIndex.  MemberCount becomes the number of records the file holds.
+// The stored record is record MemberIndex of the file it was found in; in a
+// file an import has put in that one's place it is the last record of the
+// player's name, and the player's record is appended when there is none.
 void BeginGameRecord();
 // After every game (all counts int16, score = hits - misses): re-read the
-// record, add the game, the totals, best score and RecordMessage, the recent
-// average and the last two scores, and write it back; then, still under the
-// lock, append the game to the history (records/History.h).  The last score
-// before this game is HeldLastScore, unless the stored record shows one
-// other than 0: then a game of the same name ended meanwhile, and its score
-// is the last one.
+// record (found as BeginGameRecord finds it), add the game, the totals, best
+// score and RecordMessage, the recent average and the last two scores, and
+// write it back; then, still under the lock, append the game to the history
+// (records/History.h).  The last score before this game is HeldLastScore,
+// unless the stored record shows one other than 0: then a game of the same
+// name ended meanwhile, and its score is the last one.
 void RecordGameResult(int16_t hits, int16_t misses, int16_t score);

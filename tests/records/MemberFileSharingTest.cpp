@@ -173,6 +173,13 @@ MemberRecord Member(const char* name, int16_t games, int16_t last, int16_t previ
   return record;
 }
 
+// What an import does: the new file is written beside the old one and
+// renamed over it.
+void PutInPlace(const std::vector<MemberRecord>& records) {
+  WriteWholeFile("keydash.new", PackRecords(records));
+  ASSERT_EQ(std::rename("keydash.new", MemberFileName), 0);
+}
+
 class MemberFileSharingTest : public ::testing::Test {
  protected:
   void SetUp() override { VirtualReset(); }
@@ -238,6 +245,82 @@ TEST_F(MemberFileSharingTest, PlayersAtOnceKeepEveryRecordWholeWithItsOwnFigures
     }
   }
   EXPECT_TRUE(lines.empty()) << lines.size() << " lines of no game, first: " << lines.begin()->first;
+}
+
+// TARO, record 1 of (HANAKO, TARO), plays one game of 130 hits and 4 misses
+// while an import puts `imported` in place before the game's `step`: done
+// before the step starts, or while the player waits for the import's lock.
+// Returns the player's exit code: 0, or the run-time error it ended with.
+int PlayThroughImport(const std::vector<MemberRecord>& imported, PlayerProcess::Step step, bool waitsForTheLock,
+                      const MemberRecord& hanako, const MemberRecord& taro) {
+  WriteWholeFile(MemberFileName, PackRecords({hanako, taro}));
+  PlayerProcess player("TARO    ");
+  if (!player.Take(PlayerProcess::LookUp)) return player.Finish();
+  if (step == PlayerProcess::Result && !player.Take(PlayerProcess::Begin)) return player.Finish();
+  if (waitsForTheLock) {
+    CheckedFile old;
+    OpenMemberFileLocked(old);
+    player.Send(step, 130, 4);
+    usleep(50000);
+    PutInPlace(imported);
+    FileClose(old);
+  } else {
+    PutInPlace(imported);
+    player.Send(step, 130, 4);
+  }
+  if (player.Done() && step == PlayerProcess::Begin) player.Take(PlayerProcess::Result, 130, 4);
+  return player.Finish();
+}
+
+// An import replaces the file during a game: the player's record number is
+// someone else's in the new file, or beyond its end.  The game goes to the
+// last record of the player's name in the new file, or is appended to it
+// when it has none, whether the import came before the game's first write
+// or before its last, and whether the player waited for the import's lock.
+TEST_F(MemberFileSharingTest, AGameDuringAnImportGoesToThePlayersRecordInTheNewFile) {
+  const MemberRecord taro = Member("TARO    ", 5, 95, 85), hanako = Member("HANAKO  ", 9, 70, 60);
+  const MemberRecord importedTaro = Member("TARO    ", 20, 61, 50), jiro = Member("JIRO    ", 7, 40, 30);
+  struct Case {
+    const char* what;
+    std::vector<MemberRecord> imported;
+    long playersRecord;  // where the game must go in the new file
+  };
+  const std::vector<Case> cases = {
+      {"moved to the front", {importedTaro, hanako}, 0},
+      {"twice, the later one is the player's", {importedTaro, jiro, importedTaro, hanako}, 2},
+      {"not in the new file", {hanako}, 1},
+  };
+  for (const Case& c : cases) {
+    for (PlayerProcess::Step step : {PlayerProcess::Begin, PlayerProcess::Result}) {
+      for (bool waitsForTheLock : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (step == PlayerProcess::Begin ? ", before the game begins" : ", before its result") +
+                     (waitsForTheLock ? ", while the player waits for the lock" : ""));
+        TempDir here;
+        EXPECT_EQ(PlayThroughImport(c.imported, step, waitsForTheLock, hanako, taro), 0);
+
+        std::vector<MemberRecord> expected = c.imported;
+        const MemberRecord base = size_t(c.playersRecord) < expected.size() ? expected[c.playersRecord] : taro;
+        if (size_t(c.playersRecord) == expected.size()) expected.push_back(taro);
+        std::vector<MemberRecord> stored = UnpackRecords(ReadWholeFile(MemberFileName));
+        if (stored.size() != expected.size()) {
+          ADD_FAILURE() << stored.size() << " records, not " << expected.size();
+          continue;
+        }
+        for (size_t i = 0; i < stored.size(); ++i) {
+          if (long(i) == c.playersRecord) continue;
+          EXPECT_EQ(PackRecords({stored[i]}), PackRecords({expected[i]})) << "record " << i << " changed";
+        }
+        const MemberRecord& played = stored[size_t(c.playersRecord)];
+        EXPECT_EQ(played.name, "TARO    ");
+        EXPECT_EQ(played.registered, base.registered);
+        EXPECT_EQ(played.games, base.games + 1);
+        EXPECT_EQ(played.totalHits, base.totalHits + 130);
+        EXPECT_EQ(played.totalMisses, base.totalMisses + 4);
+        EXPECT_EQ(played.lastScore, 126);
+        EXPECT_EQ(played.previousScore, base.lastScore);
+      }
+    }
+  }
 }
 
 // Two games of one name at once (two guests): the one that ends second
