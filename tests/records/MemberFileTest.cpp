@@ -288,7 +288,10 @@ TEST_F(MemberFileTest, ARecordCutShortByAFullDiskIsTakenBackBeforeError101) {
     });
     EXPECT_FALSE(next.exited) << next.standardError;
     std::vector<MemberRecord> stored = StoredRecords();
-    ASSERT_EQ(stored.size(), 3u);
+    if (stored.size() != 3u) {
+      ADD_FAILURE() << stored.size() << " whole records, not 3";
+      continue;
+    }
     EXPECT_EQ(stored[0].games, 4);
     EXPECT_EQ(stored[2].name, "NEWBIE  ");
     EXPECT_EQ(stored[2].games, 1);
