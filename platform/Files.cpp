@@ -37,7 +37,8 @@ int DosErrorNumber(int errnoValue, FileOp op) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return opening ? 5 : 101;  // no room for a directory entry, or for the data
+    case EPIPE:
+      return opening ? 5 : 101;  // no room for a directory entry, or for the data (or no reader)
     case EIO:
       if (op == FileOp::Read) return 161;
       if (op == FileOp::Write || op == FileOp::Close) return 160;

@@ -157,6 +157,12 @@ TEST_F(GameInTerminal, CtrlCAtTheNamePromptEndsWith255) {
   ExpectTerminalHandedBack(tmux);
 }
 
+// A signal's short name (TERM), the real-time ones counted from RTMIN.
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN) return "RTMIN" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
 // A signal that ends the game: the terminal back, exit code 128 + signal.
 class SignalInTerminal : public GameInTerminal, public ::testing::WithParamInterface<int> {};
 
@@ -170,8 +176,13 @@ TEST_P(SignalInTerminal, HandsTheTerminalBackAndEndsWith128PlusTheSignal) {
   ExpectTerminalHandedBack(tmux);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// Every signal whose default ends the process; the signals of a fault count
+// as the others when another process sends them.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                           SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT, SIGSEGV, SIGBUS, SIGFPE,
+                                           SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return SignalName(info.param); });
 
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).
 bool ProcessEnded(pid_t pid) {
