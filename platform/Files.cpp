@@ -71,13 +71,27 @@ bool FileExists(const char* name) {
   return stat(name, &status) == 0;
 }
 
+// A call cut short by a signal: a signal that ends the program ends it here,
+// whatever the call waited for (a FIFO in a file's place waits for ever);
+// any other signal lets the call go on.
+static void EndOnPendingSignal() {
+  if (int signal = ProcessPendingSignal(); signal != 0) ProcessExit(128 + signal);
+}
+
+// The same, with the file closed first.
+static void EndOnPendingSignal(CheckedFile& file) {
+  if (ProcessPendingSignal() == 0) return;
+  FileAbandon(file);
+  EndOnPendingSignal();
+}
+
 // open(2), repeated when a signal interrupts it.
 static int OpenRetrying(const char* name, int flags) {
-  int descriptor;
-  do {
-    descriptor = open(name, flags | O_CLOEXEC, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
+  for (;;) {
+    int descriptor = open(name, flags | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+    EndOnPendingSignal();
+  }
 }
 
 // Take over the result of an open; a failure, or a directory of that name
@@ -184,7 +198,10 @@ size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
   while (done < size) {
     ssize_t got = read(file.descriptor, static_cast<char*>(buffer) + done, size - done);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        EndOnPendingSignal(file);
+        continue;
+      }
       FailErrno(file, FileOp::Read);
     }
     if (got == 0) break;
@@ -204,7 +221,10 @@ void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
   while (done < size) {
     ssize_t put = write(file.descriptor, static_cast<const char*>(buffer) + done, size - done);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        EndOnPendingSignal(file);
+        continue;
+      }
       FailErrno(file, FileOp::Write);
     }
     if (put == 0) Fail(file, FileOp::Write, 101);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -182,6 +183,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                            SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT, SIGSEGV, SIGBUS, SIGFPE,
                                            SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// LOADREC with a FIFO in keydash.tmp's place waits in the open for ever,
+// with the member file locked: a signal ends that wait as any other.
+class SignalDuringImport : public GameInTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringImport, HandsTheTerminalBackAndEndsWith128PlusTheSignal) {
+  ASSERT_EQ(mkfifo((dir.path + "/keydash.tmp").c_str(), 0600), 0);
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, GameCommand("screen", "-s loadrec")));
+  pid_t game = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
+  // Until it waits in the open (where the kernel names the wait otherwise,
+  // after 2 s: a signal before the wait must end the program all the same).
+  WaitUntil([&] { return ReadWholeFile("/proc/" + std::to_string(game) + "/wchan").find("partner") != std::string::npos; },
+            2.0);
+  ASSERT_EQ(kill(game, GetParam()), 0);
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + GetParam());
+  ExpectTerminalHandedBack(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringImport, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
                          [](const auto& info) { return SignalName(info.param); });
 
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).
