@@ -280,6 +280,15 @@ void PresenterHandleResize() {
   TakeSize();
 }
 
+// The shell gave the terminal its own modes while the game was stopped (and
+// may have written over the screen): the game's modes again, the screen
+// erased and every cell sent at the next frame.
+void PresenterResume() {
+  if (!Open) return;
+  reset_prog_mode();
+  TakeSize();
+}
+
 // The screen is created once; a later open resumes it.
 void PresenterOpen() {
   if (Open) return;

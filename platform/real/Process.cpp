@@ -17,6 +17,7 @@
 #include "platform/Video.h"
 
 static volatile sig_atomic_t PendingSignal = 0;
+static volatile sig_atomic_t Continued = 0;
 // Written to standard error after the hand-back; a plain buffer, so that it
 // is still there for the exit handlers.
 static char ExitNotice[256];
@@ -34,6 +35,10 @@ static void NoteSignal(int signal) {
   if (PendingSignal == 0) PendingSignal = signal;
   alarm(ReminderSeconds);
 }
+
+// Continued after a stop: the shell may have put its own terminal modes and
+// text in place meanwhile.
+static void NoteContinued(int) { Continued = 1; }
 
 // Every signal whose default action ends the process, beside SIGPIPE and
 // SIGXFSZ (ignored: the failed write is reported instead) and the faults.
@@ -98,6 +103,8 @@ void ProcessInstallSignalHandlers() {
   // program reading a closed terminal.
   for (int signal : EndingSignals) sigaction(signal, &action, nullptr);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaction(signal, &action, nullptr);
+  action.sa_handler = NoteContinued;
+  sigaction(SIGCONT, &action, nullptr);
   struct sigaction fault {};
   fault.sa_sigaction = NoteFault;
   sigemptyset(&fault.sa_mask);
@@ -112,6 +119,12 @@ void ProcessInstallSignalHandlers() {
 
 // The first signal that arrived.
 int ProcessPendingSignal() { return PendingSignal; }
+
+bool ProcessTakeContinued() {
+  if (Continued == 0) return false;
+  Continued = 0;
+  return true;
+}
 
 // The terminal and the sound first, then the exit with the low 8 bits.
 void ProcessExit(int code) {

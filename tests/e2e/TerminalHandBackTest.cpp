@@ -214,6 +214,47 @@ bool ProcessEnded(pid_t pid) {
   return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
+// Stopped (kill -STOP, or SIGTSTP sent from another shell: in the game
+// Ctrl-Z is a key) and brought back with fg in a shell with job control: the
+// shell wrote over the screen and put its own modes back meanwhile, so the
+// game puts its modes back and repaints everything.
+class StoppedInTerminal : public GameInTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedInTerminal, PutsItsModesBackAndRepaintsTheWholeScreenWhenContinued) {
+  if (std::system("bash -c true >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "env PS1='$ ' bash --norc --noprofile -i"));
+  ASSERT_TRUE(tmux.WaitForText("$"));
+  tmux.SendKeys(ShellQuote(GameCommand("screen", "-s")) + " Enter");
+  ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
+  pid_t game = 0;  // the pane runs sh, which runs bash, which runs the game
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(ChildOf(tmux.PanePid()))) > 0; }));
+  ASSERT_EQ(kill(game, GetParam()), 0);
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.CaptureText();
+  tmux.SendKeys("fg Enter");
+  EXPECT_TRUE(WaitUntil([&] {
+    std::string text = tmux.CaptureText();
+    return text.find("Stopped") == std::string::npos && text.find("KEYDASH version1.0") != std::string::npos;
+  })) << tmux.CaptureText();
+  ExpectColourTitle(ParseCapture(tmux.Capture()));
+  ExpectCursorAtNamePrompt(tmux);
+  std::string stty = CommandOutput("stty -a -F " + ShellQuote(tmux.Format("#{pane_tty}")));
+  EXPECT_FALSE(SttyFlagOn(stty, "echo")) << stty;
+  EXPECT_FALSE(SttyFlagOn(stty, "icanon")) << stty;
+  EXPECT_FALSE(SttyFlagOn(stty, "icrnl")) << stty;
+  // Enter arrives as Enter again, so the name can be finished.
+  tmux.SendKeys("alice Enter");
+  EXPECT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)")) << tmux.CaptureText();
+  tmux.SendKeys("q");
+  EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(game); }));
+  tmux.SendKeys("exit Enter");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0) << "the game's exit status, as the shell's";
+  ExpectTerminalHandedBack(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedInTerminal, ::testing::Values(SIGSTOP, SIGTSTP),
+                         [](const auto& info) { return SignalName(info.param); });
+
 // The terminal closes under the game (the window is closed): it ends
 // instead of reading a dead terminal, even when started with hang-ups
 // ignored.
