@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "records/MemberRecord.h"
 #include "tests/e2e/TmuxSession.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -206,6 +208,26 @@ TEST_P(SignalDuringImport, HandsTheTerminalBackAndEndsWith128PlusTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringImport, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
                          [](const auto& info) { return SignalName(info.param); });
+
+// A file-size limit (ulimit -f) ends a write as a full disk does: the
+// run-time error report with 101 and the terminal handed back, never death
+// by SIGXFSZ with the terminal left raw.
+TEST_F(GameInTerminal, FileSizeLimitEndsAWriteAsAFullDiskDoes) {
+  std::vector<MemberRecord> members(40);  // a dump of about 2,000 bytes
+  for (size_t i = 0; i < members.size(); ++i) {
+    members[i].name.Assign(("P" + std::to_string(10000 + i) + "  ").c_str());
+    members[i].registered.Assign("2026-12- 1");
+  }
+  WriteWholeFile(dir.path + "/keydash.mem", PackRecords(members));
+  TmuxSession tmux(dir.path);
+  // 512 bytes for every file the game writes; the shell's own files after
+  // it are not limited.
+  ASSERT_TRUE(tmux.Start(80, 25, "(ulimit -f 1; exec " + GameCommand("screen", "-s dumprec") + ") 2>errors.txt"));
+  EXPECT_EQ(tmux.WaitForExitStatus(), 101) << tmux.CaptureText();
+  EXPECT_EQ(ReadWholeFile(dir.path + "/errors.txt").rfind("Runtime error 101 at ", 0), 0u)
+      << ReadWholeFile(dir.path + "/errors.txt");
+  ExpectTerminalHandedBack(tmux);
+}
 
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).
 bool ProcessEnded(pid_t pid) {
