@@ -294,6 +294,7 @@ void PresenterOpen() {
   if (Open) return;
   if (Screen == nullptr) {
     ChooseUtf8Locale();
+    EmergencyHandBackSaveModes(fileno(stdout));
     Screen = newterm(nullptr, stdout, stdin);
     if (Screen == nullptr) {
       const char* term = getenv("TERM");
@@ -314,6 +315,7 @@ void PresenterOpen() {
   intrflush(stdscr, FALSE);
   if (!CapabilitiesLoaded) LoadCapabilities();
   Open = true;
+  EmergencyHandBackArm();
   TakeSize();
 }
 
@@ -341,6 +343,7 @@ static bool HasAlternateScreen() { return Capability("smcup") != nullptr; }
 void PresenterClose() {
   if (!Open) return;
   Open = false;
+  EmergencyHandBackDisarm();
   ComposeHandOver(Composer, Capabilities, Frame);
   SendFrame();
   // Without an alternate screen the game screen would stay behind in the

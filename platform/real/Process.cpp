@@ -15,6 +15,7 @@
 #include "platform/Presenter.h"
 #include "platform/Tone.h"
 #include "platform/Video.h"
+#include "platform/real/Terminal.h"
 
 static volatile sig_atomic_t PendingSignal = 0;
 static volatile sig_atomic_t Continued = 0;
@@ -48,12 +49,14 @@ static const int EndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR
 // The signals of a fault (and of abort()).  Sent by another process they end
 // the program as the signals above do; raised by a fault of the program
 // itself they go on to what was there before (the default, a core dump, or a
-// sanitizer's report): returning would only repeat the fault.
+// sanitizer's report), with the terminal handed back as far as a signal
+// handler can: returning would only repeat the fault.
 static const int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 static struct sigaction FaultActionsBefore[sizeof FaultSignals / sizeof FaultSignals[0]];
 
 static void NoteFault(int signal, siginfo_t* info, void*) {
   if (info->si_code <= 0 && info->si_pid != getpid()) return NoteSignal(signal);
+  EmergencyHandBack();
   for (size_t i = 0; i < sizeof FaultSignals / sizeof FaultSignals[0]; ++i)
     if (FaultSignals[i] == signal) sigaction(signal, &FaultActionsBefore[i], nullptr);
   raise(signal);  // delivered once this handler returns, faulting or not

@@ -187,6 +187,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal,
                                            SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGRTMIN, SIGRTMAX),
                          [](const auto& info) { return SignalName(info.param); });
 
+// A fault of the program itself (abort(), a write to a bad address) still
+// hands the terminal back before the process dies of the signal.
+struct Fault {
+  const char* probeArgument;
+  int signal;
+};
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.probeArgument; }
+
+class FaultInTerminal : public GameInTerminal, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(FaultInTerminal, HandsTheTerminalBackBeforeTheProcessDies) {
+  TmuxSession tmux(dir.path);
+  // A sanitizer build is told to leave the fault to its default.
+  ASSERT_TRUE(tmux.Start(80, 25, "env ASAN_OPTIONS=handle_segv=0 TERM=screen LANG=C.UTF-8 " +
+                                     ShellQuote(KEYDASH_PROBE_DIR "/fault_probe") + " " +
+                                     GetParam().probeArgument));
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + GetParam().signal) << tmux.CaptureText();
+  ExpectTerminalHandedBack(tmux);
+  EXPECT_EQ(tmux.CaptureText().find("FAULT PROBE"), std::string::npos) << tmux.CaptureText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultInTerminal,
+                         ::testing::Values(Fault{"abort", SIGABRT}, Fault{"segv", SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.probeArgument); });
+
 // LOADREC with a FIFO in keydash.tmp's place waits in the open for ever,
 // with the member file locked: a signal ends that wait as any other.
 class SignalDuringImport : public GameInTerminal, public ::testing::WithParamInterface<int> {};
