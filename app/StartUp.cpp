@@ -7,6 +7,7 @@
 #include "console/TitleScreen.h"
 #include "game/WordTable.h"
 #include "platform/Clock.h"
+#include "platform/Cp437.h"
 #include "platform/Process.h"
 #include "platform/Tone.h"
 #include "platform/Video.h"
@@ -31,13 +32,25 @@ static bool ReadOption(const String16& argument) {
   return true;
 }
 
+// An argument in the game's characters, converted from the terminal's
+// character set as typed keys are: characters without a code and control
+// codes dropped, then cut to 16 characters (never inside one).
+static String16 ArgumentText(std::string_view bytes) {
+  String16 text;
+  for (size_t at = 0; at < bytes.size() && text.length < text.chars.size();) {
+    uint8_t code = Cp437FromUtf8(bytes, at);
+    if (Cp437IsText(code)) text.Append(code);
+  }
+  return text;
+}
+
 CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
   SoundOn = true;
   MonoDisplay = false;
   NameArgCount = 0;
   TypedName.length = 0;
   for (int i = 1; i < argc; ++i) {
-    String16 argument(argv[i]);
+    String16 argument = ArgumentText(argv[i]);
     bool isOption = argument.length > 0 && (argument.At(1) == '-' || argument.At(1) == '/');
     if (isOption) {
       if (!ReadOption(argument)) return CommandLineResult::Help;

@@ -2,6 +2,7 @@
 
 #include "app/Exit.h"
 #include "console/TextScreen.h"
+#include "platform/Cp437.h"
 #include "platform/Idle.h"
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
@@ -95,7 +96,7 @@ void ReadLine(String255& line) {
       ReadKeyWithBreak();  // a key without a code: its scan code is no text
     } else if (key == Backspace) {
       if (line.length > 0) EraseLastEcho(line);
-    } else if (key >= 32 && line.length < 255) {
+    } else if (Cp437IsText(key) && line.length < 255) {  // control codes never enter a name
       line.Append(key);
       Echo(key);
     }

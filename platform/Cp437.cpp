@@ -71,3 +71,35 @@ std::string Cp437ToUtf8(std::string_view codes) {
   }
   return text;
 }
+
+// A continuation byte: 10xxxxxx.
+static bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The well-formed sequences only: no overlong form, no surrogate, nothing
+// beyond U+10FFFF.
+uint8_t Cp437FromUtf8(std::string_view text, size_t& at) {
+  uint8_t lead = static_cast<uint8_t>(text[at]);
+  int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4                 ? 4
+                                                              : 0;
+  if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
+    ++at;
+    return 0;
+  }
+  char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    uint8_t byte = static_cast<uint8_t>(text[at + static_cast<size_t>(i)]);
+    if (!IsContinuation(byte)) {
+      ++at;
+      return 0;
+    }
+    character = (character << 6) | (byte & 0x3F);
+  }
+  static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  at += static_cast<size_t>(length);
+  if (character < Smallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    return 0;
+  return Cp437FromUnicode(character);
+}
+
+bool Cp437IsText(uint8_t code) { return code >= 32 && code != 127; }

@@ -4,6 +4,7 @@
 // smiling face, 27 a left arrow); code 0 shows as a blank.  Key input maps
 // typed Unicode characters back to their code.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,3 +21,13 @@ uint8_t Cp437FromUnicode(char32_t character);
 // The UTF-8 text of a run of codes, each as the glyph the screen shows (for
 // files meant for today's tools, such as the history of games).
 std::string Cp437ToUtf8(std::string_view codes);
+
+// The code of the character of UTF-8 text that starts at `at`, and `at`
+// moved past it: the code a key typed as that character gives (the terminal
+// is read as UTF-8).  0 for a character without a code, and for bytes that
+// are no character (a byte that starts none is passed over alone).
+uint8_t Cp437FromUtf8(std::string_view text, size_t& at);
+
+// Whether a code is a character of text, not a control code: 32 and up, but
+// not 127 (the Delete key, which edits a line).
+bool Cp437IsText(uint8_t code);

@@ -37,7 +37,8 @@ int DosErrorNumber(int errnoValue, FileOp op) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return opening ? 5 : 101;  // no room for a directory entry, or for the data
+    case EPIPE:
+      return opening ? 5 : 101;  // no room for a directory entry, or for the data (or no reader)
     case EIO:
       if (op == FileOp::Read) return 161;
       if (op == FileOp::Write || op == FileOp::Close) return 160;
@@ -70,13 +71,27 @@ bool FileExists(const char* name) {
   return stat(name, &status) == 0;
 }
 
+// A call cut short by a signal: a signal that ends the program ends it here,
+// whatever the call waited for (a FIFO in a file's place waits for ever);
+// any other signal lets the call go on.
+static void EndOnPendingSignal() {
+  if (int signal = ProcessPendingSignal(); signal != 0) ProcessExit(128 + signal);
+}
+
+// The same, with the file closed first.
+static void EndOnPendingSignal(CheckedFile& file) {
+  if (ProcessPendingSignal() == 0) return;
+  FileAbandon(file);
+  EndOnPendingSignal();
+}
+
 // open(2), repeated when a signal interrupts it.
 static int OpenRetrying(const char* name, int flags) {
-  int descriptor;
-  do {
-    descriptor = open(name, flags | O_CLOEXEC, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
+  for (;;) {
+    int descriptor = open(name, flags | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+    EndOnPendingSignal();
+  }
 }
 
 // Take over the result of an open; a failure, or a directory of that name
@@ -190,7 +205,10 @@ size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
   while (done < size) {
     ssize_t got = read(file.descriptor, static_cast<char*>(buffer) + done, size - done);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        EndOnPendingSignal(file);
+        continue;
+      }
       FailErrno(file, FileOp::Read);
     }
     if (got == 0) break;
@@ -210,7 +228,7 @@ void FileRead(CheckedFile& file, void* buffer, size_t size) {
 // member file that ends inside a record locks every player out).  The game
 // writes either at a file's end or inside it, so that is the length the
 // file had before; a write inside it adds nothing and is not cut.
-[[noreturn]] static void FailWrite(CheckedFile& file, size_t stored, int dosError) {
+static void TakeBackPartialWrite(CheckedFile& file, size_t stored) {
   off_t reached = lseek(file.descriptor, 0, SEEK_CUR);
   struct stat status {};
   if (stored > 0 && reached >= off_t(stored) && fstat(file.descriptor, &status) == 0 &&
@@ -218,6 +236,10 @@ void FileRead(CheckedFile& file, void* buffer, size_t size) {
     while (ftruncate(file.descriptor, reached - off_t(stored)) != 0 && errno == EINTR) {
     }
   }
+}
+
+[[noreturn]] static void FailWrite(CheckedFile& file, size_t stored, int dosError) {
+  TakeBackPartialWrite(file, stored);
   Fail(file, FileOp::Write, dosError);
 }
 
@@ -229,7 +251,12 @@ void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
   while (done < size) {
     ssize_t put = write(file.descriptor, static_cast<const char*>(buffer) + done, size - done);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        // A signal that ends the program leaves no piece of the write behind.
+        if (ProcessPendingSignal() != 0) TakeBackPartialWrite(file, done);
+        EndOnPendingSignal(file);
+        continue;
+      }
       FailWrite(file, done, DosErrorNumber(errno, FileOp::Write));
     }
     if (put == 0) FailWrite(file, done, 101);

@@ -4,6 +4,8 @@
 // next change of the second, whichever comes first.  Every poll that finds
 // no key, and every tick or second wait, calls it once per pass, so no loop
 // of the game burns a core and every boundary is still seen by its loop.
-// Signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) end the program from here.
+// Signals that end the process (SIGTERM, SIGINT, SIGHUP, ...) end the
+// program from here; after a stop and continue the terminal gets the game's
+// modes back and the whole screen is repainted.
 // In virtual time it jumps straight to the next event.
 void Idle();

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-// Install flag-only handlers for SIGTERM, SIGINT, SIGHUP and SIGQUIT (no
-// SA_RESTART).  Called at start-up, before the screen opens.
+// Install flag-only handlers (no SA_RESTART) for every signal whose default
+// ends the process (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...);
+// SIGPIPE and SIGXFSZ are ignored, so the write fails and is reported; a
+// flag-only SIGCONT handler notes a stop and continue for the presenter.
+// Called at start-up, before the screen opens.
 void ProcessInstallSignalHandlers();
 // The number of a signal that asked the program to end, or 0.
 int ProcessPendingSignal();

@@ -77,6 +77,7 @@ static void WaitForKey(int millis) {
 // during a frame ends the program without a further wait.
 void Idle() {
   ExitOnSignal();
+  if (ProcessTakeContinued()) PresenterResume();
   PresenterShowFrame();
   int millis = MillisToNextEvent();
   if (PresenterIsOpen()) {

@@ -280,11 +280,21 @@ void PresenterHandleResize() {
   TakeSize();
 }
 
+// The shell gave the terminal its own modes while the game was stopped (and
+// may have written over the screen): the game's modes again, the screen
+// erased and every cell sent at the next frame.
+void PresenterResume() {
+  if (!Open) return;
+  reset_prog_mode();
+  TakeSize();
+}
+
 // The screen is created once; a later open resumes it.
 void PresenterOpen() {
   if (Open) return;
   if (Screen == nullptr) {
     ChooseUtf8Locale();
+    EmergencyHandBackSaveModes(fileno(stdout));
     Screen = newterm(nullptr, stdout, stdin);
     if (Screen == nullptr) {
       const char* term = getenv("TERM");
@@ -305,6 +315,7 @@ void PresenterOpen() {
   intrflush(stdscr, FALSE);
   if (!CapabilitiesLoaded) LoadCapabilities();
   Open = true;
+  EmergencyHandBackArm();
   TakeSize();
 }
 
@@ -332,6 +343,7 @@ static bool HasAlternateScreen() { return Capability("smcup") != nullptr; }
 void PresenterClose() {
   if (!Open) return;
   Open = false;
+  EmergencyHandBackDisarm();
   ComposeHandOver(Composer, Capabilities, Frame);
   SendFrame();
   // Without an alternate screen the game screen would stay behind in the

@@ -15,25 +15,60 @@
 #include "platform/Presenter.h"
 #include "platform/Tone.h"
 #include "platform/Video.h"
+#include "platform/real/Terminal.h"
 
 static volatile sig_atomic_t PendingSignal = 0;
+static volatile sig_atomic_t Continued = 0;
 // Written to standard error after the hand-back; a plain buffer, so that it
 // is still there for the exit handlers.
 static char ExitNotice[256];
 static size_t ExitNoticeLength = 0;
 
-// Only notes the signal; Idle() ends the program at its next pass, outside
-// any curses call.
+// Seconds between the reminders of a pending signal (see NoteSignal).
+static constexpr unsigned ReminderSeconds = 1;
+
+// Only notes the signal; the program ends at its next look (Idle(), or a file
+// operation that the signal cut short), outside any curses call.  A signal
+// that lands just before a blocking call starts cannot cut it short, so an
+// alarm repeats the reminder until the program has ended: SIGALRM is noted
+// here too, and each one cuts the wait short again.
 static void NoteSignal(int signal) {
   if (PendingSignal == 0) PendingSignal = signal;
+  alarm(ReminderSeconds);
 }
 
-// Writes all of `text` to a descriptor; false when a write fails.
+// Continued after a stop: the shell may have put its own terminal modes and
+// text in place meanwhile.
+static void NoteContinued(int) { Continued = 1; }
+
+// Every signal whose default action ends the process, beside SIGPIPE and
+// SIGXFSZ (ignored: the failed write is reported instead) and the faults.
+static const int EndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
+                                    SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGXCPU, SIGSTKFLT};
+
+// The signals of a fault (and of abort()).  Sent by another process they end
+// the program as the signals above do; raised by a fault of the program
+// itself they go on to what was there before (the default, a core dump, or a
+// sanitizer's report), with the terminal handed back as far as a signal
+// handler can: returning would only repeat the fault.
+static const int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+static struct sigaction FaultActionsBefore[sizeof FaultSignals / sizeof FaultSignals[0]];
+
+static void NoteFault(int signal, siginfo_t* info, void*) {
+  if (info->si_code <= 0 && info->si_pid != getpid()) return NoteSignal(signal);
+  EmergencyHandBack();
+  for (size_t i = 0; i < sizeof FaultSignals / sizeof FaultSignals[0]; ++i)
+    if (FaultSignals[i] == signal) sigaction(signal, &FaultActionsBefore[i], nullptr);
+  raise(signal);  // delivered once this handler returns, faulting or not
+}
+
+// Writes all of `text` to a descriptor; false when a write fails, or is cut
+// short by a signal that ends the program (errno EINTR).
 static bool WriteAll(int descriptor, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t written = write(descriptor, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINTR && PendingSignal == 0) continue;
     if (written == 0) errno = ENOSPC;  // nothing stored and no reason given: full
     if (written <= 0) return false;
     done += static_cast<size_t>(written);
@@ -67,13 +102,32 @@ void ProcessInstallSignalHandlers() {
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the signal must cut a wait short
-  // SIGHUP too, even when inherited as ignored: an ignored hang-up leaves the
+  // Also when inherited as ignored: an ignored hang-up, for one, leaves the
   // program reading a closed terminal.
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  for (int signal : EndingSignals) sigaction(signal, &action, nullptr);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaction(signal, &action, nullptr);
+  action.sa_handler = NoteContinued;
+  sigaction(SIGCONT, &action, nullptr);
+  struct sigaction fault {};
+  fault.sa_sigaction = NoteFault;
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_SIGINFO;
+  for (size_t i = 0; i < sizeof FaultSignals / sizeof FaultSignals[0]; ++i)
+    sigaction(FaultSignals[i], &fault, &FaultActionsBefore[i]);
+  // A write into a closed pipe or past the file-size limit then fails with
+  // EPIPE or EFBIG, and the run-time error report says so.
+  action.sa_handler = SIG_IGN;
+  for (int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &action, nullptr);
 }
 
 // The first signal that arrived.
 int ProcessPendingSignal() { return PendingSignal; }
+
+bool ProcessTakeContinued() {
+  if (Continued == 0) return false;
+  Continued = 0;
+  return true;
+}
 
 // The terminal and the sound first, then the exit with the low 8 bits.
 void ProcessExit(int code) {
@@ -89,6 +143,7 @@ void ProcessWriteStandardOutput(std::string_view text) {
     return;
   }
   if (!WriteAll(1, text)) {
+    if (PendingSignal != 0) ProcessExit(128 + PendingSignal);  // a wait (a stopped terminal) cut short
     int error = errno;
     FileFail(FileId::StandardOutput, FileOp::Write, DosErrorNumber(error, FileOp::Write));
   }

@@ -8,6 +8,23 @@
 // repaints everything, or shows the too-small notice.
 void PresenterHandleResize();
 
+// True once after the process was stopped and continued: the shell may have
+// put its own terminal modes back and written over the screen meanwhile.
+bool ProcessTakeContinued();
+// After such a stop: the game's terminal modes again, and every cell
+// repainted at the next frame.
+void PresenterResume();
+
+// The terminal handed back from a signal handler when the program faulted
+// (async-signal-safe, no curses).  The presenter saves the modes of the
+// terminal before it changes them, arms the hand-back once the screen is
+// open and disarms it when it hands the terminal back itself.
+void EmergencyHandBackSaveModes(int descriptor);
+void EmergencyHandBackArm();
+void EmergencyHandBackDisarm();
+// Only while armed: the game's screen left and the saved modes back.
+void EmergencyHandBack();
+
 // Decode one result of wget_wch (its return value and character) into the
 // type-ahead queue.  Escape sequences that the terminal description does not
 // know are read to their end and decoded here; unknown ones are swallowed.

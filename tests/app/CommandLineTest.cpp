@@ -18,7 +18,21 @@ struct CommandLineCase {
   int names;
   std::string name;
 };
-void PrintTo(const CommandLineCase& c, std::ostream* out) { for (const char* a : c.args) *out << a << ' '; }
+// The arguments with every byte outside printable ASCII as \xNN.
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  for (const char* a : c.args) {
+    for (const char* at = a; *at != '\0'; ++at) {
+      unsigned char byte = static_cast<unsigned char>(*at);
+      if (byte >= 32 && byte < 127) {
+        *out << *at;
+      } else {
+        static const char Hex[] = "0123456789abcdef";
+        *out << "\\x" << Hex[byte >> 4] << Hex[byte & 15];
+      }
+    }
+    *out << ' ';
+  }
+}
 
 
 class CommandLineTest : public VirtualTest, public ::testing::WithParamInterface<CommandLineCase> {};
@@ -48,7 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"alice", "-x", "-s"}, CommandLineResult::Help, true, false, 1, "alice"},
         CommandLineCase{{"-"}, CommandLineResult::Help, true, false, 0, ""},
         CommandLineCase{{"/"}, CommandLineResult::Help, true, false, 0, ""},
-        CommandLineCase{{"-s", "-s", "x", "-m"}, CommandLineResult::Play, false, true, 1, "x"}));
+        CommandLineCase{{"-s", "-s", "x", "-m"}, CommandLineResult::Play, false, true, 1, "x"},
+        // A name in the terminal's character set (UTF-8) becomes the codes a
+        // typed name has: é is 130, a character without a code is dropped,
+        // and the cut to 16 falls between characters, not bytes.
+        CommandLineCase{{"Jos\xc3\xa9"}, CommandLineResult::Play, true, false, 1, "Jos\x82"},
+        CommandLineCase{{"a\xe2\x82\xac\xe2\x96\x91" "b"}, CommandLineResult::Play, true, false, 1, "a\xb0" "b"},
+        CommandLineCase{{"\xe5\xb1\xb1\xe7\x94\xb0"}, CommandLineResult::Play, true, false, 1, ""},
+        CommandLineCase{{"abcdefghijklmno\xc3\xa9z"}, CommandLineResult::Play, true, false, 1, "abcdefghijklmno\x82"},
+        CommandLineCase{{"\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89\xc3\x89"},
+                        CommandLineResult::Play, true, false, 1, std::string(10, '\x90')},
+        // Bytes that are no UTF-8 (a Latin-1 é) are no character either.
+        CommandLineCase{{"\xe9t\xe9"}, CommandLineResult::Play, true, false, 1, "t"},
+        // Control codes never enter a name: no escape sequence, tab or Delete.
+        CommandLineCase{{"\x1b[31mred"}, CommandLineResult::Play, true, false, 1, "[31mred"},
+        CommandLineCase{{"a\tb\x7f\x01\rc"}, CommandLineResult::Play, true, false, 1, "abc"}));
 
 class StartUpTest : public VirtualTest {
  protected:

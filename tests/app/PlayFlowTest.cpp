@@ -130,6 +130,22 @@ TEST_F(PlayFlowTest, NameOnTheCommandLineSkipsTitlePromptAndConfirmation) {
   EXPECT_EQ(records[0].name.Str(), "  BOB   ");
 }
 
+// keydash José (UTF-8 on the command line) and José typed at the prompt (é
+// arrives as its code, 130) are one player with one record.
+TEST_F(PlayFlowTest, NameGivenAndTheSameNameTypedPlayOneRecord) {
+  FollowScreenScript(QuickGameThenRanking());
+  VirtualRunResult given = Run({"Jos\xc3\xa9", "-s"});
+  ASSERT_TRUE(given.failure.empty()) << given.failure;
+  SetUp();
+  FollowScreenScript(Join({{13, "Your Name? ", "Jos\x82\r"}, {17, "OK? (Yes/No/Quit)", "y"}}, QuickGameThenRanking()));
+  VirtualRunResult typed = Run({"-s"});
+  ASSERT_TRUE(typed.failure.empty()) << typed.failure;
+  std::vector<MemberRecord> records = RecordsOnDisk();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name.Str(), "JOS\x82    ");
+  EXPECT_EQ(records[0].games, 2);
+}
+
 TEST_F(PlayFlowTest, QuitOrEscapeAtTheConfirmationEndsWithZero) {
   for (const std::string& answer : {std::string("Q"), std::string("q"), Escape}) {
     VirtualReset();

@@ -146,6 +146,17 @@ TEST_F(KeyboardTest, ReadLineEchoesEditsAndEnds) {
   EXPECT_EQ(VideoCursorColumn, 0);
 }
 
+// Control codes never enter the line: Tab, Ctrl-A, Escape and a Delete
+// that reached the queue as 127 are passed over.
+TEST_F(KeyboardTest, ReadLineKeepsControlCodesOut) {
+  OpenScreen();
+  VirtualTypeSlowly("a\t\x01\x1b\x7f" "b\r", 100000, 100000);
+  String255 line;
+  VirtualRunResult run = VirtualRun([&] { ReadLine(line); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(line.Str(), "ab");
+}
+
 TEST_F(KeyboardTest, ReadLineDropsCharactersPastItsCapacity) {
   OpenScreen();
   VirtualTypeSlowly(std::string(300, 'a') + "\r", 1000, 1000);

@@ -112,17 +112,27 @@ TEST(UnknownTerminal, EndsWithOneAndALineOfExplanation) {
   EXPECT_EQ(run.terminal, "keydash: cannot use the terminal (TERM=no-such-terminal)\n");
 }
 
-// A help text that cannot be written (a full disk) ends with the run-time
-// error report of a failed write to standard output.
-TEST(HelpToAFullDisk, EndsWithTheRunTimeErrorReport) {
+// Standard output that takes no text: a full disk, or a pipe whose reader
+// has gone.  Opened in the child; -1 when this machine has no such thing.
+struct UnwritableOutput {
+  const char* name;
+  int (*open)();
+};
+void PrintTo(const UnwritableOutput& output, std::ostream* out) { *out << output.name; }
+
+class HelpThatCannotBeWritten : public ::testing::TestWithParam<UnwritableOutput> {};
+
+// The help text cannot be written: the run-time error report of a failed
+// write to standard output, never a silent death by SIGPIPE.
+TEST_P(HelpThatCannotBeWritten, EndsWithTheRunTimeErrorReport) {
   int errorPipe[2];
   ASSERT_EQ(pipe(errorPipe), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int full = open("/dev/full", O_WRONLY);
-    if (full < 0) _exit(126);
-    dup2(full, 1);
+    int output = GetParam().open();
+    if (output < 0) _exit(126);
+    dup2(output, 1);
     dup2(errorPipe[1], 2);
     close(errorPipe[0]);
     execl(KEYDASH_BINARY, "keydash", "-?", static_cast<char*>(nullptr));
@@ -136,11 +146,22 @@ TEST(HelpToAFullDisk, EndsWithTheRunTimeErrorReport) {
   close(errorPipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 126) GTEST_SKIP() << "no /dev/full here";
-  ASSERT_TRUE(WIFEXITED(status));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 126) GTEST_SKIP() << "no " << GetParam().name << " here";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 101);
   EXPECT_EQ(errors, "Runtime error 101 at 0005:0005.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, HelpThatCannotBeWritten,
+                         ::testing::Values(UnwritableOutput{"FullDisk", [] { return open("/dev/full", O_WRONLY); }},
+                                           UnwritableOutput{"ClosedPipe",
+                                                            [] {
+                                                              int ends[2];
+                                                              if (pipe(ends) != 0) return -1;
+                                                              close(ends[0]);
+                                                              return ends[1];
+                                                            }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, HelpOnTerminal,
                          ::testing::Values(std::vector<std::string>{"-?"},

@@ -133,6 +133,36 @@ TEST_F(PlaySession, NameOnTheCommandLineInMonochromeStartsAtOnce) {
   ExpectTerminalUsable(tmux);
 }
 
+// keydash José plays as JOSé, and José typed at the prompt later finds
+// that record: one player, not two.
+TEST_F(PlaySession, NameOnTheCommandLineIsTheNameTypedAtThePrompt) {
+  {
+    TmuxSession tmux(dir.path);
+    ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s Jos\xc3\xa9")));
+    ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+    EXPECT_NE(TextLine(tmux.CaptureText(), 1).find("PLAYER'S NAME: JOS\xc3\xa9"), std::string::npos) << TextLine(tmux.CaptureText(), 1);
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
+    tmux.SendKeys("n");
+    ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
+    tmux.SendKeys("x");
+    EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  }
+  std::vector<MemberRecord> records = MemberFile(dir.path);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name.Str(), "JOS\x82    ");
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s")));
+  ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
+  tmux.SendKeys("-l " + ShellQuote("Jos\xc3\xa9"));
+  tmux.SendKeys("Enter");
+  ASSERT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)")) << tmux.CaptureText();
+  EXPECT_NE(TextLine(tmux.CaptureText(), 15).find("JOS\xc3\xa9     : "), std::string::npos) << TextLine(tmux.CaptureText(), 15);
+  EXPECT_EQ(TextLine(tmux.CaptureText(), 15).find("New Entry"), std::string::npos) << TextLine(tmux.CaptureText(), 15);
+  tmux.SendKeys("q");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+}
+
 TEST_F(PlaySession, HangUpInTheMiddleOfAGameLeavesAValidMemberFile) {
   TmuxSession tmux(dir.path);
   ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s hup")));

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 
+#include "records/MemberRecord.h"
 #include "tests/e2e/TmuxSession.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -157,6 +160,12 @@ TEST_F(GameInTerminal, CtrlCAtTheNamePromptEndsWith255) {
   ExpectTerminalHandedBack(tmux);
 }
 
+// A signal's short name (TERM), the real-time ones counted from RTMIN.
+std::string SignalName(int signal) {
+  if (signal >= SIGRTMIN) return "RTMIN" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
 // A signal that ends the game: the terminal back, exit code 128 + signal.
 class SignalInTerminal : public GameInTerminal, public ::testing::WithParamInterface<int> {};
 
@@ -170,8 +179,80 @@ TEST_P(SignalInTerminal, HandsTheTerminalBackAndEndsWith128PlusTheSignal) {
   ExpectTerminalHandedBack(tmux);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// Every signal whose default ends the process; the signals of a fault count
+// as the others when another process sends them.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalInTerminal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                           SIGPROF, SIGIO, SIGPWR, SIGXCPU, SIGSTKFLT, SIGSEGV, SIGBUS, SIGFPE,
+                                           SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// A fault of the program itself (abort(), a write to a bad address) still
+// hands the terminal back before the process dies of the signal.
+struct Fault {
+  const char* probeArgument;
+  int signal;
+};
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.probeArgument; }
+
+class FaultInTerminal : public GameInTerminal, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(FaultInTerminal, HandsTheTerminalBackBeforeTheProcessDies) {
+  TmuxSession tmux(dir.path);
+  // A sanitizer build is told to leave the fault to its default.
+  ASSERT_TRUE(tmux.Start(80, 25, "env ASAN_OPTIONS=handle_segv=0 TERM=screen LANG=C.UTF-8 " +
+                                     ShellQuote(KEYDASH_PROBE_DIR "/fault_probe") + " " +
+                                     GetParam().probeArgument));
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + GetParam().signal) << tmux.CaptureText();
+  ExpectTerminalHandedBack(tmux);
+  EXPECT_EQ(tmux.CaptureText().find("FAULT PROBE"), std::string::npos) << tmux.CaptureText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultInTerminal,
+                         ::testing::Values(Fault{"abort", SIGABRT}, Fault{"segv", SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.probeArgument); });
+
+// LOADREC with a FIFO in keydash.tmp's place waits in the open for ever,
+// with the member file locked: a signal ends that wait as any other.
+class SignalDuringImport : public GameInTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringImport, HandsTheTerminalBackAndEndsWith128PlusTheSignal) {
+  ASSERT_EQ(mkfifo((dir.path + "/keydash.tmp").c_str(), 0600), 0);
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, GameCommand("screen", "-s loadrec")));
+  pid_t game = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
+  // Until it waits in the open (where the kernel names the wait otherwise,
+  // after 2 s: a signal before the wait must end the program all the same).
+  WaitUntil([&] { return ReadWholeFile("/proc/" + std::to_string(game) + "/wchan").find("partner") != std::string::npos; },
+            2.0);
+  ASSERT_EQ(kill(game, GetParam()), 0);
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + GetParam());
+  ExpectTerminalHandedBack(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringImport, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// A file-size limit (ulimit -f) ends a write as a full disk does: the
+// run-time error report with 101 and the terminal handed back, never death
+// by SIGXFSZ with the terminal left raw.
+TEST_F(GameInTerminal, FileSizeLimitEndsAWriteAsAFullDiskDoes) {
+  std::vector<MemberRecord> members(40);  // a dump of about 2,000 bytes
+  for (size_t i = 0; i < members.size(); ++i) {
+    members[i].name.Assign(("P" + std::to_string(10000 + i) + "  ").c_str());
+    members[i].registered.Assign("2026-12- 1");
+  }
+  WriteWholeFile(dir.path + "/keydash.mem", PackRecords(members));
+  TmuxSession tmux(dir.path);
+  // 512 bytes for every file the game writes; the shell's own files after
+  // it are not limited.
+  ASSERT_TRUE(tmux.Start(80, 25, "(ulimit -f 1; exec " + GameCommand("screen", "-s dumprec") + ") 2>errors.txt"));
+  EXPECT_EQ(tmux.WaitForExitStatus(), 101) << tmux.CaptureText();
+  EXPECT_EQ(ReadWholeFile(dir.path + "/errors.txt").rfind("Runtime error 101 at ", 0), 0u)
+      << ReadWholeFile(dir.path + "/errors.txt");
+  ExpectTerminalHandedBack(tmux);
+}
 
 // Whether the process has ended (gone, or a zombie nobody has reaped yet).
 bool ProcessEnded(pid_t pid) {
@@ -179,6 +260,47 @@ bool ProcessEnded(pid_t pid) {
   size_t close = stat.rfind(')');
   return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
+
+// Stopped (kill -STOP, or SIGTSTP sent from another shell: in the game
+// Ctrl-Z is a key) and brought back with fg in a shell with job control: the
+// shell wrote over the screen and put its own modes back meanwhile, so the
+// game puts its modes back and repaints everything.
+class StoppedInTerminal : public GameInTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoppedInTerminal, PutsItsModesBackAndRepaintsTheWholeScreenWhenContinued) {
+  if (std::system("bash -c true >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "env PS1='$ ' bash --norc --noprofile -i"));
+  ASSERT_TRUE(tmux.WaitForText("$"));
+  tmux.SendKeys(ShellQuote(GameCommand("screen", "-s")) + " Enter");
+  ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
+  pid_t game = 0;  // the pane runs sh, which runs bash, which runs the game
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(ChildOf(tmux.PanePid()))) > 0; }));
+  ASSERT_EQ(kill(game, GetParam()), 0);
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.CaptureText();
+  tmux.SendKeys("fg Enter");
+  EXPECT_TRUE(WaitUntil([&] {
+    std::string text = tmux.CaptureText();
+    return text.find("Stopped") == std::string::npos && text.find("KEYDASH version1.0") != std::string::npos;
+  })) << tmux.CaptureText();
+  ExpectColourTitle(ParseCapture(tmux.Capture()));
+  ExpectCursorAtNamePrompt(tmux);
+  std::string stty = CommandOutput("stty -a -F " + ShellQuote(tmux.Format("#{pane_tty}")));
+  EXPECT_FALSE(SttyFlagOn(stty, "echo")) << stty;
+  EXPECT_FALSE(SttyFlagOn(stty, "icanon")) << stty;
+  EXPECT_FALSE(SttyFlagOn(stty, "icrnl")) << stty;
+  // Enter arrives as Enter again, so the name can be finished.
+  tmux.SendKeys("alice Enter");
+  EXPECT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)")) << tmux.CaptureText();
+  tmux.SendKeys("q");
+  EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(game); }));
+  tmux.SendKeys("exit Enter");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0) << "the game's exit status, as the shell's";
+  ExpectTerminalHandedBack(tmux);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedInTerminal, ::testing::Values(SIGSTOP, SIGTSTP),
+                         [](const auto& info) { return SignalName(info.param); });
 
 // The terminal closes under the game (the window is closed): it ends
 // instead of reading a dead terminal, even when started with hang-ups

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 TEST(Cp437, ShowsGlyphsForControlCodesAndBlankForZero) {
   EXPECT_EQ(Cp437ToUnicode(0x00), U' ');
@@ -48,4 +50,27 @@ TEST(Cp437, CharactersWithoutACodeGiveZero) {
   EXPECT_EQ(Cp437FromUnicode(U'\u263A'), 0);   // glyph of a control code
   EXPECT_EQ(Cp437FromUnicode(U'\u2302'), 0);   // glyph of 127
   EXPECT_EQ(Cp437FromUnicode(U'\U0001F600'), 0);
+}
+
+// UTF-8 as the terminal sends it, one code per character; bytes that are no
+// character give 0 (a stray byte alone, a malformed sequence whole).
+TEST(Cp437, Utf8TextGivesTheCodesOfItsCharacters) {
+  const struct {
+    std::string text;
+    std::vector<uint8_t> codes;
+  } cases[] = {
+      {"Jos\xc3\xa9", {'J', 'o', 's', 130}},
+      {"\xe2\x96\x91\xe2\x82\xac", {176, 0}},          // a shade, and a euro sign without a code
+      {"\xf0\x9f\x98\x80!", {0, '!'}},                  // an emoji
+      {"\xe9t", {0, 't'}},                                // Latin-1, not UTF-8
+      {"\xc0\xaf", {0, 0}},                               // overlong slash: two stray bytes
+      {"\xed\xa0\x80", {0}},                             // a surrogate
+      {"\xf4\x90\x80\x80", {0}},                         // beyond U+10FFFF
+      {"a\xe2\x82", {'a', 0, 0}},                         // cut short at the end
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> codes;
+    for (size_t at = 0; at < c.text.size();) codes.push_back(Cp437FromUtf8(c.text, at));
+    EXPECT_EQ(codes, c.codes) << c.text;
+  }
 }
