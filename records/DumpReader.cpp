@@ -155,14 +155,15 @@ bool DumpTextEnded(const DumpReader& reader) {
   return reader.position >= reader.size || reader.text[reader.position] == DumpTextEnd;
 }
 
-// Up to `count` characters into a string field, stopping before a carriage
-// return, a Ctrl-Z or the end of the bytes.
+// Up to `count` characters into a string field, stopping before a line end
+// (a carriage return, or a line feed, which here never follows one), a
+// Ctrl-Z or the end of the bytes.
 template <int Capacity>
 static void ReadPositionalField(DumpReader& reader, ShortString<Capacity>& field, int count) {
   field = ShortString<Capacity>();
   while (count-- > 0 && reader.position < reader.size) {
     uint8_t c = reader.text[reader.position];
-    if (c == CarriageReturn || c == DumpTextEnd) break;
+    if (c == CarriageReturn || c == LineFeed || c == DumpTextEnd) break;
     field.Append(c);
     ++reader.position;
   }
@@ -199,10 +200,12 @@ static bool ReadReal(DumpReader& reader, Real48& value) {
   return token.empty() || ParseDumpReal(token, value);
 }
 
-// Past the next carriage return and one line feed right after it.
+// Past the line end: the next carriage return and one line feed right after
+// it, or a line feed alone, as a Unix editor ends its lines.
 static void SkipRestOfLine(DumpReader& reader) {
   while (!DumpTextEnded(reader)) {
     uint8_t c = reader.text[reader.position++];
+    if (c == LineFeed) return;
     if (c == CarriageReturn) {
       if (reader.position < reader.size && reader.text[reader.position] == LineFeed) ++reader.position;
       return;

@@ -1,7 +1,8 @@
 #pragma once
 // Reading the member text dump (keydash.tmp) from its bytes in memory.
 // Every line is one record: the name and the date by position, then seven
-// numbers separated by blanks, tabs or line ends.  The text ends at the end
+// numbers separated by blanks, tabs or line ends.  A line ends in a carriage
+// return and a line feed, or in a carriage return or a line feed alone.  The text ends at the end
 // of the bytes or at a Ctrl-Z (26).  Nothing here touches a file or ends the
 // program: a malformed number is reported to the caller.
 
@@ -36,11 +37,11 @@ bool ParseDumpInteger(std::string_view token, int32_t& value);
 bool ParseDumpReal(std::string_view token, Real48& value);
 
 // Read one line into `record` (which starts from zeros): the name (up to 8
-// characters) and the date (up to 10), each stopping early before a
-// carriage return or a Ctrl-Z; games, totalHits, totalMisses, bestScore,
+// characters) and the date (up to 10), each stopping early before a line
+// end or a Ctrl-Z; games, totalHits, totalMisses, bestScore,
 // recentAverage, lastScore and previousScore as tokens (16-bit fields take
 // the low 16 bits; a token missing at the end of the text is 0); then the
-// rest of the line up to its carriage return and a line feed after it.
+// rest of the line up to its line end.
 // False at a malformed number, the reader then standing just after it.
 bool ReadDumpLine(DumpReader& reader, MemberRecord& record);
 

@@ -74,7 +74,6 @@ TEST(DumpReaderTest, HowTheTextEnds) {
   EXPECT_EQ(ReadText(TaroLine).records.size(), 1u);                      // no line end at all
   EXPECT_EQ(ReadText(line + "\x1A").records.size(), 1u);                 // Ctrl-Z after the last line
   EXPECT_EQ(ReadText(line + "\x1A" + line).records.size(), 1u);          // nothing after Ctrl-Z counts
-  EXPECT_EQ(ReadText(std::string(TaroLine) + "\n" + TaroLine + "\n").records.size(), 1u);  // LF alone
   ReadOutcome withEmptyLine = ReadText(line + "\r\n");
   ASSERT_TRUE(withEmptyLine.complete);
   ASSERT_EQ(withEmptyLine.records.size(), 2u);
@@ -87,13 +86,44 @@ TEST(DumpReaderTest, NamesAndDatesAreReadByPosition) {
   ASSERT_EQ(cut.records.size(), 1u);
   EXPECT_EQ(cut.records[0].name.Str(), "AB");
   EXPECT_EQ(cut.records[0].registered.Str(), "");
-  ReadOutcome lineFeed = ReadText("AB\nCDEFGHIJKLMNOPQ 1 2 3 4 5 6 7");  // a line feed is a character
-  ASSERT_EQ(lineFeed.records.size(), 1u);
-  EXPECT_EQ(lineFeed.records[0].name.Str(), "AB\nCDEFG");
-  EXPECT_EQ(lineFeed.records[0].registered.Str(), "HIJKLMNOPQ");
+  ReadOutcome tab = ReadText("AB\tCDEFGHIJKLMNOPQ 1 2 3 4 5 6 7");  // any other code is a character
+  ASSERT_EQ(tab.records.size(), 1u);
+  EXPECT_EQ(tab.records[0].name.Str(), "AB\tCDEFG");
+  EXPECT_EQ(tab.records[0].registered.Str(), "HIJKLMNOPQ");
   ReadOutcome shortened = ReadText("TARO1995-12-24 12 2900 100 270  2.5600000000E+02 270 255\r\n");
   EXPECT_FALSE(shortened.complete);  // name "TARO1995", date "-12-24 12 ", then "2900" ... "2.56..." as integer
   EXPECT_TRUE(shortened.records.empty());
+}
+
+// Every CR LF text read again with its line ends made lone line feeds, as a
+// Unix editor saves it, and with lines of that kind appended, as `echo >>`
+// adds them: the same records, the same outcome.
+TEST(DumpReaderTest, ALoneLineFeedEndsALineAsCarriageReturnAndLineFeedDo) {
+  std::string line = std::string(TaroLine) + "\r\n";
+  const std::string texts[] = {
+      line + line + line,
+      line + "\r\n",                                          // an empty last line: an empty record
+      "AB\r\n" + line,                                        // a short line
+      "TARO    1995-12-24\r\n12 2900\r\n100 270 256 270\r\n255\r\n" + line,  // numbers across lines
+      "TARO    1995- 1- 1 1 2 3 4 5 6 7 and the rest\r\n" + line,
+      line + "\x1A" + line,                                     // Ctrl-Z
+      line + "JIRO    1996- 1- 1 1 2 x3 4 5 6 7\r\n" + line,     // a malformed number
+      line + "\r\n" + line,                                    // an empty line between records
+  };
+  auto expectSame = [](const std::string& text, const std::string& crLf) {
+    ReadOutcome got = ReadText(text), want = ReadText(crLf);
+    EXPECT_EQ(got.complete, want.complete) << text;
+    EXPECT_EQ(PackRecords(got.records), PackRecords(want.records)) << text;
+  };
+  for (const std::string& crLf : texts) {
+    std::string lineFeeds;
+    for (char c : crLf) {
+      if (c != '\r') lineFeeds += c;
+    }
+    expectSame(lineFeeds, crLf);
+    expectSame(crLf + lineFeeds, crLf + crLf);
+  }
+  EXPECT_EQ(ReadText(line + line + line).records.size(), 3u);
 }
 
 TEST(DumpReaderTest, NumbersSpanBlanksTabsAndLines) {
