@@ -1,57 +1,116 @@
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-// Remove the scratch file, then report the failure of `op` with its errno
-// (or `dosError` when the system gave none).
-[[noreturn]] static void FailReplacing(FileId id, FileOp op, const char* scratchName, int descriptor,
-                                       int dosError) {
-  int saved = errno;
-  if (descriptor >= 0) close(descriptor);
-  unlink(scratchName);
-  FileFail(id, op, dosError != 0 ? dosError : DosErrorNumber(saved, op));
+// lstat, so that a link counts as no regular file.
+bool RegularFileStatus(const char* name, struct stat& status) {
+  return lstat(name, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Write everything, retrying after interruptions and partial writes.
-static void WriteWhole(FileId id, const char* scratchName, int descriptor, const void* bytes, size_t size) {
+// fstat, checked as every file operation is.
+void OpenFileStatus(CheckedFile& file, struct stat& status) {
+  if (fstat(file.descriptor, &status) != 0) {
+    int saved = errno;
+    FileAbandon(file);
+    FileFail(file.id, FileOp::Size, DosErrorNumber(saved, FileOp::Size));
+  }
+}
+
+// Remove the new file and its companion, then report the failure of `op` with its errno (or
+// `dosError` when the system gave none).
+void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError) {
+  int saved = errno;
+  ReplacementDiscard(replacement);
+  if (replacement.companion != nullptr) ReplacementDiscard(*replacement.companion);
+  FileFail(replacement.file.id, op, dosError != 0 ? dosError : DosErrorNumber(saved, op));
+}
+
+// Close if still open, and remove the name.
+void ReplacementDiscard(ReplacementFile& replacement) {
+  FileAbandon(replacement.file);
+  unlink(replacement.file.name);
+}
+
+// The owner and group of `model` where they differ and this process may set
+// them (EPERM is what a player who is not root gets for someone else's user
+// or group: he keeps what he has), then its mode, set after the owner since
+// a change of owner clears the set-user and set-group bits.
+static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
+  struct stat now {};
+  if (fstat(descriptor, &now) != 0) return errno;
+  if (now.st_uid != model.st_uid || now.st_gid != model.st_gid) {
+    if (fchown(descriptor, model.st_uid, model.st_gid) != 0) {
+      if (errno != EPERM) return errno;
+      if (now.st_gid != model.st_gid && fchown(descriptor, uid_t(-1), model.st_gid) != 0 && errno != EPERM) {
+        return errno;
+      }
+    }
+  }
+  if (fchmod(descriptor, model.st_mode & 07777) != 0) return errno;
+  return 0;
+}
+
+// Afresh: the old name removed first, then O_EXCL and O_NOFOLLOW, so that
+// nothing anyone put in its place is ever written through.
+void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
+                       const struct stat* model) {
+  replacement.target = target;
+  CheckedFile& file = replacement.file;
+  file.id = id;
+  file.name = scratchName;
+  file.openFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  unlink(scratchName);
+  do {
+    file.descriptor = open(scratchName, file.openFlags | O_CLOEXEC, 0666);
+  } while (file.descriptor < 0 && errno == EINTR);
+  if (file.descriptor < 0) ReplacementFail(replacement, FileOp::Create, 0);
+  if (model != nullptr) {
+    if (int error = TakeOwnerAndMode(file.descriptor, *model); error != 0) {
+      ReplacementFail(replacement, FileOp::Owner, DosErrorNumber(error, FileOp::Owner));
+    }
+  }
+}
+
+// Retrying after interruptions and partial writes.
+void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes) {
   size_t done = 0;
-  while (done < size) {
-    ssize_t put = write(descriptor, static_cast<const char*>(bytes) + done, size - done);
+  while (done < bytes.size()) {
+    ssize_t put = write(replacement.file.descriptor, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) FailReplacing(id, FileOp::Write, scratchName, descriptor, 0);
-    if (put == 0) FailReplacing(id, FileOp::Write, scratchName, descriptor, 101);
+    if (put < 0) ReplacementFail(replacement, FileOp::Write, 0);
+    if (put == 0) ReplacementFail(replacement, FileOp::Write, 101);
     done += size_t(put);
   }
 }
 
-// Create afresh, write, flush and rename, removing the scratch file on any
-// failure.
-void FileReplaceWhole(FileId id, const char* scratchName, const char* target, const void* bytes,
-                      size_t size) {
-  // A scratch file left by an interrupted run goes first; the new one is then
-  // created afresh, never through a link someone else put in its place.
-  unlink(scratchName);
-  int descriptor;
-  do {
-    descriptor = open(scratchName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) FailReplacing(id, FileOp::Create, scratchName, -1, 0);
-  struct stat old {};
-  if (stat(target, &old) == 0) fchmod(descriptor, old.st_mode & 07777);  // the players keep their access
-  WriteWhole(id, scratchName, descriptor, bytes, size);
-  if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
-    FailReplacing(id, FileOp::Close, scratchName, descriptor, 0);
+// A full or failing disk shows in fsync, before the old file is given up.
+void ReplacementFinish(ReplacementFile& replacement) {
+  CheckedFile& file = replacement.file;
+  if (fsync(file.descriptor) != 0 && errno != EINVAL && errno != EROFS) {
+    ReplacementFail(replacement, FileOp::Close, 0);
   }
-  if (close(descriptor) != 0 && errno != EINTR) FailReplacing(id, FileOp::Close, scratchName, -1, 0);
-  if (rename(scratchName, target) != 0) FailReplacing(id, FileOp::Rename, scratchName, -1, 0);
+  int descriptor = file.descriptor;
+  file.descriptor = -1;
+  if (close(descriptor) != 0 && errno != EINTR) ReplacementFail(replacement, FileOp::Close, 0);
+}
+
+// The rename, then the directory flushed so the new name survives a crash (a
+// directory that cannot be flushed is no failure of the rename).
+void ReplacementInstall(ReplacementFile& replacement) {
+  if (rename(replacement.file.name, replacement.target) != 0) ReplacementFail(replacement, FileOp::Rename, 0);
   int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     fsync(directory);
     close(directory);
   }
+}
+
+// Both steps, for a file that replaces nothing else alongside.
+void ReplacementCommit(ReplacementFile& replacement) {
+  ReplacementFinish(replacement);
+  ReplacementInstall(replacement);
 }

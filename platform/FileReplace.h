@@ -1,15 +1,47 @@
 #pragma once
-// Replacing a file's whole content in one step, so that a failure on the way
-// never leaves it half written.
+// Replacing a file as a whole: the new content goes into a new file beside
+// it, which is renamed over it only once it is complete.  Whoever opens the
+// file meanwhile finds the old content, whole; a failure on the way leaves
+// it exactly as it was; a link in its place is replaced, never followed.
+// Callers hold the member file's lock, so two games never write the same
+// new file at once.
+
+#include <sys/stat.h>
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/Files.h"
 
-// Write `size` bytes to a new file `scratchName` in the current directory
-// (removing one of that name first), with the permissions `target` has,
-// flush it to the disk and rename it over `target`.  Any failure removes the scratch file before the run-time error
-// (reported against `id`, platform/Files.h) ends the program; `target` is
-// then exactly as it was.  The caller holds whatever lock guards `target`.
-void FileReplaceWhole(FileId id, const char* scratchName, const char* target, const void* bytes,
-                      size_t size);
+struct ReplacementFile {
+  CheckedFile file;                     // the new file, open for writing while it is filled
+  const char* target = "";              // the name it takes once it is complete
+  ReplacementFile* companion = nullptr;  // a finished one of the same change, removed too on a failure
+};
+
+// The status of `name` when it is a regular file (a link is not followed).
+bool RegularFileStatus(const char* name, struct stat& status);
+// The status of an open file (a failure is reported as its size's).
+void OpenFileStatus(CheckedFile& file, struct stat& status);
+
+// Create the new file `scratchName` in the current directory afresh,
+// removing whatever had that name (a file left by an interrupted run, or a
+// link someone put there).  Unless `model` is null, it gets the owner, group
+// and mode of `model` as far as this process may set them: a player who is
+// not root cannot give a file away, nor to a group of which he is no member,
+// and keeps what he cannot set (the mode always).  Failures are reported
+// against `id`; the new file is then removed.
+void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
+                       const struct stat* model);
+// Write all the bytes; a write that cannot store them all is error 101.
+void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes);
+// Flush the new file to the disk and close it, still under its own name.
+void ReplacementFinish(ReplacementFile& replacement);
+// Rename the finished file over its target in one step.
+void ReplacementInstall(ReplacementFile& replacement);
+// Finish and install.
+void ReplacementCommit(ReplacementFile& replacement);
+// Remove the new file, quietly (another file's failure ends the program).
+void ReplacementDiscard(ReplacementFile& replacement);
+// Remove the new file (and its companion) and end the program with the run-time error of `op`.
+[[noreturn]] void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError);

@@ -22,6 +22,7 @@ enum class FileId : uint16_t {
   Dump = 3,               // keydash.tmp
   MemberReplacement = 4,  // the new member file an import writes beside the old
   StandardOutput = 5,     // text written to standard output
+  Backup = 6,             // keydash.bak, the member file an import replaced
 };
 
 // Second half: which operation failed.
@@ -36,6 +37,7 @@ enum class FileOp : uint16_t {
   Lock = 8,
   Rename = 9,
   Remove = 10,
+  Owner = 11,  // giving a new file the owner, group and mode of the one it replaces
 };
 
 struct CheckedFile {

@@ -41,8 +41,12 @@ void ImportMembers() {
     FileAbandon(MemberFile);
     FileFail(FileId::Dump, FileOp::Read, 106);
   }
-  FileReplaceWhole(FileId::MemberReplacement, MemberReplacementName, MemberFileName, memberBytes.data(),
-                   memberBytes.size());
+  struct stat old {};
+  OpenFileStatus(MemberFile, old);
+  ReplacementFile members;
+  ReplacementCreate(members, FileId::MemberReplacement, MemberReplacementName, MemberFileName, &old);
+  ReplacementWrite(members, memberBytes);
+  ReplacementCommit(members);
   FileClose(MemberFile);
   ProgramExit(SavedVideoMode, 0);
 }
