@@ -10,23 +10,35 @@
 #include "records/MemberRecord.h"
 
 constexpr const char* DumpFileName = "keydash.tmp";
-constexpr const char* MemberReplacementName = "keydash.new";  // the import's new member file
+constexpr const char* DumpReplacementName = "keydash.tmp.new";  // the dump while it is written
+constexpr const char* MemberReplacementName = "keydash.new";    // the import's new member file
+constexpr const char* MemberBackupName = "keydash.bak";         // the member file an import replaced
+constexpr const char* BackupReplacementName = "keydash.bak.new";
+
+// The record as its dump line reads back: the name and the date blank-padded
+// to their 8 and 10 characters (a shorter one would take in the next
+// field's characters), and every carriage return, line feed or Ctrl-Z in
+// them, which would end the line or the text, as "?".  Every record the play
+// flow makes is its own dumped form.
+MemberRecord DumpedRecord(const MemberRecord& record);
 
 // One record as its dump line, without the line end: the name and the date
-// as stored, then games, totalHits, totalMisses, bestScore, the recent
-// average in the 17-character exponent form, lastScore and previousScore,
-// the numbers after one blank each.
+// of its dumped form, then games, totalHits, totalMisses, bestScore, the
+// recent average in the 17-character exponent form, lastScore and
+// previousScore, the numbers after one blank each.
 std::string DumpLine(const MemberRecord& record);
 
-// Write every record of MemberFile to keydash.tmp (replacing it), close both
-// and end with ProgramExit code 0.  A member file that ends inside a record
-// is error 100; a failed create or write ends with its run-time error.
+// Write every record of MemberFile to keydash.tmp, close both and end with
+// ProgramExit code 0.  The dump is written as a new file and renamed over
+// keydash.tmp when complete.  A member file that ends inside a record is
+// error 100; that and every other failure leave keydash.tmp as it was.
 [[noreturn]] void ExportMembers();
 
 // Rebuild keydash.mem from keydash.tmp and end with ProgramExit code 0.
 // Without keydash.tmp: "Can't find: keydash.tmp", a key, exit code 1.  The
-// new member file is written beside the old one and renamed over it only
-// once the whole dump has been read and stored, the lock on MemberFile held
-// throughout; a malformed number (error 106) or any other failure leaves
-// keydash.mem exactly as it was and no new file behind.
+// new member file is written beside the old one (with its owner, group and
+// mode) and renamed over it only once the whole dump has been read and
+// stored, the old one then kept as keydash.bak; the lock on MemberFile is
+// held throughout.  A malformed number (error 106) or any other failure
+// leaves keydash.mem and keydash.bak exactly as they were.
 [[noreturn]] void ImportMembers();

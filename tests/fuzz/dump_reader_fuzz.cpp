@@ -1,7 +1,8 @@
 // The dump reader on arbitrary bytes: it always stops, makes whole records
-// only, never more than the text can hold, and every record it makes that
-// has a full name and date is written back as a line that reads as the same
-// record.  Tokens of the input are also parsed on their own.
+// only, never more than the text can hold, and every record it makes is
+// written back as a line that reads as its dumped form (the record itself
+// when it has a full name and date without line ends or Ctrl-Z).  Tokens of
+// the input are also parsed on their own.
 
 #include <cmath>
 #include <cstdint>
@@ -18,21 +19,25 @@ static void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// No carriage return or Ctrl-Z: the characters a positional field keeps.
-static bool Positional(std::string_view text) {
-  return text.find('\r') == std::string_view::npos && text.find('\x1A') == std::string_view::npos;
+// A full field without a character that ends a line or the text.
+template <int Capacity>
+static bool Ordinary(const ShortString<Capacity>& field) {
+  return field.length == Capacity && field.View().find_first_of("\r\n\x1A") == std::string_view::npos;
 }
 
-// A record with a full name and date survives its own dump line.
+// Every record survives its own dump line as its dumped form, which is the
+// record itself for an ordinary one.
 static void CheckLineRoundTrip(const MemberRecord& record) {
-  if (record.name.length != 8 || record.registered.length != 10) return;
-  if (!Positional(record.name.View()) || !Positional(record.registered.View())) return;
+  MemberRecord dumped = DumpedRecord(record);
+  if (Ordinary(record.name) && Ordinary(record.registered)) {
+    Check(dumped.name == record.name && dumped.registered == record.registered);
+  }
   std::string line = DumpLine(record) + "\r\n";
   std::string bytes;
   Check(ReadDumpText(reinterpret_cast<const uint8_t*>(line.data()), line.size(), bytes));
   Check(bytes.size() == MemberRecordSize);
   MemberRecord back = UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
-  Check(back.name == record.name && back.registered == record.registered);
+  Check(back.name == dumped.name && back.registered == dumped.registered);
   Check(back.games == record.games && back.totalHits == record.totalHits);
   Check(back.totalMisses == record.totalMisses && back.bestScore == record.bestScore);
   Check(back.lastScore == record.lastScore && back.previousScore == record.previousScore);

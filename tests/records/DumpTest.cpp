@@ -54,9 +54,44 @@ const char* TaroLine = "TARO    1995-12-24 12 2900 100 270  2.5600000000E+02 270
 
 TEST(DumpLineTest, TheExampleLineCharacterForCharacter) {
   EXPECT_EQ(DumpLine(Taro()), TaroLine);
-  EXPECT_EQ(DumpLine(MakeMember({.name = "A", .registered = "1- 1- 1", .games = -3, .totalHits = -70000,
+  EXPECT_EQ(DumpLine(MakeMember({.name = "A       ", .registered = "1996- 1- 1", .games = -3, .totalHits = -70000,
                                  .bestScore = -1, .recentAverage = -0.25, .previousScore = -32768})),
-            "A1- 1- 1 -3 -70000 0 -1 -2.5000000000E-01 0 -32768");
+            "A       1996- 1- 1 -3 -70000 0 -1 -2.5000000000E-01 0 -32768");
+}
+
+// Records no name prompt makes, from old or hand-made files: each one's line
+// reads back as one record, with its numbers, and the line after it too.
+// A name or date shorter than its field is filled with blanks; a code that
+// would end the line or the text is written as "?"; any other is kept.
+TEST(DumpLineTest, EveryRecordReadsBackFromItsLine) {
+  struct Case {
+    std::string name, registered;      // as stored
+    std::string dumpedName, dumpedDate;  // as written and read back
+  } cases[] = {
+      {"", "", "        ", "          "},  // the record an empty last line makes
+      {"AB", "1995-12-24", "AB      ", "1995-12-24"},
+      {"TARO    ", "1995", "TARO    ", "1995      "},
+      {"TA\rRO   ", "1995-12-24", "TA?RO   ", "1995-12-24"},
+      {"A\nB     ", "1995\r\n  1", "A?B     ", "1995??  1 "},
+      {"\x1A", "\x1A", "?       ", "?         "},
+      {"Z\x01\xE9\t \x1B Q", "\t  x \x7F   9", "Z\x01\xE9\t \x1B Q", "\t  x \x7F   9"},
+  };
+  for (const Case& c : cases) {
+    MemberRecord record = MakeMember({.games = 3, .totalHits = 700, .totalMisses = 12, .bestScore = 250,
+                                      .recentAverage = 85.333333333333, .lastScore = -5});
+    record.name.Assign(c.name);
+    record.registered.Assign(c.registered);
+    std::string line = DumpLine(record);
+    EXPECT_EQ(line.substr(0, 18), c.dumpedName + c.dumpedDate) << c.name;
+    ReadOutcome outcome = ReadText(line + "\r\n" + TaroLine + "\r\n");
+    EXPECT_TRUE(outcome.complete) << c.name;
+    ASSERT_EQ(outcome.records.size(), 2u) << c.name;
+    MemberRecord expected = record;
+    expected.name.Assign(c.dumpedName);
+    expected.registered.Assign(c.dumpedDate);
+    ExpectSameRecord(outcome.records[0], expected);
+    ExpectSameRecord(outcome.records[1], Taro());
+  }
 }
 
 TEST(DumpReaderTest, TheExampleLineReadsBackAsTheRecord) {
@@ -271,8 +306,12 @@ TEST_F(DumpFilesTest, ExportWritesOneLinePerRecordInFileOrder) {
   EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
 }
 
-TEST_F(DumpFilesTest, ExportThenImportGivesTheRecordsBack) {
-  std::vector<MemberRecord> members(SomeMembers.begin(), SomeMembers.end() - 1);  // no Ctrl-Z in a name
+// Every record comes back, odd ones included: a name holding a Ctrl-Z (which
+// comes back as "?") and the empty record an empty last line made.
+TEST_F(DumpFilesTest, ExportThenImportGivesEveryRecordBack) {
+  std::vector<MemberRecord> members = SomeMembers;
+  members.push_back(MemberRecord{});
+  members.push_back(Taro());
   WriteWholeFile(MemberFileName, PackRecords(members));
   ASSERT_EQ(Service(ExportMembers).exitCode, 0);
   WriteWholeFile(MemberFileName, "");
@@ -280,9 +319,67 @@ TEST_F(DumpFilesTest, ExportThenImportGivesTheRecordsBack) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.exitCode, 0);
   std::vector<MemberRecord> back = UnpackRecords(ReadWholeFile(MemberFileName));
+  members[3].name.Assign("Z\x01\xE9  ? Q");
+  members[4].name.Assign("        ");
+  members[4].registered.Assign("          ");
   ASSERT_EQ(back.size(), members.size());
   for (size_t i = 0; i < back.size(); ++i) ExpectSameRecord(back[i], members[i]);
   EXPECT_FALSE(FileExists(MemberReplacementName));
+}
+
+// keydash.tmp and the new dump beside it may be links someone planted: each
+// is replaced, and what it points at is never written.
+TEST_F(DumpFilesTest, ExportReplacesALinkInsteadOfWritingThroughIt) {
+  WriteWholeFile(MemberFileName, PackRecords({Taro()}));
+  WriteWholeFile("bystander", "keep me");
+  WriteWholeFile("other", "and me");
+  ASSERT_EQ(symlink("bystander", DumpFileName), 0);
+  ASSERT_EQ(symlink("other", "keydash.tmp.new"), 0);
+  ASSERT_EQ(Service(ExportMembers).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile("bystander"), "keep me");
+  EXPECT_EQ(ReadWholeFile("other"), "and me");
+  struct stat dump {};
+  ASSERT_EQ(lstat(DumpFileName, &dump), 0);
+  EXPECT_TRUE(S_ISREG(dump.st_mode));
+  EXPECT_EQ(ReadWholeFile(DumpFileName), std::string(TaroLine) + "\r\n");
+  EXPECT_FALSE(FileExists("keydash.tmp.new"));
+}
+
+// A dump that cannot be written whole, and one whose member file ends inside
+// a record, leave the last dump as it was and nothing beside it.
+TEST_F(DumpFilesTest, AnExportThatFailsLeavesTheLastDump) {
+  struct Case {
+    const char* what;
+    rlim_t sizeLimit;
+    int members;
+    int cut;  // bytes cut off the member file's end
+    int error;
+    const char* report;
+  } cases[] = {
+      {"a full disk", 1000, 100, 0, 101, "Runtime error 101 at 0003:0005.\n"},
+      {"a cut member file", RLIM_INFINITY, 3, 2, 100, "Runtime error 100 at 0001:0004.\n"},
+  };
+  for (const Case& c : cases) {
+    std::string members = PackRecords(std::vector<MemberRecord>(size_t(c.members), Taro()));
+    WriteWholeFile(MemberFileName, members.substr(0, members.size() - size_t(c.cut)));
+    WriteWholeFile(DumpFileName, "the last dump\r\n");
+    rlim_t limit = c.sizeLimit;
+    ChildRunResult result = RunInChild(
+        [limit] {
+          std::signal(SIGXFSZ, SIG_IGN);
+          rlimit size{limit, limit};
+          return setrlimit(RLIMIT_FSIZE, &size) == 0;
+        },
+        [] {
+          OpenMemberFile();
+          ExportMembers();
+        });
+    ASSERT_TRUE(result.ran) << c.what;
+    EXPECT_EQ(result.exitCode, c.error) << c.what;
+    EXPECT_EQ(result.standardError, c.report) << c.what;
+    EXPECT_EQ(ReadWholeFile(DumpFileName), "the last dump\r\n") << c.what;
+    EXPECT_FALSE(FileExists("keydash.tmp.new")) << c.what;
+  }
 }
 
 TEST_F(DumpFilesTest, EmptyFilesStayEmpty) {
