@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "records/MemberFile.h"
 #include "records/Statistics.h"
@@ -37,9 +38,10 @@ static Real48 SlotAverage(int i) {
 
 // Read, under the member file's lock, every record the file holds at this
 // moment into the first slots; returns how many.  A partial last record
-// counts as one, so the single read of them all fails with error 100.
-static int LoadRanking() {
-  CheckedFile file;
+// counts as one, so the single read of them all fails with error 100.  The
+// file stays open and locked until the report is in place, so that two
+// rankings at once never write the same new report.
+static int LoadRanking(CheckedFile& file) {
   OpenExistingMemberFileLocked(file);
   long size = FileSize(file);
   long records = (size + MemberRecordSize - 1) / MemberRecordSize;
@@ -49,7 +51,6 @@ static int LoadRanking() {
   }
   RankingBlock = std::make_unique<RankingSlot[]>(MaxRankedMembers);
   FileRead(file, RankingBlock.get(), size_t(records) * MemberRecordSize);
-  FileClose(file);
   return int(records);
 }
 
@@ -86,21 +87,21 @@ static std::string StampNow() { return DateStamp().Str() + " " + TimeStamp().Str
 
 // Row 1 and 2 of the screen and the first four lines of the report, each
 // with its own reading of the clock.
-static void WriteHeaders(CheckedFile& report) {
+static void WriteHeaders(ReplacementFile& report) {
   ClearScreen();
   SetColour(10);
   WriteText("    ********** KEYDASH version1.0  / RANKING: " + StampNow() + " **********    ");
   GotoXY(1, 2);
-  FileWriteText(report, "******* KEYDASH version1.0  / RANKING: " + StampNow() + " ********\r\n\r\n");
+  ReplacementWrite(report, "******* KEYDASH version1.0  / RANKING: " + StampNow() + " ********\r\n\r\n");
   SetColour(3);
   WriteText("       Pos  Recent   Name      Rank              Average   Best    Miss%");
-  FileWriteText(report, "    Recent  Name      Rank              Average   Best    Miss%\r\n\r\n");
+  ReplacementWrite(report, "    Recent  Name      Rank              Average   Best    Miss%\r\n\r\n");
 }
 
 // One line per member: positions shared by equal averages, the player's
 // lines highlighted, the first 21 on the screen and the player's own line
 // on row 24 when it comes later; the report gets every line.
-static void WriteMemberLines(CheckedFile& report, int n) {
+static void WriteMemberLines(ReplacementFile& report, int n) {
   int16_t position = 1;
   for (int i = 1; i <= n; ++i) {
     if (i > 1 && Real48Less(SlotAverage(i), SlotAverage(i - 1))) position = int16_t(i);
@@ -109,20 +110,26 @@ static void WriteMemberLines(CheckedFile& report, int n) {
     SetColour(players ? 20 : 7);
     GotoXY(1, int16_t(i <= ScreenMemberRows ? i + 2 : 24));
     if (i <= ScreenMemberRows || players) WriteText(IntText(position, 10) + "  " + MemberColumns(member, 3));
-    FileWriteText(report, IntText(position, 2) + "  " + MemberColumns(member, 2) + "\r\n");
+    ReplacementWrite(report, IntText(position, 2) + "  " + MemberColumns(member, 2) + "\r\n");
   }
 }
 
-// Load, sort, then the headers and the lines, on the screen and in the report.
+// Load, sort, then the headers and the lines, on the screen and in the new
+// report, which replaces keydash.rnk once it is complete: whoever reads the
+// report meanwhile reads the last one whole.
 void WriteRanking() {
-  int n = LoadRanking();
+  CheckedFile members;
+  int n = LoadRanking(members);
   MemberCount = n;
   SortRanking(n);
-  CheckedFile report;
-  FileCreate(report, FileId::Ranking, RankingFileName);
+  ReplacementFile report;
+  struct stat old {};
+  ReplacementCreate(report, FileId::Ranking, RankingReplacementName, RankingFileName,
+                    RegularFileStatus(RankingFileName, old) ? &old : nullptr);
   WriteHeaders(report);
   WriteMemberLines(report, n);
-  FileClose(report);
+  ReplacementCommit(report);
+  FileClose(members);
   SetColour(7);
   RankingBlock.reset();
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <fstream>
@@ -231,6 +235,45 @@ TEST_F(RankingTest, AMemberFileEndingInsideARecordIsError100) {
   EXPECT_EQ(result.exitCode, 100);
   EXPECT_EQ(VirtualStandardError(), "Runtime error 100 at 0001:0004.\n");
   EXPECT_EQ(ReadWholeFile(RankingFileName), "the last report\r\n");
+}
+
+// keydash.rnk and the new report beside it may be links someone planted:
+// each is replaced, and what it points at is never written.
+TEST_F(RankingTest, TheReportReplacesALinkInsteadOfWritingThroughIt) {
+  WriteMembers({Member("TARO    ", 85.33)});
+  WriteWholeFile("bystander", "keep me");
+  WriteWholeFile("other", "and me");
+  ASSERT_EQ(symlink("bystander", RankingFileName), 0);
+  ASSERT_EQ(symlink("other", "keydash.rnk.new"), 0);
+  ASSERT_FALSE(Rank("TARO    ").exited);
+  EXPECT_EQ(ReadWholeFile("bystander"), "keep me");
+  EXPECT_EQ(ReadWholeFile("other"), "and me");
+  struct stat report {};
+  ASSERT_EQ(lstat(RankingFileName, &report), 0);
+  EXPECT_TRUE(S_ISREG(report.st_mode));
+  EXPECT_EQ(ReportLines().size(), 5u);
+  EXPECT_FALSE(FileExists("keydash.rnk.new"));
+}
+
+// A report that cannot be written whole: the last one stays as it was, for
+// whoever reads it, and nothing is left beside it.
+TEST_F(RankingTest, AFullDiskLeavesTheLastReportWhole) {
+  std::vector<MemberRecord> members(30, Member("TARO    ", 10));
+  WriteMembers(members);
+  WriteWholeFile(RankingFileName, "the last report\r\n");
+  CurrentMember.name.Assign("TARO    ");
+  ChildRunResult result = RunInChild(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit size{1000, 1000};
+        return setrlimit(RLIMIT_FSIZE, &size) == 0;
+      },
+      [] { WriteRanking(); });
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.standardError, "Runtime error 101 at 0002:0005.\n");
+  EXPECT_EQ(ReadWholeFile(RankingFileName), "the last report\r\n");
+  EXPECT_FALSE(FileExists("keydash.rnk.new"));
 }
 
 TEST_F(RankingTest, AReportThatCannotBeCreatedIsTheSystemsCode) {
