@@ -446,6 +446,81 @@ TEST_F(DumpFilesTest, ImportReplacesTheMemberFileByRenaming) {
   EXPECT_LT(MemberFile.descriptor, 0);  // closed, so the lock is released
 }
 
+// Each import keeps the member file it replaced as keydash.bak, whatever the
+// dump held; one that fails changes neither file.
+TEST_F(DumpFilesTest, EveryImportKeepsTheMemberFileItReplaced) {
+  std::string line = std::string(TaroLine) + "\r\n";
+  std::string cutTaro = PackRecords({MakeMember({.name = "TARO    ", .registered = "1995-12-24", .games = 1})});
+  struct Step {
+    const char* what;
+    std::string dump;
+    int exitCode;
+    std::string members, backup;  // afterwards
+  } steps[] = {
+      {"an empty dump", "", 0, "", PackRecords(SomeMembers)},
+      {"the right one", line + line, 0, PackRecords({Taro(), Taro()}), ""},
+      {"a cut one", line.substr(0, 20), 0, cutTaro, PackRecords({Taro(), Taro()})},
+      {"a malformed one", "x" + line, 106, cutTaro, PackRecords({Taro(), Taro()})},
+  };
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
+  WriteWholeFile("bystander", "keep me");
+  ASSERT_EQ(symlink("bystander", "keydash.bak"), 0);
+  ASSERT_EQ(symlink("bystander", "keydash.bak.new"), 0);
+  for (const Step& step : steps) {
+    WriteWholeFile(DumpFileName, step.dump);
+    EXPECT_EQ(Service(ImportMembers).exitCode, step.exitCode) << step.what;
+    FileAbandon(MemberFile);
+    EXPECT_EQ(ReadWholeFile(MemberFileName), step.members) << step.what;
+    EXPECT_EQ(ReadWholeFile("keydash.bak"), step.backup) << step.what;
+    EXPECT_FALSE(FileExists("keydash.bak.new")) << step.what;
+  }
+  EXPECT_EQ(ReadWholeFile("bystander"), "keep me");
+}
+
+// The new member file, and the copy of the old one, keep the old one's
+// owner, group and mode where the importer may set them: root always, a
+// player the group when he is a member of it, and no player need fear an
+// error for what he may not set.
+TEST_F(DumpFilesTest, TheMemberFileKeepsItsOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+  struct Case {
+    const char* what;
+    bool asRoot;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t newOwner;
+    gid_t newGroup;
+  } cases[] = {
+      {"root imports a player's file", true, 65534, 65534, 0660, 65534, 65534},
+      {"root imports a file of others", true, 1234, 4321, 02664, 1234, 4321},
+      {"a player his own, of a group he is not in", false, 65534, 4321, 0666, 65534, 65534},
+      {"a player another's, of his group", false, 1234, 65534, 0664, 65534, 65534},
+  };
+  chmod(directory.path.c_str(), 0777);
+  for (const Case& c : cases) {
+    WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
+    WriteWholeFile(DumpFileName, std::string(TaroLine) + "\r\n");
+    ASSERT_EQ(chown(MemberFileName, c.owner, c.group), 0);
+    ASSERT_EQ(chmod(MemberFileName, c.mode), 0);
+    auto import = [] {
+      OpenMemberFile();
+      ImportMembers();
+    };
+    ChildRunResult result = c.asRoot ? RunInChild([] { return true; }, import) : RunUnprivileged(import);
+    ASSERT_TRUE(result.ran) << c.what;
+    EXPECT_EQ(result.exitCode, 0) << c.what << ": " << result.standardError;
+    EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords({Taro()})) << c.what;
+    for (const char* name : {MemberFileName, "keydash.bak"}) {
+      struct stat status {};
+      ASSERT_EQ(stat(name, &status), 0) << c.what << " " << name;
+      EXPECT_EQ(status.st_uid, c.newOwner) << c.what << " " << name;
+      EXPECT_EQ(status.st_gid, c.newGroup) << c.what << " " << name;
+      EXPECT_EQ(status.st_mode & 07777, c.mode) << c.what << " " << name;
+    }
+  }
+}
+
 // A player who starts a game while the import runs waits for it, then
 // finds the new member file and appends the record there.
 TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
@@ -510,6 +585,33 @@ TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
   EXPECT_EQ(result.standardError, "Runtime error 101 at 0004:0005.\n");
   EXPECT_EQ(ReadWholeFile(MemberFileName), PackRecords(SomeMembers));
   EXPECT_FALSE(FileExists(MemberReplacementName));
+  EXPECT_FALSE(FileExists("keydash.bak"));
+}
+
+// A full disk while the copy of the old member file is written: the member
+// file, the last copy and the directory stay as they were.
+TEST_F(DumpFilesTest, ADiskThatFillsUpWhileKeepingTheOldMemberFileLeavesEverything) {
+  std::string members = PackRecords(std::vector<MemberRecord>(30, Taro()));
+  WriteWholeFile(MemberFileName, members);
+  WriteWholeFile(DumpFileName, std::string(TaroLine) + "\r\n");
+  WriteWholeFile("keydash.bak", "the last copy");
+  ChildRunResult result = RunInChild(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      },
+      [] {
+        OpenMemberFile();
+        ImportMembers();
+      });
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.standardError, "Runtime error 101 at 0006:0005.\n");
+  EXPECT_EQ(ReadWholeFile(MemberFileName), members);
+  EXPECT_EQ(ReadWholeFile("keydash.bak"), "the last copy");
+  EXPECT_FALSE(FileExists(MemberReplacementName));
+  EXPECT_FALSE(FileExists("keydash.bak.new"));
 }
 
 TEST_F(DumpFilesTest, ADumpThatMayNotBeReadLeavesTheMemberFile) {
