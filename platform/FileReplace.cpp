@@ -37,8 +37,9 @@ void ReplacementDiscard(ReplacementFile& replacement) {
 
 // The owner and group of `model` where they differ and this process may set
 // them (EPERM is what a player who is not root gets for someone else's user
-// or group: he keeps what he has), then its mode, set after the owner since
-// a change of owner clears the set-user and set-group bits.
+// or group: he keeps what he has), then its permissions.  Set-user, set-group
+// and sticky bits are not carried over: a data file has no use for them, and
+// the file they would come from may be anyone's.
 static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
   struct stat now {};
   if (fstat(descriptor, &now) != 0) return errno;
@@ -50,7 +51,7 @@ static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
       }
     }
   }
-  if (fchmod(descriptor, model.st_mode & 07777) != 0) return errno;
+  if (fchmod(descriptor, model.st_mode & 0777) != 0) return errno;
   return 0;
 }
 

@@ -27,9 +27,9 @@ void OpenFileStatus(CheckedFile& file, struct stat& status);
 // Create the new file `scratchName` in the current directory afresh,
 // removing whatever had that name (a file left by an interrupted run, or a
 // link someone put there).  Unless `model` is null, it gets the owner, group
-// and mode of `model` as far as this process may set them: a player who is
-// not root cannot give a file away, nor to a group of which he is no member,
-// and keeps what he cannot set (the mode always).  Failures are reported
+// and permissions of `model` as far as this process may set them: a player
+// who is not root cannot give a file away, nor to a group of which he is no
+// member, and keeps what he cannot set (the permissions always).  Failures are reported
 // against `id`; the new file is then removed.
 void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
                        const struct stat* model);

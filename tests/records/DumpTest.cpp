@@ -478,9 +478,9 @@ TEST_F(DumpFilesTest, EveryImportKeepsTheMemberFileItReplaced) {
 }
 
 // The new member file, and the copy of the old one, keep the old one's
-// owner, group and mode where the importer may set them: root always, a
-// player the group when he is a member of it, and no player need fear an
-// error for what he may not set.
+// owner, group and permissions where the importer may set them: root
+// always, a player the group when he is a member of it, and no player need
+// fear an error for what he may not set.
 TEST_F(DumpFilesTest, TheMemberFileKeepsItsOwnerGroupAndMode) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
   struct Case {
@@ -491,11 +491,13 @@ TEST_F(DumpFilesTest, TheMemberFileKeepsItsOwnerGroupAndMode) {
     mode_t mode;
     uid_t newOwner;
     gid_t newGroup;
+    mode_t newMode;
   } cases[] = {
-      {"root imports a player's file", true, 65534, 65534, 0660, 65534, 65534},
-      {"root imports a file of others", true, 1234, 4321, 02664, 1234, 4321},
-      {"a player his own, of a group he is not in", false, 65534, 4321, 0666, 65534, 65534},
-      {"a player another's, of his group", false, 1234, 65534, 0664, 65534, 65534},
+      {"root imports a player's file", true, 65534, 65534, 0660, 65534, 65534, 0660},
+      {"root imports a file of others", true, 1234, 4321, 0604, 1234, 4321, 0604},
+      {"set-id bits are not carried over", true, 1234, 4321, 06664, 1234, 4321, 0664},
+      {"a player his own, of a group he is not in", false, 65534, 4321, 0666, 65534, 65534, 0666},
+      {"a player another's, of his group", false, 1234, 65534, 0664, 65534, 65534, 0664},
   };
   chmod(directory.path.c_str(), 0777);
   for (const Case& c : cases) {
@@ -516,7 +518,7 @@ TEST_F(DumpFilesTest, TheMemberFileKeepsItsOwnerGroupAndMode) {
       ASSERT_EQ(stat(name, &status), 0) << c.what << " " << name;
       EXPECT_EQ(status.st_uid, c.newOwner) << c.what << " " << name;
       EXPECT_EQ(status.st_gid, c.newGroup) << c.what << " " << name;
-      EXPECT_EQ(status.st_mode & 07777, c.mode) << c.what << " " << name;
+      EXPECT_EQ(status.st_mode & 07777, c.newMode) << c.what << " " << name;
     }
   }
 }

@@ -255,6 +255,23 @@ TEST_F(RankingTest, TheReportReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(FileExists("keydash.rnk.new"));
 }
 
+// The new report is another file; it keeps the old one's owner, group and
+// permissions, as the old one written in place did.
+TEST_F(RankingTest, TheNewReportKeepsTheOwnerGroupAndModeOfTheLast) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+  WriteMembers({Member("TARO    ", 85.33)});
+  WriteWholeFile(RankingFileName, "the last report\r\n");
+  ASSERT_EQ(chown(RankingFileName, 1234, 4321), 0);
+  ASSERT_EQ(chmod(RankingFileName, 0664), 0);
+  ASSERT_FALSE(Rank("TARO    ").exited);
+  struct stat report {};
+  ASSERT_EQ(stat(RankingFileName, &report), 0);
+  EXPECT_EQ(report.st_uid, 1234u);
+  EXPECT_EQ(report.st_gid, 4321u);
+  EXPECT_EQ(report.st_mode & 07777, 0664u);
+  EXPECT_EQ(ReportLines().size(), 5u);
+}
+
 // A report that cannot be written whole: the last one stays as it was, for
 // whoever reads it, and nothing is left beside it.
 TEST_F(RankingTest, AFullDiskLeavesTheLastReportWhole) {
