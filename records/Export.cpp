@@ -46,8 +46,10 @@ std::string DumpLine(const MemberRecord& record) {
 }
 
 // Read the open member file to its end in bytes, one whole record at a time,
-// into the new dump, which takes keydash.tmp's place once it is complete.
+// into the new dump (in chunks, so that a file of any size needs little
+// memory), which takes keydash.tmp's place once it is complete.
 void ExportMembers() {
+  constexpr size_t ChunkSize = 65536;
   ReplacementFile dump;
   struct stat old {};
   ReplacementCreate(dump, FileId::Dump, DumpReplacementName, DumpFileName,
@@ -58,6 +60,10 @@ void ExportMembers() {
     uint8_t bytes[MemberRecordSize];
     if (FileReadSome(MemberFile, bytes, sizeof bytes) != sizeof bytes) FailPartialRecord(dump);
     text += DumpLine(UnpackMemberRecord(bytes)) + "\r\n";
+    if (text.size() >= ChunkSize) {
+      ReplacementWrite(dump, text);
+      text.clear();
+    }
   }
   ReplacementWrite(dump, text);
   ReplacementCommit(dump);
