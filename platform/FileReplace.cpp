@@ -20,8 +20,8 @@ void OpenFileStatus(CheckedFile& file, struct stat& status) {
   }
 }
 
-// Remove the new file and its companion, then report the failure of `op` with its errno (or
-// `dosError` when the system gave none).
+// Remove the new file and its companion, then report the failure of `op`
+// with its errno (or `dosError` when the system gave none).
 void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError) {
   int saved = errno;
   ReplacementDiscard(replacement);

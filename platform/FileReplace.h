@@ -29,8 +29,8 @@ void OpenFileStatus(CheckedFile& file, struct stat& status);
 // link someone put there).  Unless `model` is null, it gets the owner, group
 // and permissions of `model` as far as this process may set them: a player
 // who is not root cannot give a file away, nor to a group of which he is no
-// member, and keeps what he cannot set (the permissions always).  Failures are reported
-// against `id`; the new file is then removed.
+// member, and keeps what he cannot set (the permissions always).  Failures
+// are reported against `id`; the new file is then removed.
 void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
                        const struct stat* model);
 // Write all the bytes; a write that cannot store them all is error 101.
@@ -43,5 +43,6 @@ void ReplacementInstall(ReplacementFile& replacement);
 void ReplacementCommit(ReplacementFile& replacement);
 // Remove the new file, quietly (another file's failure ends the program).
 void ReplacementDiscard(ReplacementFile& replacement);
-// Remove the new file (and its companion) and end the program with the run-time error of `op`.
+// Remove the new file (and its companion) and end the program with the
+// run-time error of `op`: `dosError`, or the one errno gives when it is 0.
 [[noreturn]] void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError);

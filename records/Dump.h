@@ -13,7 +13,7 @@ constexpr const char* DumpFileName = "keydash.tmp";
 constexpr const char* DumpReplacementName = "keydash.tmp.new";  // the dump while it is written
 constexpr const char* MemberReplacementName = "keydash.new";    // the import's new member file
 constexpr const char* MemberBackupName = "keydash.bak";         // the member file an import replaced
-constexpr const char* BackupReplacementName = "keydash.bak.new";
+constexpr const char* BackupReplacementName = "keydash.bak.new";  // keydash.bak while it is written
 
 // The record as its dump line reads back: the name and the date blank-padded
 // to their 8 and 10 characters (a shorter one would take in the next
@@ -37,7 +37,7 @@ std::string DumpLine(const MemberRecord& record);
 // Rebuild keydash.mem from keydash.tmp and end with ProgramExit code 0.
 // Without keydash.tmp: "Can't find: keydash.tmp", a key, exit code 1.  The
 // new member file is written beside the old one (with its owner, group and
-// mode) and renamed over it only once the whole dump has been read and
+// permissions) and renamed over it only once the whole dump has been read and
 // stored, the old one then kept as keydash.bak; the lock on MemberFile is
 // held throughout.  A malformed number (error 106) or any other failure
 // leaves keydash.mem and keydash.bak exactly as they were.

@@ -2,9 +2,10 @@
 // Reading the member text dump (keydash.tmp) from its bytes in memory.
 // Every line is one record: the name and the date by position, then seven
 // numbers separated by blanks, tabs or line ends.  A line ends in a carriage
-// return and a line feed, or in a carriage return or a line feed alone.  The text ends at the end
-// of the bytes or at a Ctrl-Z (26).  Nothing here touches a file or ends the
-// program: a malformed number is reported to the caller.
+// return and a line feed, or in a carriage return or a line feed alone.  The
+// text ends at the end of the bytes or at a Ctrl-Z (26).  Nothing here
+// touches a file or ends the program: a malformed number is reported to the
+// caller.
 
 #include <cstddef>
 #include <cstdint>

@@ -38,7 +38,7 @@ static std::string ReadDumpFile() {
 }
 
 // A new file of `bytes` under `scratchName`, with the old member file's
-// owner, group and mode, flushed to the disk but not yet in its place.
+// owner, group and permissions, flushed to the disk but not yet in its place.
 static void PrepareReplacement(ReplacementFile& replacement, FileId id, const char* scratchName,
                                const char* target, const struct stat& old, const std::string& bytes) {
   ReplacementCreate(replacement, id, scratchName, target, &old);
