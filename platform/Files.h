@@ -37,7 +37,7 @@ enum class FileOp : uint16_t {
   Lock = 8,
   Rename = 9,
   Remove = 10,
-  Owner = 11,  // giving a new file the owner, group and mode of the one it replaces
+  Owner = 11,  // giving a new file the owner, group and permissions of the one it replaces
 };
 
 struct CheckedFile {
