@@ -29,10 +29,11 @@ void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError) {
   FileFail(replacement.file.id, op, dosError != 0 ? dosError : DosErrorNumber(saved, op));
 }
 
-// Close if still open, and remove the name.
+// Close if still open, and remove the new file's name (a file rewritten in
+// place keeps its own).
 void ReplacementDiscard(ReplacementFile& replacement) {
   FileAbandon(replacement.file);
-  unlink(replacement.file.name);
+  if (!replacement.inPlace) unlink(replacement.file.name);
 }
 
 // The owner and group of `model` where they differ and this process may set
@@ -55,10 +56,18 @@ static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
   return 0;
 }
 
+// The new file takes the owner, group and permissions of `model`, if any.
+static void TakeModel(ReplacementFile& replacement, const struct stat* model) {
+  if (model == nullptr) return;
+  if (int error = TakeOwnerAndMode(replacement.file.descriptor, *model); error != 0) {
+    ReplacementFail(replacement, FileOp::Owner, DosErrorNumber(error, FileOp::Owner));
+  }
+}
+
 // Afresh: the old name removed first, then O_EXCL and O_NOFOLLOW, so that
-// nothing anyone put in its place is ever written through.
-void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
-                       const struct stat* model) {
+// nothing anyone put in its place is ever written through.  -1 and errno on
+// a failure.
+static int OpenAfresh(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target) {
   replacement.target = target;
   CheckedFile& file = replacement.file;
   file.id = id;
@@ -68,12 +77,45 @@ void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scra
   do {
     file.descriptor = open(scratchName, file.openFlags | O_CLOEXEC, 0666);
   } while (file.descriptor < 0 && errno == EINTR);
-  if (file.descriptor < 0) ReplacementFail(replacement, FileOp::Create, 0);
-  if (model != nullptr) {
-    if (int error = TakeOwnerAndMode(file.descriptor, *model); error != 0) {
-      ReplacementFail(replacement, FileOp::Owner, DosErrorNumber(error, FileOp::Owner));
-    }
+  return file.descriptor;
+}
+
+// The target itself, emptied: a regular file only, never through a link,
+// and without waiting for a reader of a FIFO.  -1 for anything else.
+static int OpenInPlace(const char* target) {
+  int descriptor;
+  do {
+    descriptor = open(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return -1;
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) != 0) {
+    close(descriptor);
+    return -1;
   }
+  return descriptor;
+}
+
+// A directory that may not be written still lets a player rewrite a file
+// he may write, as he always could: nobody can plant a link there either.
+void ReplacementCreateOrRewrite(ReplacementFile& replacement, FileId id, const char* scratchName,
+                                const char* target, const struct stat* model) {
+  if (OpenAfresh(replacement, id, scratchName, target) < 0 && errno == EACCES) {
+    if (int descriptor = OpenInPlace(target); descriptor >= 0) {
+      replacement.file.descriptor = descriptor;
+      replacement.inPlace = true;
+      return;
+    }
+    errno = EACCES;  // the failure to report is the one of the new file
+  }
+  if (replacement.file.descriptor < 0) ReplacementFail(replacement, FileOp::Create, 0);
+  TakeModel(replacement, model);
+}
+
+void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
+                       const struct stat* model) {
+  if (OpenAfresh(replacement, id, scratchName, target) < 0) ReplacementFail(replacement, FileOp::Create, 0);
+  TakeModel(replacement, model);
 }
 
 // Retrying after interruptions and partial writes.
@@ -102,6 +144,7 @@ void ReplacementFinish(ReplacementFile& replacement) {
 // The rename, then the directory flushed so the new name survives a crash (a
 // directory that cannot be flushed is no failure of the rename).
 void ReplacementInstall(ReplacementFile& replacement) {
+  if (replacement.inPlace) return;
   if (rename(replacement.file.name, replacement.target) != 0) ReplacementFail(replacement, FileOp::Rename, 0);
   int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {

@@ -17,6 +17,7 @@ struct ReplacementFile {
   CheckedFile file;                     // the new file, open for writing while it is filled
   const char* target = "";              // the name it takes once it is complete
   ReplacementFile* companion = nullptr;  // a finished one of the same change, removed too on a failure
+  bool inPlace = false;                  // the target itself is rewritten (see ReplacementCreateOrRewrite)
 };
 
 // The status of `name` when it is a regular file (a link is not followed).
@@ -33,6 +34,13 @@ void OpenFileStatus(CheckedFile& file, struct stat& status);
 // are reported against `id`; the new file is then removed.
 void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
                        const struct stat* model);
+// The same, except that where the new file may not be created for want of
+// the right to write the directory, an existing regular target that may be
+// written (not a link) is emptied and rewritten in place, as it was before
+// files were replaced whole (a failure then leaves it cut short, as it did).
+// For the ranking and the dump; never for the member file or its copy.
+void ReplacementCreateOrRewrite(ReplacementFile& replacement, FileId id, const char* scratchName,
+                                const char* target, const struct stat* model);
 // Write all the bytes; a write that cannot store them all is error 101.
 void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes);
 // Flush the new file to the disk and close it, still under its own name.

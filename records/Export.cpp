@@ -52,8 +52,8 @@ void ExportMembers() {
   constexpr size_t ChunkSize = 65536;
   ReplacementFile dump;
   struct stat old {};
-  ReplacementCreate(dump, FileId::Dump, DumpReplacementName, DumpFileName,
-                    RegularFileStatus(DumpFileName, old) ? &old : nullptr);
+  ReplacementCreateOrRewrite(dump, FileId::Dump, DumpReplacementName, DumpFileName,
+                             RegularFileStatus(DumpFileName, old) ? &old : nullptr);
   long size = FileSize(MemberFile);
   std::string text;
   while (FilePosition(MemberFile) < size) {

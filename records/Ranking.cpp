@@ -124,8 +124,8 @@ void WriteRanking() {
   SortRanking(n);
   ReplacementFile report;
   struct stat old {};
-  ReplacementCreate(report, FileId::Ranking, RankingReplacementName, RankingFileName,
-                    RegularFileStatus(RankingFileName, old) ? &old : nullptr);
+  ReplacementCreateOrRewrite(report, FileId::Ranking, RankingReplacementName, RankingFileName,
+                             RegularFileStatus(RankingFileName, old) ? &old : nullptr);
   WriteHeaders(report);
   WriteMemberLines(report, n);
   ReplacementCommit(report);

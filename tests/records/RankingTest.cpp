@@ -293,6 +293,51 @@ TEST_F(RankingTest, AFullDiskLeavesTheLastReportWhole) {
   EXPECT_FALSE(FileExists("keydash.rnk.new"));
 }
 
+// In a directory the player may not write no new report can be made: the
+// report he may write is rewritten in place, as it always was, but a link
+// in its place is still not followed.
+TEST_F(RankingTest, InADirectoryThatMayNotBeWrittenTheReportIsRewrittenInPlace) {
+  struct Case {
+    const char* what;
+    bool link;
+    bool exited;
+    const char* report;
+  } cases[] = {
+      {"a report he may write", false, false, ""},
+      {"a link to a file he may write", true, true, "Runtime error 005 at 0002:0002.\n"},
+  };
+  for (const Case& c : cases) {
+    chmod(directory.path.c_str(), 0755);
+    unlink(RankingFileName);
+    WriteMembers({Member("TARO    ", 10)});
+    chmod(MemberFileName, 0666);
+    WriteWholeFile("bystander", "keep me");
+    chmod("bystander", 0666);
+    if (c.link) {
+      ASSERT_EQ(symlink("bystander", RankingFileName), 0);
+    } else {
+      WriteWholeFile(RankingFileName, "the last report\r\n");
+      chmod(RankingFileName, 0666);
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(RankingFileName, &before), 0);
+    chmod(directory.path.c_str(), 0555);
+    CurrentMember.name.Assign("TARO    ");
+    ChildRunResult result = RunUnprivileged([] { WriteRanking(); });
+    chmod(directory.path.c_str(), 0755);
+    ASSERT_TRUE(result.ran) << c.what;
+    EXPECT_EQ(result.exited, c.exited) << c.what;
+    EXPECT_EQ(result.standardError, c.report) << c.what;
+    EXPECT_EQ(ReadWholeFile("bystander"), "keep me") << c.what;
+    struct stat after {};
+    ASSERT_EQ(lstat(RankingFileName, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    if (!c.link) {
+      EXPECT_EQ(ReportLines().size(), 5u);
+    }
+  }
+}
+
 TEST_F(RankingTest, AReportThatCannotBeCreatedIsTheSystemsCode) {
   WriteMembers({Member("TARO    ", 10)});
   WriteWholeFile(RankingFileName, "the last report\r\n");
