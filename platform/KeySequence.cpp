@@ -1,7 +1,5 @@
 #include "platform/KeySequence.h"
 
-static constexpr size_t LongestBody = 16;
-
 // F1..F10 and their shifted forms are in runs; F11 and F12 came later.
 uint8_t FunctionKeyScanCode(int number, bool shifted) {
   if (number < 1 || number > 12) return 0;
@@ -38,7 +36,7 @@ static KeySequenceState SingleShiftState(std::string_view body) {
 
 // By the character after the Escape.
 KeySequenceState KeySequenceStateOf(std::string_view body) {
-  if (body.empty() || body.size() > LongestBody) return KeySequenceState::Invalid;
+  if (body.empty()) return KeySequenceState::Invalid;
   if (body[0] == '[') return ControlSequenceState(body);
   if (body[0] == 'O') return SingleShiftState(body);
   return KeySequenceState::Invalid;
@@ -62,16 +60,18 @@ static KeyCodes Scan(uint8_t scanCode) {
 }
 
 // The first two numeric parameters ("1;2" gives 1 and 2); 0 when absent.
-static void ReadParameters(std::string_view digits, int parameters[2]) {
+// False when there are more: no key of the PC is sent that way.
+static bool ReadParameters(std::string_view digits, int parameters[2]) {
   parameters[0] = parameters[1] = 0;
   int index = 0;
   for (char c : digits) {
     if (c == ';' || c == ':') {
-      if (++index > 1) return;
+      if (++index > 1) return false;
     } else if (c >= '0' && c <= '9' && parameters[index] < 1000) {
       parameters[index] = parameters[index] * 10 + (c - '0');
     }
   }
+  return true;
 }
 
 // The key of a final letter, the same in CSI and SS3 forms.
@@ -132,7 +132,7 @@ KeyCodes KeySequenceCodes(std::string_view body) {
   if (body[0] == '[' && body[1] == '[')
     return final >= 'A' && final <= 'E' ? Scan(FunctionKeyScanCode(final - 'A' + 1, false)) : KeyCodes{};
   int parameters[2];
-  ReadParameters(body.substr(1, body.size() - 2), parameters);
+  if (!ReadParameters(body.substr(1, body.size() - 2), parameters)) return KeyCodes{};
   if (body[0] == 'O') {
     // "O2P" (old xterm) carries the modifier alone.
     int modifier = parameters[1] != 0 ? parameters[1] : parameters[0];

@@ -1,9 +1,10 @@
 #pragma once
-// The escape sequences that terminals send for keys, for a terminal
-// description that does not know them (a wrong TERM): the body after the
-// Escape, "[" or "O" and what follows, read until it is complete and turned
-// into the codes the PC keyboard gives for the key.  xterm, vt220, rxvt and
-// Linux console forms.  Pure functions; the keyboard bridge does the reading.
+// The escape sequences that terminals send for keys, also those a terminal
+// description does not know (a wrong TERM): the body after the Escape, "["
+// or "O" and what follows, read until it is complete and turned into the
+// codes the PC keyboard gives for the key.  xterm, vt220, rxvt and Linux
+// console forms.  Pure functions; the key decoder (platform/KeyDecoder.h)
+// finds the bodies in the terminal's input.
 
 #include <cstdint>
 #include <string_view>
@@ -36,8 +37,8 @@ enum class KeySequenceState {
   Complete,    // the last character ended it
   Invalid,     // not a key sequence: drop what was read
 };
-// The state of `body`, which starts with "[" (CSI) or "O" (SS3).  A body
-// longer than 16 characters is invalid.
+// The state of `body`, which starts with "[" (CSI) or "O" (SS3), of any
+// length.
 KeySequenceState KeySequenceStateOf(std::string_view body);
 
 // The codes of a key: none, one character, or 0 and a scan code.
@@ -46,6 +47,6 @@ struct KeyCodes {
   uint8_t codes[2] = {0, 0};
 };
 // The codes of a complete body; none for a sequence of no key the PC has
-// (a mouse report, a focus event, a pasted text's brackets).  Modifiers are
-// dropped, except Shift on F1..F10.
+// (a mouse report, a focus event, a pasted text's brackets, anything with
+// more than two parameters).  Modifiers are dropped, except Shift on F1..F10.
 KeyCodes KeySequenceCodes(std::string_view body);

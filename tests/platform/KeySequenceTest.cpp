@@ -59,10 +59,21 @@ TEST(KeySequence, PartsOfASequenceAreIncomplete) {
 }
 
 TEST(KeySequence, ForeignBytesMakeASequenceInvalid) {
-  for (const char* body : {"[1\x01", "[\x7F", "[A~", "O1\x1B", "OPP", "x", "", "[1;2;3;4;5;6;7;8;9A"})
+  for (const char* body : {"[1\x01", "[\x7F", "[A~", "O1\x1B", "OPP", "x", ""})
     EXPECT_EQ(KeySequenceStateOf(body), KeySequenceState::Invalid) << body;
-  EXPECT_EQ(KeySequenceStateOf("[" + std::string(16, '1')), KeySequenceState::Invalid);
   EXPECT_EQ(KeySequenceCodes("[A~").count, 0);
+}
+
+// A sequence is read to its end however long it is; one with more than two
+// parameters is no key.
+TEST(KeySequence, LongSequencesAreCompleteAndGiveNoKey) {
+  std::string parameters = "[" + std::string(40, '1');
+  EXPECT_EQ(KeySequenceStateOf(parameters), KeySequenceState::Incomplete);
+  EXPECT_EQ(KeySequenceStateOf(parameters + "~"), KeySequenceState::Complete);
+  for (const char* body : {"[1;2;3;4;5;6;7;8;9A", "[1;2;3~", "[?1004;1000;1006;2004;9999$y"}) {
+    EXPECT_EQ(KeySequenceStateOf(body), KeySequenceState::Complete) << body;
+    EXPECT_EQ(KeySequenceCodes(body).count, 0) << body;
+  }
 }
 
 TEST(KeySequence, FunctionKeyScanCodes) {
