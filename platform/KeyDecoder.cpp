@@ -1,0 +1,212 @@
+#include "platform/KeyDecoder.h"
+
+#include <cstring>
+
+#include "platform/Cp437.h"
+#include "platform/Keyboard.h"
+
+static constexpr uint8_t Escape = 27;
+
+void AddKeyString(KeyStringTable& table, const char* text, KeyCodes key) {
+  if (text == nullptr || text[0] != Escape || table.count == MaxKeyStrings) return;
+  size_t length = strlen(text);
+  if (length < 2 || length > KeyStringCapacity) return;
+  KeyString& entry = table.strings[table.count++];
+  memcpy(entry.text, text, length);
+  entry.length = static_cast<uint8_t>(length);
+  entry.key = key;
+}
+
+// The PC keyboard's rows: Q..P from 16, A..L from 30, Z..M from 44; the
+// top row's 1..0, "-" and "=" from 120.
+uint8_t AltScanCode(uint8_t character) {
+  static const char Rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+  static const char TopRow[] = "1234567890-=";
+  if (character >= 'A' && character <= 'Z') character = static_cast<uint8_t>(character + 32);
+  if (character == 0) return 0;
+  for (size_t i = 0; i < sizeof Rows - 1; ++i)
+    if (Rows[i] == character) return static_cast<uint8_t>(16 + i);
+  for (size_t i = 0; i < sizeof TopRow - 1; ++i)
+    if (TopRow[i] == character) return static_cast<uint8_t>(120 + i);
+  return 0;
+}
+
+static DecodedKey Found(size_t used, KeyCodes key = KeyCodes{}) {
+  DecodedKey decoded;
+  decoded.used = used;
+  decoded.key = key;
+  return decoded;
+}
+
+static DecodedKey NeedMore() { return Found(0); }
+
+static KeyCodes Character(uint8_t code) {
+  KeyCodes key;
+  key.count = 1;
+  key.codes[0] = code;
+  return key;
+}
+
+// Alt with a character: its scan code, or nothing.
+static KeyCodes Alt(uint8_t character) {
+  KeyCodes key;
+  uint8_t scanCode = AltScanCode(character);
+  if (scanCode == 0) return key;
+  key.count = 2;
+  key.codes[1] = scanCode;
+  return key;
+}
+
+static uint8_t At(std::string_view input, size_t i) { return static_cast<uint8_t>(input[i]); }
+
+// The number of bytes of a UTF-8 character from its first byte; 0 for a
+// byte that cannot start one.
+static size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+static bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// A byte with bit 7 set: a UTF-8 character by its code page 437 code (or
+// nothing), or else Alt with the key of the low seven bits, as a terminal
+// that sets the eighth bit for Meta sends it.
+static DecodedKey NonAscii(std::string_view input, bool final) {
+  uint8_t lead = At(input, 0);
+  size_t length = Utf8Length(lead);
+  size_t present = length < input.size() ? length : input.size();
+  bool valid = length != 0;
+  for (size_t i = 1; valid && i < present; ++i) valid = IsContinuation(At(input, i));
+  if (!valid) return Found(1, Alt(lead & 0x7F));
+  if (present < length) return final ? Found(1, Alt(lead & 0x7F)) : NeedMore();
+  char32_t character = lead & (0xFF >> (length + 1));
+  for (size_t i = 1; i < length; ++i) character = (character << 6) | (At(input, i) & 0x3F);
+  uint8_t code = Cp437FromUnicode(character);
+  return Found(length, code == 0 ? KeyCodes{} : Character(code));
+}
+
+// A typed ASCII character: control codes as they are (Ctrl-C 3, Tab 9,
+// Enter 13), Delete as Backspace; Ctrl-Space (0) has no code on the PC either.
+static DecodedKey Ascii(uint8_t byte) {
+  if (byte == 127 || byte == 8) return Found(1, Character(8));
+  if (byte == 0) return Found(1);
+  return Found(1, Character(byte));
+}
+
+// The longest key string of the terminal description that the input starts
+// with; `longer` tells whether the input is the start of a longer one.
+static const KeyString* MatchKeyString(const KeyStringTable& table, std::string_view input, bool& longer) {
+  const KeyString* best = nullptr;
+  longer = false;
+  for (int i = 0; i < table.count; ++i) {
+    const KeyString& entry = table.strings[i];
+    std::string_view text(entry.text, entry.length);
+    if (text.size() <= input.size()) {
+      if (input.substr(0, text.size()) == text && (best == nullptr || entry.length > best->length)) best = &entry;
+    } else if (text.substr(0, input.size()) == input) {
+      longer = true;
+    }
+  }
+  return best;
+}
+
+static bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+static bool IsParameterByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+
+// "ESC [": parameters, then a final byte, at any length; the Linux
+// console's F1..F5 are "ESC [ [" and a letter.  A foreign byte ends the
+// sequence without a key and is decoded on its own.
+static DecodedKey ControlSequence(std::string_view input, bool final) {
+  if (input.size() >= 3 && input[2] == '[') {
+    if (input.size() >= 4) return Found(4, KeySequenceCodes(input.substr(1, 3)));
+    return final ? Found(input.size()) : NeedMore();
+  }
+  for (size_t i = 2; i < input.size(); ++i) {
+    uint8_t byte = At(input, i);
+    if (IsFinalByte(byte)) {
+      std::string_view body = input.substr(1, i);
+      return Found(i + 1, body.size() <= LongestKeptSequence ? KeySequenceCodes(body) : KeyCodes{});
+    }
+    if (!IsParameterByte(byte)) return Found(i);
+  }
+  if (final) return Found(input.size());
+  if (input.size() - 1 <= LongestKeptSequence) return NeedMore();
+  DecodedKey open = Found(input.size());
+  open.goesOn = true;
+  return open;
+}
+
+// "ESC O": an optional modifier in digits, then a final byte.  Nothing
+// after the "O" makes it Alt-O.
+static DecodedKey SingleShift(std::string_view input, bool final) {
+  for (size_t i = 2; i < input.size(); ++i) {
+    uint8_t byte = At(input, i);
+    if (IsFinalByte(byte)) return Found(i + 1, KeySequenceCodes(input.substr(1, i)));
+    bool modifier = (byte >= '0' && byte <= '9') || byte == ';';
+    if (!modifier || i > LongestKeptSequence) return i == 2 ? Found(2, Alt('O')) : Found(i);
+  }
+  if (!final) return NeedMore();
+  return input.size() == 2 ? Found(2, Alt('O')) : Found(input.size());
+}
+
+// An Escape: the key itself when nothing follows it in time; otherwise the
+// start of a key's sequence, or Alt with the key after it.
+static DecodedKey EscapeFirst(const KeyStringTable& table, std::string_view input, bool final) {
+  if (input.size() == 1) return final ? Found(1, Character(Escape)) : NeedMore();
+  bool longer = false;
+  const KeyString* known = MatchKeyString(table, input, longer);
+  if (longer && !final) return NeedMore();
+  if (known != nullptr) return Found(known->length, known->key);
+  uint8_t next = At(input, 1);
+  if (next == '[') return ControlSequence(input, final);
+  if (next == 'O') return SingleShift(input, final);
+  if (next == Escape) return Found(1, Character(Escape));  // the second one starts afresh
+  if (next < 0x80) return Found(2, Alt(next));
+  // Alt with a character outside ASCII: no code, the whole character goes.
+  DecodedKey character = NonAscii(input.substr(1), final);
+  if (character.used == 0) return NeedMore();
+  return Found(1 + character.used);
+}
+
+DecodedKey DecodeKey(const KeyStringTable& table, std::string_view input, bool final) {
+  uint8_t first = At(input, 0);
+  if (first == Escape) return EscapeFirst(table, input, final);
+  if (first >= 0x80) return NonAscii(input, final);
+  return Ascii(first);
+}
+
+size_t SkipSequenceRest(std::string_view input, bool& ended) {
+  ended = true;
+  for (size_t i = 0; i < input.size(); ++i) {
+    uint8_t byte = At(input, i);
+    if (IsFinalByte(byte)) return i + 1;
+    if (!IsParameterByte(byte)) return i;
+  }
+  ended = false;
+  return input.size();
+}
+
+void QueueKeys(KeyInput& input, const KeyStringTable& table, bool final) {
+  size_t at = 0;
+  while (at < input.length) {
+    std::string_view rest(input.bytes + at, input.length - at);
+    if (input.inSequence) {
+      bool ended = false;
+      at += SkipSequenceRest(rest, ended);
+      input.inSequence = !ended;
+      continue;
+    }
+    DecodedKey decoded = DecodeKey(table, rest, final);
+    if (decoded.used == 0) break;
+    for (int i = 0; i < decoded.key.count; ++i) KeyboardQueue(decoded.key.codes[i]);
+    input.inSequence = decoded.goesOn;
+    at += decoded.used;
+  }
+  memmove(input.bytes, input.bytes + at, input.length - at);
+  input.length -= at;
+  if (final) input.inSequence = false;
+}
+
+bool KeyInputWaits(const KeyInput& input) { return input.length > 0 || input.inSequence; }

@@ -1,0 +1,77 @@
+#pragma once
+// Terminal input to PC keys, one key at a time: typed characters (UTF-8),
+// keys with escape sequences (the terminal description's key strings first,
+// then the common xterm, vt220, rxvt and Linux console forms of
+// platform/KeySequence.h), and Alt with a key, sent as Escape before the key
+// or as the key's byte with bit 7 set.  On the PC, Alt with a letter or a
+// digit is a key without a character code (0, then its scan code); Alt with
+// anything else gives nothing.  The keyboard bridge reads the bytes; this
+// decodes them into the type-ahead queue.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/KeySequence.h"
+
+// The key strings of the terminal description that start with Escape, each
+// with the codes of its key (none for a key the PC keyboard does not have).
+constexpr int KeyStringCapacity = 24;
+constexpr int MaxKeyStrings = 128;
+struct KeyString {
+  char text[KeyStringCapacity];
+  uint8_t length;
+  KeyCodes key;
+};
+struct KeyStringTable {
+  KeyString strings[MaxKeyStrings];
+  int count;
+};
+
+// Adds a key string; one that is absent, too long or does not start with
+// Escape (a typed character, such as Backspace's) is left out.
+void AddKeyString(KeyStringTable& table, const char* text, KeyCodes key);
+
+// The PC scan code of Alt with `character` (a letter in either case, a
+// digit, "-" or "="); 0 for a character that has none with Alt.
+uint8_t AltScanCode(uint8_t character);
+
+// Control sequences longer than this are swallowed without being kept: no
+// key is sent with more.
+constexpr size_t LongestKeptSequence = 32;
+
+// One key found at the front of the input.
+struct DecodedKey {
+  size_t used = 0;       // bytes it took; 0: the input holds only its start
+  KeyCodes key;          // its codes; none for a sequence of no PC key
+  bool goesOn = false;   // a control sequence longer than the input, still
+                         // open: its rest is for SkipSequenceRest
+};
+
+// The key at the front of `input` (not empty).  Unless `final`, an input
+// that may be the start of a longer key gives used 0, to be decoded again
+// with more bytes; `final` (nothing more came within the escape delay)
+// decodes it as it stands: a lone Escape is the Escape key.
+DecodedKey DecodeKey(const KeyStringTable& table, std::string_view input, bool final);
+
+// The bytes at the front of `input` that still belong to an open control
+// sequence (its parameters, then its final byte); `ended` when that final
+// byte is among them.
+size_t SkipSequenceRest(std::string_view input, bool& ended);
+
+// The terminal's bytes between reads: those of a key whose rest has not
+// come yet, and whether a long control sequence is still being swallowed.
+constexpr size_t KeyInputCapacity = 192;
+struct KeyInput {
+  char bytes[KeyInputCapacity];
+  size_t length;
+  bool inSequence;
+};
+
+// Queues the codes of every key the input holds (platform/Keyboard.h) and
+// keeps the start of one that may go on; `final` decodes that too, as it
+// stands.
+void QueueKeys(KeyInput& input, const KeyStringTable& table, bool final);
+
+// True while the input waits for the rest of a key.
+bool KeyInputWaits(const KeyInput& input);
