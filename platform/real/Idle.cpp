@@ -1,19 +1,17 @@
-// Idle() on the real machine: show the frame, then sleep in the terminal's
-// input wait until a key, the next tick or the next second.
+// Idle() on the real machine: show the frame, then sleep in poll() on the
+// terminal until a key, the next tick or the next second.
 
 #include "platform/Idle.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+#include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/Clock.h"
 #include "platform/Presenter.h"
 #include "platform/Process.h"
 #include "platform/real/Terminal.h"
 
-// Keys read in one pass beyond the first (a paste fills the queue at once).
-static constexpr int MaxKeysPerPass = 64;
 // Input waits in a row that end with nothing long before their time: the
 // terminal has gone (a closed terminal answers at once, forever).
 static constexpr int GoneAfterEarlyReturns = 20;
@@ -44,24 +42,17 @@ static void ExitOnSignal() {
   if (signal != 0) ProcessExit(128 + signal);
 }
 
-// Queues what else is already waiting, without waiting.
-static void ReadWaitingKeys() {
-  wtimeout(stdscr, 0);
-  for (int i = 0; i < MaxKeysPerPass; ++i) {
-    wint_t character = 0;
-    int result = wget_wch(stdscr, &character);
-    if (result == ERR) return;
-    KeyboardBridgeDecode(result, static_cast<uint32_t>(character));
-  }
-}
-
-// Waits in the terminal's input for up to `millis`.
+// Waits in the terminal's input for up to `millis` (less while the start of
+// a key waits for its rest) and queues what came.
 static void WaitForKey(int millis) {
-  wtimeout(stdscr, millis);
+  int escapeMillis = KeyboardBridgeMillisToEscape();
+  if (escapeMillis >= 0 && escapeMillis < millis) millis = escapeMillis;
   int64_t start = MonotonicMicros();
-  wint_t character = 0;
-  int result = wget_wch(stdscr, &character);
-  if (result == ERR) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  bool read = poll(&input, 1, millis) > 0 && KeyboardBridgeRead();
+  KeyboardBridgeEndEscapeDelay();
+  bool resized = KeyboardBridgeTakeResize();
+  if (!read && !resized) {
     ExitOnSignal();  // a signal cuts the wait short, too
     bool early = (MonotonicMicros() - start) * 2 < static_cast<int64_t>(millis) * 1000;
     EarlyReturns = early ? EarlyReturns + 1 : 0;
@@ -69,8 +60,6 @@ static void WaitForKey(int millis) {
     return;
   }
   EarlyReturns = 0;
-  KeyboardBridgeDecode(result, static_cast<uint32_t>(character));
-  ReadWaitingKeys();
 }
 
 // Signals are looked at before and after the wait, so one that arrives

@@ -1,146 +1,159 @@
-// The keyboard bridge on ncursesw: keys read with wget_wch in raw mode and
-// decoded into the type-ahead queue as the PC keyboard delivers them.
+// The keyboard bridge on the real terminal: what the terminal has sent is
+// read at once, in one read(), and decoded here (platform/KeyDecoder.h) with
+// the key strings of its terminfo description into the type-ahead queue, as
+// the PC keyboard delivers keys.  ncursesw sets the terminal up and holds
+// the description; its own key reading is not used.
 
 #include "platform/Keyboard.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string_view>
 
-#include "platform/Cp437.h"
-#include "platform/KeySequence.h"
+#include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
 #include "platform/real/Terminal.h"
 
-// A key without a character code: 0, then its scan code.
-static void QueueScanCode(uint8_t scanCode) {
-  KeyboardQueue(0);
-  KeyboardQueue(scanCode);
+// How long the rest of a key may take to follow its start (a lone Escape is
+// the Escape key after this long).
+static constexpr int64_t EscapeDelayMicros = 25000;
+// Bytes read in one pass at most (a paste fills the queue at once); the
+// rest of the input keeps room for a key whose rest has not come yet.
+static constexpr size_t ReadSize = 128;
+static_assert(KeyInputCapacity >= ReadSize + LongestKeptSequence + KeyStringCapacity);
+
+static KeyStringTable KeyStrings;
+static KeyInput Input;              // the start of a key whose rest is to come
+static int64_t EscapeDeadline = 0;  // when that is decoded as it stands
+static volatile sig_atomic_t ResizeSignalled = 0;
+
+static int64_t MonotonicMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// Function key n (1..12) or, shifted, Shift-F1..F10; others have no code.
-static void QueueFunctionKey(int number, bool shifted) {
-  uint8_t scanCode = FunctionKeyScanCode(number, shifted);
-  if (scanCode != 0) QueueScanCode(scanCode);
+static KeyCodes ScanKey(uint8_t scanCode) {
+  KeyCodes key;
+  if (scanCode == 0) return key;
+  key.count = 2;
+  key.codes[1] = scanCode;
+  return key;
 }
 
-// A key that the terminal description adds under its own name: the
-// modified cursor keys of xterm ("kUP5" is Ctrl-Up) count as the plain keys,
-// and the Linux console's second back-tab ("kcbt2") as Shift-Tab.
-static void DecodeExtendedKey(int key) {
-  const char* name = keyname(key);
-  if (name == nullptr) return;
-  std::string_view cap(name);
-  while (!cap.empty() && cap.back() >= '0' && cap.back() <= '9') cap.remove_suffix(1);
+static KeyCodes CharacterKey(uint8_t code) {
+  KeyCodes key;
+  key.count = 1;
+  key.codes[0] = code;
+  return key;
+}
+
+// A string capability of the terminal, or null when it has none.
+static const char* KeyCapability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+static void AddKey(const char* name, KeyCodes key) { AddKeyString(KeyStrings, KeyCapability(name), key); }
+
+// The keys of the terminal description.  Shifted cursor and editing keys
+// give the plain keys' scan codes, as on the PC; so do xterm's modified
+// ones ("kUP5" is Ctrl-Up).  F13..F22 are the shifted F1..F10, F23 and up
+// (Ctrl and Alt with F-keys) have no code.
+static void LoadKeyStrings() {
+  KeyStrings.count = 0;
+  char name[8];
+  for (int number = 1; number <= 63; ++number) {
+    snprintf(name, sizeof name, "kf%d", number);
+    bool shifted = number > 12;
+    int base = shifted ? number - 12 : number;
+    AddKey(name, ScanKey(number <= 22 ? FunctionKeyScanCode(base, shifted) : 0));
+  }
   static const struct {
-    std::string_view cap;
+    const char* name;
     uint8_t scanCode;
-  } Names[] = {{"kcbt", ScanShiftTab}, {"kUP", ScanUp},    {"kDN", ScanDown},    {"kLFT", ScanLeft},
-               {"kRIT", ScanRight},    {"kHOM", ScanHome}, {"kEND", ScanEnd},    {"kPRV", ScanPageUp},
-               {"kNXT", ScanPageDown}, {"kIC", ScanInsert}, {"kDC", ScanDelete}};
-  for (const auto& entry : Names)
-    if (entry.cap == cap) return QueueScanCode(entry.scanCode);
-}
-
-// A key that the terminal description named (KEY_*).
-static void DecodeCursesKey(int key) {
-  if (key > KEY_MAX) return DecodeExtendedKey(key);
-  if (key >= KEY_F(1) && key <= KEY_F(12)) return QueueFunctionKey(key - KEY_F(0), false);
-  // Terminals send the shifted function keys as F13..F22.
-  if (key >= KEY_F(13) && key <= KEY_F(22)) return QueueFunctionKey(key - KEY_F(12), true);
-  switch (key) {
-    case KEY_ENTER: return KeyboardQueue(13);
-    case KEY_BACKSPACE: return KeyboardQueue(8);
-    case KEY_BTAB: return QueueScanCode(ScanShiftTab);
-    case KEY_HOME: case KEY_A1: return QueueScanCode(ScanHome);
-    case KEY_UP: return QueueScanCode(ScanUp);
-    case KEY_PPAGE: case KEY_A3: return QueueScanCode(ScanPageUp);
-    case KEY_LEFT: return QueueScanCode(ScanLeft);
-    case KEY_B2: return QueueScanCode(ScanCentre);
-    case KEY_RIGHT: return QueueScanCode(ScanRight);
-    case KEY_END: case KEY_C1: return QueueScanCode(ScanEnd);
-    case KEY_DOWN: return QueueScanCode(ScanDown);
-    case KEY_NPAGE: case KEY_C3: return QueueScanCode(ScanPageDown);
-    case KEY_IC: return QueueScanCode(ScanInsert);
-    case KEY_DC: return QueueScanCode(ScanDelete);
-    // Shifted cursor keys give the plain keys' scan codes, as on the PC.
-    case KEY_SHOME: return QueueScanCode(ScanHome);
-    case KEY_SR: return QueueScanCode(ScanUp);
-    case KEY_SPREVIOUS: return QueueScanCode(ScanPageUp);
-    case KEY_SLEFT: return QueueScanCode(ScanLeft);
-    case KEY_SRIGHT: return QueueScanCode(ScanRight);
-    case KEY_SEND: return QueueScanCode(ScanEnd);
-    case KEY_SF: return QueueScanCode(ScanDown);
-    case KEY_SNEXT: return QueueScanCode(ScanPageDown);
-    case KEY_SIC: return QueueScanCode(ScanInsert);
-    case KEY_SDC: return QueueScanCode(ScanDelete);
-    case KEY_RESIZE: return PresenterHandleResize();
-    default: return;  // a key the PC keyboard does not have
+  } Keys[] = {{"khome", ScanHome}, {"ka1", ScanHome},     {"kcuu1", ScanUp},      {"kri", ScanUp},
+              {"kpp", ScanPageUp}, {"ka3", ScanPageUp},   {"kcub1", ScanLeft},    {"kb2", ScanCentre},
+              {"kcuf1", ScanRight}, {"kend", ScanEnd},    {"kc1", ScanEnd},       {"kcud1", ScanDown},
+              {"kind", ScanDown},  {"knp", ScanPageDown}, {"kc3", ScanPageDown},  {"kich1", ScanInsert},
+              {"kdch1", ScanDelete}, {"kcbt", ScanShiftTab}};
+  for (const auto& key : Keys) AddKey(key.name, ScanKey(key.scanCode));
+  AddKey("kent", CharacterKey(13));
+  static const struct {
+    const char* name;
+    uint8_t scanCode;
+  } Modified[] = {{"kUP", ScanUp},    {"kDN", ScanDown},     {"kLFT", ScanLeft},  {"kRIT", ScanRight},
+                  {"kHOM", ScanHome}, {"kEND", ScanEnd},     {"kPRV", ScanPageUp}, {"kNXT", ScanPageDown},
+                  {"kIC", ScanInsert}, {"kDC", ScanDelete}, {"kcbt", ScanShiftTab}};
+  for (const auto& key : Modified) {
+    AddKey(key.name, ScanKey(key.scanCode));
+    for (int modifier = 2; modifier <= 8; ++modifier) {
+      snprintf(name, sizeof name, "%s%d", key.name, modifier);
+      AddKey(name, ScanKey(key.scanCode));
+    }
   }
 }
 
-// A typed character: control codes as they are (Ctrl-C 3, Tab 9, Enter 13),
-// Delete as Backspace, the rest by code page 437 or dropped.
-static void DecodeCharacter(uint32_t character) {
-  if (character == 127 || character == 8) return KeyboardQueue(8);
-  if (character == 0) return;  // Ctrl-Space: no code on the PC either
-  uint8_t code = Cp437FromUnicode(static_cast<char32_t>(character));
-  if (code != 0) KeyboardQueue(code);
+// Only noted; Idle() takes the new size after its wait.
+static void NoteResize(int) { ResizeSignalled = 1; }
+
+// The handler replaces ncurses' own, which would act only inside its key
+// reading.
+void KeyboardBridgeOpen() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  LoadKeyStrings();
+  struct sigaction action {};
+  action.sa_handler = NoteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // the signal cuts the wait short
+  sigaction(SIGWINCH, &action, nullptr);
 }
 
-// The next character that is already waiting, without waiting for one;
-// -1 when none is.  A key that the terminal description decoded is put back
-// for the next read, so keys keep their order.
-static int NextWaitingCharacter() {
-  wint_t character = 0;
-  wtimeout(stdscr, 0);
-  int result = wget_wch(stdscr, &character);
-  if (result == OK) return static_cast<int>(character);
-  if (result == KEY_CODE_YES) ungetch(static_cast<int>(character));
-  return -1;
+bool KeyboardBridgeRead() {
+  size_t room = KeyInputCapacity - Input.length;
+  ssize_t count = read(STDIN_FILENO, Input.bytes + Input.length, room < ReadSize ? room : ReadSize);
+  if (count <= 0) return false;
+  Input.length += static_cast<size_t>(count);
+  QueueKeys(Input, KeyStrings, false);
+  if (KeyInputWaits(Input)) EscapeDeadline = MonotonicMicros() + EscapeDelayMicros;
+  return true;
 }
 
-// Reads the rest of a sequence after "ESC [" or "ESC O" while it is
-// incomplete and queues its key; a sequence cut short or unknown is
-// swallowed.
-static void ReadSequence(char introducer) {
-  char body[24];
-  size_t length = 0;
-  body[length++] = introducer;
-  KeySequenceState state;
-  while ((state = KeySequenceStateOf(std::string_view(body, length))) == KeySequenceState::Incomplete) {
-    int character = NextWaitingCharacter();
-    if (character < 0 || character > 0x7E || length == sizeof body) return;
-    body[length++] = static_cast<char>(character);
-  }
-  if (state != KeySequenceState::Complete) return;
-  KeyCodes key = KeySequenceCodes(std::string_view(body, length));
-  for (int i = 0; i < key.count; ++i) KeyboardQueue(key.codes[i]);
+int KeyboardBridgeMillisToEscape() {
+  if (!KeyInputWaits(Input)) return -1;
+  int64_t left = EscapeDeadline - MonotonicMicros();
+  return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
 }
 
-// An Escape: alone, it is the key; with "[" or "O" waiting right behind it,
-// a key that the terminal description did not know.
-static void DecodeEscape() {
-  for (;;) {
-    int next = NextWaitingCharacter();
-    if (next == '[' || next == 'O') return ReadSequence(static_cast<char>(next));
-    KeyboardQueue(27);
-    if (next == 27) continue;  // another Escape, perhaps a sequence's start
-    if (next >= 0) DecodeCharacter(static_cast<uint32_t>(next));
-    return;
-  }
+void KeyboardBridgeEndEscapeDelay() {
+  if (KeyInputWaits(Input) && MonotonicMicros() >= EscapeDeadline) QueueKeys(Input, KeyStrings, true);
 }
 
-// Named keys, the Escape with what follows it, or a typed character.
-void KeyboardBridgeDecode(int result, uint32_t character) {
-  if (result == KEY_CODE_YES) return DecodeCursesKey(static_cast<int>(character));
-  if (result != OK) return;
-  if (character == 27) return DecodeEscape();
-  DecodeCharacter(character);
+// ncurses takes the size for its own windows (LINES, COLS), the presenter
+// repaints or shows the notice.
+bool KeyboardBridgeTakeResize() {
+  if (ResizeSignalled == 0) return false;
+  ResizeSignalled = 0;
+  winsize size{};
+  if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  PresenterHandleResize();
+  return true;
 }
 
-// Also what ncurses and the terminal hold; nothing to do with no screen.
+// Also what the terminal and this bridge hold; nothing to do with no screen.
 void KeyboardFlushBridge() {
+  Input.length = 0;
+  Input.inSequence = false;
   if (PresenterIsOpen()) flushinp();
 }

@@ -1,7 +1,7 @@
 // The presenter on the real terminal: video memory mirrored into it one frame
-// at a time.  ncursesw sets the terminal up (modes, keys, the alternate
-// screen, erasing) and reads the keys; the frames themselves are composed
-// from the terminfo capabilities (platform/FrameComposer.h) and go out in
+// at a time.  ncursesw sets the terminal up (modes, the alternate screen,
+// erasing) and holds its description; the keyboard bridge reads the keys.
+// The frames themselves are composed from the terminfo capabilities (platform/FrameComposer.h) and go out in
 // one write() each, only the cells that changed.
 
 #include "platform/Presenter.h"
@@ -309,11 +309,11 @@ void PresenterOpen() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  set_escdelay(25);
   curs_set(0);
   leaveok(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   if (!CapabilitiesLoaded) LoadCapabilities();
+  KeyboardBridgeOpen();
   Open = true;
   EmergencyHandBackArm();
   TakeSize();

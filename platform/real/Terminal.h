@@ -25,7 +25,17 @@ void EmergencyHandBackDisarm();
 // Only while armed: the game's screen left and the saved modes back.
 void EmergencyHandBack();
 
-// Decode one result of wget_wch (its return value and character) into the
-// type-ahead queue.  Escape sequences that the terminal description does not
-// know are read to their end and decoded here; unknown ones are swallowed.
-void KeyboardBridgeDecode(int result, uint32_t character);
+// The keyboard bridge reads the terminal itself.  Open: once the terminal
+// is set up, takes its key strings and watches for resizes.
+void KeyboardBridgeOpen();
+// Reads what the terminal has sent and queues its keys; false when nothing
+// could be read (the terminal has gone).
+bool KeyboardBridgeRead();
+// While the start of a key waits for its rest: milliseconds until it is
+// decoded as it stands (a lone Escape as the Escape key); -1 otherwise.
+int KeyboardBridgeMillisToEscape();
+// Decodes what has waited its whole delay.
+void KeyboardBridgeEndEscapeDelay();
+// After a resize signal: the new size taken and the screen repainted; false
+// when there was none.
+bool KeyboardBridgeTakeResize();

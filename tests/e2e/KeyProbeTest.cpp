@@ -25,7 +25,14 @@ const std::vector<TypedKey> Keys = {
     {"S-F1", {0, 84}},        {"BTab", {0, 15}},   {"DC", {0, 83}},         {"Enter", {13}},
     {"BSpace", {8}},          {"Tab", {9}},        {"'€'", {}},             {"A", {65}},
     {"S-Left", {0, 75}},      {"S-Up", {0, 72}},   {"C-Right", {0, 77}},
-    {"Escape F1", {27, 0, 59}}, {"Escape Escape", {27, 27}}, {"Escape x", {27, 'x'}},
+    {"Escape F1", {27, 0, 59}}, {"Escape Escape", {27, 27}},
+    // Alt with a letter or digit is Escape and the key at once: the PC's key
+    // without a code, never the Escape key; with another key, nothing.
+    {"M-x", {0, 45}},         {"M-Q", {0, 16}},    {"M-m", {0, 50}},        {"M-1", {0, 120}},
+    {"M-0", {0, 129}},        {"M-=", {0, 131}},   {"M-,", {}},             {"M-n", {0, 49}},
+    // a control sequence of no key, longer than any key's, swallowed whole
+    {"-H 1b 5b 31 3b 32 3b 33 3b 34 3b 35 3b 36 3b 37 3b 38 3b 39 3b 31 30 3b 31 31 6d", {}},
+    {"-H 1b 5b 3f 31 30 30 34 3b 31 30 30 30 3b 31 30 30 36 3b 32 30 30 34 3b 39 39 39 39 24 79", {}},
 };
 
 std::vector<int> LoggedCodes(const std::string& path) {
