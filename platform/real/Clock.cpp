@@ -44,11 +44,18 @@ int64_t ClockMicrosToNextSecond() {
   return (NanosPerSecond - now.tv_nsec + 999) / 1000;
 }
 
-// The calendar fields of a realtime reading in the local time zone.
+// The calendar fields of a realtime reading in the local time zone.  The
+// game reads the time of day twice in every pass of its loop, so the fields
+// of the latest second are kept: the time zone is looked up once a second.
 static tm LocalTime(const timespec& now) {
-  tm local{};
-  time_t seconds = now.tv_sec;
-  localtime_r(&seconds, &local);
+  static time_t keptSecond = 0;
+  static bool kept = false;
+  static tm local{};
+  if (!kept || now.tv_sec != keptSecond) {
+    keptSecond = now.tv_sec;
+    kept = true;
+    localtime_r(&keptSecond, &local);
+  }
   return local;
 }
 
