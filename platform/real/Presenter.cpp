@@ -12,6 +12,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -289,6 +290,18 @@ void PresenterResume() {
   TakeSize();
 }
 
+// Frames go out as written, as in cat's raw mode: with output processing
+// on, the kernel takes its slower path over every byte of a frame for no
+// change at all (nonl has turned off the one translation).  Saved as the
+// program's mode, so a later open and a continue after a stop restore it.
+static void RawOutput() {
+  termios modes{};
+  int descriptor = fileno(stdout);
+  if (tcgetattr(descriptor, &modes) != 0 || (modes.c_oflag & OPOST) == 0) return;
+  modes.c_oflag &= ~OPOST;
+  if (tcsetattr(descriptor, TCSADRAIN, &modes) == 0) def_prog_mode();
+}
+
 // The screen is created once; a later open resumes it.
 void PresenterOpen() {
   if (Open) return;
@@ -312,6 +325,7 @@ void PresenterOpen() {
   curs_set(0);
   leaveok(stdscr, TRUE);
   intrflush(stdscr, FALSE);
+  RawOutput();
   if (!CapabilitiesLoaded) LoadCapabilities();
   KeyboardBridgeOpen();
   Open = true;
