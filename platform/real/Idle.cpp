@@ -49,12 +49,14 @@ static void WaitForKey(int millis) {
   if (escapeMillis >= 0 && escapeMillis < millis) millis = escapeMillis;
   int64_t start = MonotonicMicros();
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  bool read = poll(&input, 1, millis) > 0 && KeyboardBridgeRead();
+  int ready = poll(&input, 1, millis);
+  bool read = ready > 0 && KeyboardBridgeRead();
   KeyboardBridgeEndEscapeDelay();
   bool resized = KeyboardBridgeTakeResize();
   if (!read && !resized) {
     ExitOnSignal();  // a signal cuts the wait short, too
-    bool early = (MonotonicMicros() - start) * 2 < static_cast<int64_t>(millis) * 1000;
+    // A wait that ran out is never early; the clock is read only otherwise.
+    bool early = ready != 0 && (MonotonicMicros() - start) * 2 < static_cast<int64_t>(millis) * 1000;
     EarlyReturns = early ? EarlyReturns + 1 : 0;
     if (EarlyReturns >= GoneAfterEarlyReturns) ProcessExit(ExitCodeTerminalGone);
     return;
