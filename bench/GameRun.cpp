@@ -160,8 +160,9 @@ int64_t WaitForGame(PtyChild& game) {
   return ReadUntilScreen(game, [](const TermScreen& s) { return ReadLine(s).inGame; }, 20 * Second);
 }
 
-// Game one: an idle window, then typing at every second frame.
-bool PlayGameOne(PtyChild& game, PtyChild& floor, double window, GameResults& r) {
+// Game one: an idle window (with the tick loop beside it, when there is
+// one), then typing at every second frame.
+bool PlayGameOne(PtyChild& game, PtyChild& floor, PtyChild* ticker, double window, GameResults& r) {
   int64_t start = WaitForGame(game);
   if (start < 0) {
     r.failure = "no game started within 20 s of starting keydash with a name";
@@ -169,9 +170,20 @@ bool PlayGameOne(PtyChild& game, PtyChild& floor, double window, GameResults& r)
   }
   ReadUntilTime(game, start + Second);
   Snapshot a = Take(game, floor);
+  int64_t tickerCpu = ticker ? ProcessCpuNs(ticker->pid) : 0;
+  int64_t tickerWrites = ticker ? ProcessWriteCalls(ticker->pid) : 0;
+  int64_t tickerBytes = ticker ? ProcessBytesWritten(ticker->pid) : 0;
   ReadUntilTime(game, a.at + static_cast<int64_t>(window * 1e9));
   Snapshot b = Take(game, floor);
   r.idle = Between(a, b, 0);
+  if (ticker) {
+    r.idleTickFloor = r.idle;
+    r.idleTickFloor.gameCpuNs = static_cast<double>(ProcessCpuNs(ticker->pid) - tickerCpu);
+    r.idleTickFloor.gameCpuTicks = 0;
+    r.idleTickFloor.gameWrites = ProcessWriteCalls(ticker->pid) - tickerWrites;
+    r.idleTickFloor.gameBytes = ProcessBytesWritten(ticker->pid) - tickerBytes;
+    StopChild(*ticker);
+  }
 
   int64_t stop = start + TypingEndsNs;
   int misses = 0;
@@ -238,7 +250,7 @@ void ShowThreads(pid_t pid) {
 
 GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& args,
                              const std::vector<std::string>& env, const std::string& workDir,
-                             double windowSeconds) {
+                             double windowSeconds, const std::vector<std::string>& tickFloorArgv) {
   GameResults r;
   PtyChild floor;
   SpawnInPty(floor, {"/bin/sh", "-c", "stty raw -echo; exec cat"}, env, workDir);
@@ -248,8 +260,11 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
   argv.insert(argv.end(), args.begin(), args.end());
   SpawnInPty(game, argv, env, workDir);
 
+  PtyChild ticker;
+  if (!tickFloorArgv.empty()) SpawnInPty(ticker, tickFloorArgv, env, workDir);
   std::fprintf(stderr, "pty_bench: game one (idle %.0f s, then typing)...\n", windowSeconds);
-  bool ok = PlayGameOne(game, floor, windowSeconds, r);
+  bool ok = PlayGameOne(game, floor, tickFloorArgv.empty() ? nullptr : &ticker, windowSeconds, r);
+  if (!tickFloorArgv.empty()) StopChild(ticker);
   if (ok) std::fprintf(stderr, "pty_bench: game two (8 keys a second for %.0f s)...\n", windowSeconds);
   ok = ok && PlayGameTwo(game, floor, windowSeconds, r);
   r.played = ok;

@@ -33,6 +33,7 @@ struct GameResults {
   std::vector<KeySample> fast, paced;     // game one's typing, game two's 8/s
   std::vector<double> floorFastUs, floorPacedUs;
   CpuWindow idle, typing;
+  CpuWindow idleTickFloor;                // the tick loop, in the same window as `idle`
   int64_t peakKiB = -1;                   // VmHWM just before the last key
   int64_t maxRssKiB = -1;                 // ru_maxrss after the end
   int exitCode = -1;
@@ -42,10 +43,12 @@ struct GameResults {
 // Plays the two games with the binary at `keydash`, started with `args`
 // (a player name, and -s for silence), in `workDir` (which receives the
 // member file); `windowSeconds` is the length of the idle and the
-// 8-keys-a-second windows.
+// 8-keys-a-second windows.  `tickFloorArgv` (pty_bench's own tick loop),
+// when given, runs beside the game's idle window, so the two are measured
+// at the same moments.
 GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::string>& args,
                              const std::vector<std::string>& env, const std::string& workDir,
-                             double windowSeconds);
+                             double windowSeconds, const std::vector<std::string>& tickFloorArgv = {});
 
 // keydash with `args` (no name: the title screen) left alone for
 // `windowSeconds` once its title screen is complete, next to an idle `cat`.

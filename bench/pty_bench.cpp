@@ -391,9 +391,10 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "pty_bench: title screen left alone for %.0f s...\n", o.windowSeconds);
   std::vector<std::pair<std::string, CpuWindow>> cpu;
   char* self = realpath("/proc/self/exe", nullptr);
-  cpu.emplace_back("floor: a loop that writes 4 bytes a tick and polls for keys",
-                   MeasureTickFloor({self, "--tick-loop"}, env, work, o.windowSeconds));
+  std::vector<std::string> tickLoop = {self, "--tick-loop"};
   std::free(self);
+  cpu.emplace_back("floor: a loop that writes 4 bytes a tick and polls for keys",
+                   MeasureTickFloor(tickLoop, env, work, o.windowSeconds));
   cpu.emplace_back("title screen of `keydash -s`, no keys",
                    MeasureTitleIdle(o.keydash, {"-s"}, env, work, o.windowSeconds));
   if (!o.soundEnv.empty()) {
@@ -401,9 +402,10 @@ int main(int argc, char** argv) {
                      MeasureTitleIdle(o.keydash, {}, soundEnv, work, o.windowSeconds));
   }
   GameResults game;
-  if (!o.skipGame) game = RunGameBenchmark(o.keydash, {"-s", "benchy"}, env, work, o.windowSeconds);
+  if (!o.skipGame) game = RunGameBenchmark(o.keydash, {"-s", "benchy"}, env, work, o.windowSeconds, tickLoop);
   if (game.played) {
     cpu.emplace_back("game of `keydash -s benchy` running, no keys", game.idle);
+    cpu.emplace_back("floor beside it: the tick loop in the same window", game.idleTickFloor);
     cpu.emplace_back("game, typing at 8 keys a second", game.typing);
   }
   GameResults soundGame;
@@ -450,15 +452,18 @@ int main(int argc, char** argv) {
 
   std::printf("## Targets\n\n| target | figure | result |\n|---|---|---|\n");
   if (game.played) {
-    std::printf("| latency median within 1.3x the floor's | %.0f us vs %.0f us: %.2fx | %s |\n", lat.median,
-                flo.median, lat.median / flo.median, Verdict(lat.median <= 1.3 * flo.median));
-    std::printf("| latency p90 within the floor's p90 + 100 us | %.0f us vs %.0f + 100 us | %s |\n", lat.p90,
-                flo.p90, Verdict(lat.p90 <= flo.p90 + 100));
+    std::printf("| latency median within 1.1x the floor's | %.0f us vs %.0f us: %.2fx | %s |\n", lat.median,
+                flo.median, lat.median / flo.median, Verdict(lat.median <= 1.1 * flo.median));
+    std::printf("| latency p90 within the floor's p90 + 50 us | %.0f us vs %.0f + 50 us | %s |\n", lat.p90,
+                flo.p90, Verdict(lat.p90 <= flo.p90 + 50));
     std::printf("| under 100 bytes per hit (median) | %.0f bytes | %s |\n", hb.median, Verdict(hb.median < 100));
     std::printf("| CPU under 0.2%% of a core, no keys | %.3f %% | %s |\n", idle, Verdict(idle < 0.2));
+    double tickFloor = Share(game.idleTickFloor.gameCpuNs, game.idleTickFloor.seconds);
+    std::printf("| CPU, no keys, at most 1.1x the tick loop beside it | %.3f %% vs %.3f %%: %.2fx | %s |\n", idle,
+                tickFloor, idle / tickFloor, Verdict(idle <= 1.1 * tickFloor));
     std::printf("| CPU under 0.5%% of a core, 8 keys a second | %.3f %% | %s |\n", typing, Verdict(typing < 0.5));
   } else {
-    double title = Share(cpu[0].second.gameCpuNs, cpu[0].second.seconds);
+    double title = Share(cpu[1].second.gameCpuNs, cpu[1].second.seconds);
     std::printf("| key latency, bytes per key, CPU in a game | not measured: %s | - |\n",
                 o.skipGame ? "--skip-game" : game.failure.c_str());
     std::printf("| CPU under 0.2%% of a core, no keys (title screen only) | %.3f %% | %s |\n", title,
