@@ -1,8 +1,9 @@
 // The presenter on the real terminal: video memory mirrored into it one frame
 // at a time.  ncursesw sets the terminal up (modes, the alternate screen,
 // erasing) and holds its description; the keyboard bridge reads the keys.
-// The frames themselves are composed from the terminfo capabilities (platform/FrameComposer.h) and go out in
-// one write() each, only the cells that changed.
+// The frames themselves are composed from the terminfo capabilities
+// (platform/FrameComposer.h) and go out in one write() each, only the cells
+// that changed.
 
 #include "platform/Presenter.h"
 
