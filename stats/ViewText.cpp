@@ -1,0 +1,24 @@
+#include <cstdio>
+
+#include "stats/Utf8.h"
+#include "stats/Views.h"
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string shown = text;
+  return shown == "-0.0" ? "0.0" : shown;
+}
+
+std::string PadRight(std::string_view text, int width) {
+  std::string padded(text);
+  int missing = width - Utf8Width(text);
+  if (missing > 0) padded.append(size_t(missing), ' ');
+  return padded;
+}
+
+std::string PadLeft(std::string_view text, int width) {
+  int missing = width - Utf8Width(text);
+  std::string padded(missing > 0 ? size_t(missing) : 0, ' ');
+  return padded + std::string(text);
+}
