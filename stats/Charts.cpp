@@ -32,7 +32,7 @@ std::string Sparkline(const std::vector<int>& values, int low, int high) {
 // The dot of row r (0 at the top of a cell) and column c of a braille cell.
 static constexpr uint8_t BrailleDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
-std::vector<std::string> BrailleCurve(const std::vector<double>& values, double high, int rows) {
+std::vector<std::string> BrailleCurve(const std::vector<double>& values, double low, double high, int rows) {
   int width = int(values.size()), dotRows = rows * 4;
   std::vector<std::vector<uint8_t>> cells(size_t(rows), std::vector<uint8_t>(size_t(width), 0));
   auto plot = [&](int x, int y) {
@@ -45,7 +45,7 @@ std::vector<std::string> BrailleCurve(const std::vector<double>& values, double 
     size_t left = size_t(at);
     size_t right = std::min(left + 1, values.size() - 1);
     double value = values[left] + (values[right] - values[left]) * (at - double(left));
-    int y = high > 0 ? int(std::lround(value / high * (dotRows - 1))) : 0;
+    int y = high > low ? int(std::lround((value - low) / (high - low) * (dotRows - 1))) : 0;
     y = std::clamp(y, 0, dotRows - 1);
     int from = previous < 0 || previous == y ? y : (previous < y ? previous + 1 : y);
     int to = previous < 0 || previous == y ? y : (previous < y ? y : previous - 1);

@@ -19,7 +19,7 @@ char32_t BarGlyph(int eighths, int row, int rows);
 std::string Sparkline(const std::vector<int>& values, int low, int high);
 
 // A curve through `values` (one cell each, two braille dot columns, the
-// values placed at the cells' middles and joined), `rows` cells high, 0 at
-// the bottom, `high` at the top.  Rows top first, in UTF-8; a cell
+// values placed at the cells' middles and joined), `rows` cells high, `low`
+// at the bottom, `high` at the top.  Rows top first, in UTF-8; a cell
 // without dots is a blank.
-std::vector<std::string> BrailleCurve(const std::vector<double>& values, double high, int rows);
+std::vector<std::string> BrailleCurve(const std::vector<double>& values, double low, double high, int rows);

@@ -45,9 +45,9 @@ std::vector<KeyWeakness> WeakestKeys(const GameRun& games, size_t most) {
     keys[size_t(key)].key = uint8_t(key);
     weak.push_back(keys[size_t(key)]);
   }
-  // a/(a+b) > c/(c+d) compared without division.
+  // Equal fractions give equal quotients: division rounds correctly.
   std::stable_sort(weak.begin(), weak.end(), [](const KeyWeakness& a, const KeyWeakness& b) {
-    long left = long(a.misses) * (b.misses + b.hits), right = long(b.misses) * (a.misses + a.hits);
+    double left = double(a.misses) / double(a.misses + a.hits), right = double(b.misses) / double(b.misses + b.hits);
     return left != right ? left > right : a.misses > b.misses;
   });
   if (weak.size() > most) weak.resize(most);

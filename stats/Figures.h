@@ -27,8 +27,8 @@ double MeanScore(const GameRun& games, size_t from, size_t to);
 // A key and how often it was expected: missed, and typed right.
 struct KeyWeakness {
   uint8_t key = 0;
-  int misses = 0;
-  int hits = 0;
+  long misses = 0;
+  long hits = 0;
 };
 // The keys missed at least once, the highest miss rate (misses among the
 // times the key was expected) first; equal rates, more misses first.

@@ -217,7 +217,7 @@ struct HistoryScan {
       ++history.skippedLines;
       return;
     }
-    if (fields[0] == HistoryColumnNames[ColumnStarted]) {
+    if (std::find(fields.begin(), fields.end(), HistoryColumnNames[ColumnStarted]) != fields.end()) {
       ReadHeader();
       return;
     }

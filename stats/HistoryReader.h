@@ -3,8 +3,8 @@
 // GameEntry; every other line is skipped and counted, never fatal.
 //
 // The columns are found by the names in the header line (the first line, or
-// any later line that starts with "started", as where two histories were
-// put together); a text without a header is read in this version's column
+// any later line with a field "started", as where two histories were put
+// together); a text without a header is read in this version's column
 // order.  Columns past the ones read are ignored.  A line is skipped when a
 // field is missing or does not read (see ReadGameFields), when its last
 // line end is missing (a line cut short), or when a quote is left open.

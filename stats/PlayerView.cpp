@@ -14,7 +14,7 @@ namespace {
 
 constexpr int ChartRows = 8;    // the score chart's height in lines
 constexpr int CurveRows = 4;    // the minute's height in lines
-constexpr int AxisWidth = 7;    // "  318 ┤" before a chart's first column
+constexpr int AxisWidth = 8;    // "   318 ┤" before a chart's first column
 constexpr size_t ListedKeys = 6;  // weakest keys and words shown
 
 const char* const BarLooks = "32";
@@ -26,16 +26,17 @@ const char* const HeadingLooks = "1";
 std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const MemberRecord* member,
                       const ViewLooks& looks) {
   std::string name = ShownName(games.front()->name);
-  std::string text = Paint(name, HeadingLooks, looks) + "  " + RankTitle(int16_t(figures.best)).Str() + "  " +
+  int best = member != nullptr ? member->bestScore : figures.best;  // the title the game greets with
+  std::string text = Paint(name, HeadingLooks, looks) + "  " + RankTitle(int16_t(best)).Str() + "  " +
                      std::to_string(figures.games) + (figures.games == 1 ? " game, " : " games, ") +
                      std::string(StartDate(*games.front()));
   if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
   text += "\n";
   if (member != nullptr) {
-    text += "Lifetime (keydash.mem): " + std::to_string(member->games) + " games since " +
-            member->registered.Str() + ", best " + std::to_string(member->bestScore) + ", average " +
-            FormatFixed(LifetimeAverage(*member), 0, 2) + ", " + FormatFixed(LifetimeMissRate(*member), 0, 2) +
-            "% missed\n";
+    text += WrappedLine("Member since " + Cp437TextToUtf8(member->registered.View()) + ": " +
+                        std::to_string(member->games) + " games, best " + std::to_string(member->bestScore) +
+                        ", average " + FormatFixed(LifetimeAverage(*member), 0, 2) + ", " +
+                        FormatFixed(LifetimeMissRate(*member), 0, 2) + "% missed");
   }
   return text;
 }
@@ -116,9 +117,9 @@ std::string MissLines(const GameRun& games, const ViewLooks& looks) {
     std::string left;
     if (i < keys.size()) {
       const KeyWeakness& key = keys[i];
-      int expected = key.misses + key.hits;
+      long expected = key.misses + key.hits;
       left = "  " + PadRight(key.key == ' ' ? "space" : KeyText(key.key), 7) +
-             PadLeft(OneDecimal(100.0 * key.misses / expected) + "%", 6) + "  " + std::to_string(key.misses) +
+             PadLeft(OneDecimal(100.0 * double(key.misses) / double(expected)) + "%", 6) + "  " + std::to_string(key.misses) +
              " of " + std::to_string(expected);
     }
     std::string line = PadRight(left, 40);
@@ -151,13 +152,20 @@ std::string MinuteLines(const GameRun& games, const ViewLooks& looks) {
   std::string text = Paint("Your minute", HeadingLooks, looks) + ": mean hits in each second";
   if (curve.playedSeconds == 0) return text + ", no whole second played yet\n";
   text += " (" + std::to_string(curve.games[0]) + (curve.games[0] == 1 ? " game)\n" : " games)\n");
-  double peak = *std::max_element(curve.hits.begin(), curve.hits.end());
+  // From the whole number at or below the slowest second played to the
+  // fastest, so that the warming up and the tiring show.
   std::vector<double> values(curve.hits.begin(), curve.hits.end());
-  std::vector<std::string> rows = BrailleCurve(values, std::max(peak, 1.0), CurveRows);
+  std::vector<double> played(values.begin(), values.begin() + curve.playedSeconds);
+  double peak = *std::max_element(played.begin(), played.end());
+  double low = std::floor(*std::min_element(played.begin(), played.end()));
+  double high = std::max(peak, low + 1);
+  std::vector<std::string> rows = BrailleCurve(values, low, high, CurveRows);
   for (size_t row = 0; row < rows.size(); ++row) {
-    std::string label = row == 0 ? OneDecimal(std::max(peak, 1.0)) : row + 1 == rows.size() ? "0" : "";
+    std::string label = row == 0 ? OneDecimal(high) : row + 1 == rows.size() ? OneDecimal(low) : "";
+    std::string& dots = rows[row];
+    while (!dots.empty() && dots.back() == ' ') dots.pop_back();
     text += PadLeft(label, AxisWidth - 2) + (label.empty() ? " \u2502" : " \u2524") +
-            Paint(rows[row], AverageLooks, looks) + "\n";
+            Paint(dots, AverageLooks, looks) + "\n";
   }
   text += std::string(size_t(AxisWidth - 1), ' ') + "\u2514";
   for (int s = 0; s < 60; ++s) text += "\u2500";

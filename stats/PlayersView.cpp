@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int TextColumns = 79;  // the widest line, so that it never wraps at 80
-constexpr int FiguresWidth = 40;  // name and figures before the sparkline
+constexpr int FiguresWidth = 42;  // name and figures, and the gap before the sparkline
 
 // One player's games and figures.
 struct PlayerLine {
@@ -56,13 +56,13 @@ std::string PlayersView(const GameRun& games, const ViewLooks& looks) {
                      std::to_string(games.size()) + (games.size() == 1 ? " game, " : " games, ") +
                      std::string(StartDate(*games.front()));
   if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
-  text += "\n\n" + Paint("Player      Games   Best   Last   Recent  Latest scores", "1", looks) + "\n";
+  text += "\n\n" + Paint("Player     Games   Best   Last    Recent  Latest scores", "1", looks) + "\n";
   int sparkWidth = std::min(looks.columns - 1, TextColumns) - FiguresWidth;
   for (const PlayerLine* player : order) {
     const ScoreFigures& figures = player->figures;
-    text += PadRight(ShownName(player->name), 8) + PadLeft(std::to_string(figures.games), 9) +
+    text += PadRight(ShownName(player->name), 8) + PadLeft(std::to_string(figures.games), 8) +
             PadLeft(std::to_string(figures.best), 7) + PadLeft(std::to_string(figures.last), 7) +
-            PadLeft(FormatFixed(figures.recentAverage, 0, 2), 9) + "  " +
+            PadLeft(FormatFixed(figures.recentAverage, 0, 2), 10) + "  " +
             Paint(LatestScores(player->games, sparkWidth), "32", looks) + "\n";
   }
   return text;

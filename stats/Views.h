@@ -20,6 +20,9 @@ std::string PlayersView(const GameRun& games, const ViewLooks& looks);
 // Helpers the views share.
 // A number with one decimal.
 std::string OneDecimal(double value);
+// A line of text with its line end, broken after a ", " into lines
+// that fit 80 columns (continued with an indent of 2) when it is longer.
+std::string WrappedLine(std::string_view text);
 // Text blank-filled on the right to `width` columns (never cut).
 std::string PadRight(std::string_view text, int width);
 // Text blank-filled on the left to `width` columns (never cut).
