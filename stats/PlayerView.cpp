@@ -97,7 +97,7 @@ std::string FigureLines(const GameRun& games, const ScoreFigures& figures, const
                      std::to_string(std::min(figures.games, 10)) + " " + OneDecimal(figures.averageOfLast10) + "\n";
   Trend trend = TrendOf(games);
   text += Paint("Trend", HeadingLooks, looks) + ": ";
-  if (trend.before == 0) return text + "after 11 games, the latest 10 against the ones before\n";
+  if (trend.before == 0) return text + "from 11 games on, the latest 10 against the ones before\n";
   double change = trend.latestMean - trend.beforeMean;
   std::string said = OneDecimal(change) == "0.0" ? "level" : change > 0 ? "up " + OneDecimal(change)
                                                                        : "down " + OneDecimal(-change);
@@ -154,12 +154,11 @@ std::string MinuteLines(const GameRun& games, const ViewLooks& looks) {
   text += " (" + std::to_string(curve.games[0]) + (curve.games[0] == 1 ? " game)\n" : " games)\n");
   // From the whole number at or below the slowest second played to the
   // fastest, so that the warming up and the tiring show.
-  std::vector<double> values(curve.hits.begin(), curve.hits.end());
-  std::vector<double> played(values.begin(), values.begin() + curve.playedSeconds);
+  std::vector<double> played(curve.hits.begin(), curve.hits.begin() + curve.playedSeconds);
   double peak = *std::max_element(played.begin(), played.end());
   double low = std::floor(*std::min_element(played.begin(), played.end()));
   double high = std::max(peak, low + 1);
-  std::vector<std::string> rows = BrailleCurve(values, low, high, CurveRows);
+  std::vector<std::string> rows = BrailleCurve(played, low, high, CurveRows);  // no line past the seconds played
   for (size_t row = 0; row < rows.size(); ++row) {
     std::string label = row == 0 ? OneDecimal(high) : row + 1 == rows.size() ? OneDecimal(low) : "";
     std::string& dots = rows[row];
