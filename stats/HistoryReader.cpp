@@ -97,7 +97,11 @@ bool ReadKey(std::string_view item, uint8_t& key, std::string_view& rest) {
   return true;
 }
 
+// Items of a list at most: one more than its blanks.
+size_t MostItems(std::string_view list) { return size_t(std::count(list.begin(), list.end(), ' ')) + 1; }
+
 bool ReadHitsByKey(std::string_view list, std::vector<KeyHits>& hitsByKey) {
+  hitsByKey.reserve(MostItems(list));
   return ForEachItem(list, [&](std::string_view item) {
     KeyHits hits;
     std::string_view rest;
@@ -109,13 +113,13 @@ bool ReadHitsByKey(std::string_view list, std::vector<KeyHits>& hitsByKey) {
 }
 
 bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
-  std::string codes;
+  if (!list.empty()) missed.reserve(MostItems(list));
   return ForEachItem(list, [&](std::string_view item) {
     KeyMiss miss;
     std::string_view rest;
     if (!ReadKey(item, miss.key, rest) || rest.empty() || rest[0] != ':') return false;
     rest.remove_prefix(1);
-    if (!Utf8ToCp437Text(rest, codes)) return false;  // every character shows in one column
+    if (!Utf8IsCp437(rest)) return false;  // so every character shows in one column
     miss.word.assign(rest);
     missed.push_back(std::move(miss));
     return true;
@@ -180,7 +184,7 @@ bool ReadGameFields(const std::vector<std::string_view>& fields, const int* colu
   if (!ReadEnd(field(ColumnEnded), game.ended)) return false;
   if (!ReadInteger(field(ColumnSeconds), game.seconds) || game.seconds > 60) return false;
   if (!ReadHitsPerSecond(field(ColumnHitsPerSecond), game.hitsPerSecond)) return false;
-  if (!ReadHitsByKey(field(ColumnHitsByKey), game.hitsByKey)) return false;
+  if (!field(ColumnHitsByKey).empty() && !ReadHitsByKey(field(ColumnHitsByKey), game.hitsByKey)) return false;
   if (!ReadMissed(field(ColumnMissed), game.missed)) return false;
   return game.missed.size() == size_t(game.misses);
 }
@@ -245,7 +249,8 @@ History ReadHistoryText(std::string_view text) {
     scan.ReadLine(text.substr(at, end - at));
     at = end + 1;
   }
-  std::stable_sort(scan.history.games.begin(), scan.history.games.end(),
-                   [](const GameEntry& a, const GameEntry& b) { return a.startInstant < b.startInstant; });
+  auto earlier = [](const GameEntry& a, const GameEntry& b) { return a.startInstant < b.startInstant; };
+  std::vector<GameEntry>& games = scan.history.games;
+  if (!std::is_sorted(games.begin(), games.end(), earlier)) std::stable_sort(games.begin(), games.end(), earlier);
   return std::move(scan.history);
 }

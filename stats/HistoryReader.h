@@ -25,7 +25,7 @@ struct History {
 History ReadHistoryText(std::string_view text);
 
 // Reads one game from the fields of a line, `columns[c]` being the field
-// index of column c.  False when a field does not read: a date and time
+// index of column c, into a `game` fresh from GameEntry().  False when a field does not read: a date and time
 // that is not ISO 8601 with seconds, a name with a character code page 437
 // lacks, counts that are not whole numbers in range, a score that is not
 // hits - misses, an unknown end, not exactly 60 hits per second, a list

@@ -91,6 +91,20 @@ bool Utf8ToCp437Text(std::string_view text, std::string& codes) {
   return true;
 }
 
+bool Utf8IsCp437(std::string_view text) {
+  size_t at = 0;
+  char32_t character;
+  while (at < text.size()) {
+    uint8_t byte = static_cast<uint8_t>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, nearly every character of a history
+      ++at;
+      continue;
+    }
+    if (!NextUtf8(text, at, character) || Cp437CodeOfGlyph(character) < 0) return false;
+  }
+  return true;
+}
+
 int Utf8Width(std::string_view text) {
   int width = 0;
   size_t at = 0;

@@ -22,6 +22,9 @@ std::string Cp437TextToUtf8(std::string_view codes);
 // Code page 437 text of UTF-8 glyphs; false when a character has no code
 // or the text is not UTF-8.
 bool Utf8ToCp437Text(std::string_view text, std::string& codes);
+// Whether every character of a UTF-8 text has a code page 437 code (what
+// Utf8ToCp437Text accepts), without making the codes.
+bool Utf8IsCp437(std::string_view text);
 // The number of characters of a UTF-8 text (each takes one column on the
 // terminal for the texts this program shows); bytes that are not UTF-8
 // count one each.
