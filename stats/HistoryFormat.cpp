@@ -34,32 +34,67 @@ std::string KeyText(uint8_t key) {
   return text;
 }
 
-// The name as the game keeps it, trailing blanks dropped.
-static std::string NameField(const GameEntry& game) { return ShownName(game.name); }
+// Appends a whole number in decimal.
+static void AppendNumber(std::string& out, long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do digits[n++] = char('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
+  if (value < 0) out += '-';
+  while (n > 0) out += digits[--n];
+}
+
+// Appends a list field: the items separated by blanks, quoted if need be
+// (a comma or a quote as an expected character).
+template <typename Items, typename Item>
+static void AppendList(std::string& out, const Items& items, Item appendItem) {
+  size_t start = out.size();
+  for (const auto& item : items) {
+    if (out.size() > start) out += ' ';
+    appendItem(item);
+  }
+  std::string_view list = std::string_view(out).substr(start);
+  if (list.find_first_of(",\"") == std::string_view::npos) return;
+  std::string plain(list);
+  out.resize(start);
+  AppendCsvField(out, plain);
+}
+
+void AppendHistoryLine(std::string& out, const GameEntry& game) {
+  out += game.started;
+  out += ',';
+  AppendCsvField(out, ShownName(game.name));  // the name as the game keeps it, trailing blanks dropped
+  for (long value : {long(game.hits), long(game.misses), long(game.score)}) {
+    out += ',';
+    AppendNumber(out, value);
+  }
+  out += ',';
+  AppendNumber(out, game.missRateTenths / 10);
+  out += '.';
+  AppendNumber(out, game.missRateTenths % 10);
+  out += ',';
+  out += GameEndWord(game.ended);
+  out += ',';
+  AppendNumber(out, game.seconds);
+  out += ',';
+  AppendList(out, game.hitsPerSecond, [&](int16_t hits) { AppendNumber(out, hits); });
+  out += ',';
+  AppendList(out, game.hitsByKey, [&](const KeyHits& hits) {
+    out += KeyText(hits.key);
+    out += '=';
+    AppendNumber(out, hits.count);
+  });
+  out += ',';
+  AppendList(out, game.missed, [&](const KeyMiss& miss) {
+    out += KeyText(miss.key);
+    out += ':';
+    out += miss.word;
+  });
+}
 
 std::string HistoryLine(const GameEntry& game) {
-  std::string line = game.started + ",";
-  AppendCsvField(line, NameField(game));
-  line += "," + std::to_string(game.hits) + "," + std::to_string(game.misses) + "," + std::to_string(game.score);
-  line += "," + std::to_string(game.missRateTenths / 10) + "." + std::to_string(game.missRateTenths % 10);
-  line += std::string(",") + GameEndWord(game.ended) + "," + std::to_string(game.seconds) + ",";
-  for (size_t s = 0; s < game.hitsPerSecond.size(); ++s) {
-    if (s > 0) line += ' ';
-    line += std::to_string(game.hitsPerSecond[s]);
-  }
-  std::string list;
-  for (const KeyHits& hits : game.hitsByKey) {
-    if (!list.empty()) list += ' ';
-    list += KeyText(hits.key) + "=" + std::to_string(hits.count);
-  }
-  line += ",";
-  AppendCsvField(line, list);
-  list.clear();
-  for (const KeyMiss& miss : game.missed) {
-    if (!list.empty()) list += ' ';
-    list += KeyText(miss.key) + ":" + miss.word;
-  }
-  line += ",";
-  AppendCsvField(line, list);
+  std::string line;
+  AppendHistoryLine(line, game);
   return line;
 }

@@ -21,6 +21,8 @@ extern const char* const HistoryColumnNames[HistoryColumnCount];
 std::string HistoryHeader();
 // The line of one game, without its line end.
 std::string HistoryLine(const GameEntry& game);
+// The same, appended to `out`.
+void AppendHistoryLine(std::string& out, const GameEntry& game);
 // The word of `ended`: "time", "escape" or "misses".
 const char* GameEndWord(GameEnd ended);
 // A key as the lists write it: its UTF-8 glyph, the blank as "_".

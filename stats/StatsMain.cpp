@@ -75,7 +75,10 @@ int RunStats(const std::vector<std::string>& arguments, const StatsRun& run, std
   GameRun games = ChosenGames(history, options);
   if (options.csv) {
     out += HistoryHeader() + "\n";
-    for (const GameEntry* game : games) out += HistoryLine(*game) + "\n";
+    for (const GameEntry* game : games) {
+      AppendHistoryLine(out, *game);
+      out += '\n';
+    }
   } else if (history.games.empty()) {
     out += "No game in keydash.log could be read.\n";
   } else if (games.empty()) {
