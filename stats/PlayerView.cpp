@@ -17,10 +17,10 @@ constexpr int CurveRows = 4;    // the minute's height in lines
 constexpr int AxisWidth = 8;    // "   318 ┤" before a chart's first column
 constexpr size_t ListedKeys = 6;  // weakest keys and words shown
 
-const char* const BarLooks = "32";
-const char* const BestLooks = "1;33";
-const char* const AverageLooks = "36";
-const char* const HeadingLooks = "1";
+const char* const BarLooks = "32";       // green
+const char* const BestLooks = "93";      // bright yellow
+const char* const AverageLooks = "36";   // cyan
+const char* const HeadingLooks = "1;97";  // bold bright white
 
 // Name, rank of the best score and the span of the games.
 std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const MemberRecord* member,

@@ -56,7 +56,7 @@ std::string PlayersView(const GameRun& games, const ViewLooks& looks) {
                      std::to_string(games.size()) + (games.size() == 1 ? " game, " : " games, ") +
                      std::string(StartDate(*games.front()));
   if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
-  text += "\n\n" + Paint("Player     Games   Best   Last    Recent  Latest scores", "1", looks) + "\n";
+  text += "\n\n" + Paint("Player     Games   Best   Last    Recent  Latest scores", "1;97", looks) + "\n";
   int sparkWidth = std::min(looks.columns - 1, TextColumns) - FiguresWidth;
   for (const PlayerLine* player : order) {
     const ScoreFigures& figures = player->figures;

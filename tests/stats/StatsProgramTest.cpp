@@ -180,12 +180,12 @@ TEST(StatsProgram, PipedItIsPlainAndColumnsSetsTheWidth) {
 TEST(StatsProgram, OnATerminalItIsColouredAndAsWideAsTheTerminal) {
   ProgramRun coloured = RunOnTerminal(History, {"TARO", "--last", "20"}, 100, {"COLUMNS=20"});
   EXPECT_EQ(coloured.status, 0);
-  EXPECT_NE(coloured.out.find("\x1b[1;33m"), std::string::npos) << "the best game's bar";
+  EXPECT_NE(coloured.out.find("\x1b[93m"), std::string::npos) << "the best game's bar";
   EXPECT_NE(coloured.out.find("\x1b[32m"), std::string::npos) << "the other bars";
   EXPECT_NE(coloured.out.find("the latest 20 of 20"), std::string::npos) << "the terminal's width, not COLUMNS";
 
   ProgramRun players = RunOnTerminal(History, {}, 100);
-  EXPECT_NE(players.out.find("\x1b[1mPlayer"), std::string::npos) << players.out;
+  EXPECT_NE(players.out.find("\x1b[1;97mPlayer"), std::string::npos) << players.out;
 
   for (const char* setting : {"NO_COLOR=1", "NO_COLOR=yes"}) {
     ProgramRun plain = RunOnTerminal(History, {"TARO"}, 100, {setting});
