@@ -21,17 +21,15 @@ const char* const StatsHelp =
 
 namespace {
 
-// A calendar date "YYYY-MM-DD".
+// A calendar date "YYYY-MM-DD" (ReadStartInstant checks the form and the
+// ranges; the length of the month is checked here).
 bool IsDate(const std::string& text) {
   int64_t instant;
-  return text.size() == 10 && ReadStartInstant(text + "T00:00:00", instant) &&
-         [&] {
-           int day = std::stoi(text.substr(8, 2)), month = std::stoi(text.substr(5, 2));
-           int year = std::stoi(text.substr(0, 4));
-           static constexpr int Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-           bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-           return day <= Days[month - 1] && !(month == 2 && day == 29 && !leap);
-         }();
+  if (text.size() != 10 || !ReadStartInstant(text + "T00:00:00", instant)) return false;
+  int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)), day = std::stoi(text.substr(8, 2));
+  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= Days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 // A whole number from 1, at most 9 digits.
@@ -82,7 +80,7 @@ bool ReadStatsOptions(const std::vector<std::string>& arguments, StatsOptions& o
       value = arguments[++i];
       return true;
     };
-    if (argument == "--help" || argument == "-h") {
+    if (argument == "--help") {
       options.help = true;
     } else if (argument == "--csv" && !inline_) {
       options.csv = true;
