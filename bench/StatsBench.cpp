@@ -56,9 +56,9 @@ struct HistoryDir {
     char pattern[] = "/tmp/keydash-statsbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     path = pattern;
-    std::string text = HistoryHeader() + "\n";
+    std::string text = std::string(HistoryHeader);
     std::mt19937 random(17);
-    for (int i = 0; i < HistoryGames; ++i) text += HistoryLine(MadeUpGame(i, random)) + "\n";
+    for (int i = 0; i < HistoryGames; ++i) text += GameEntryLine(MadeUpGame(i, random)) + "\n";
     std::FILE* file = std::fopen((path + "/" + HistoryFileName).c_str(), "wb");
     if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
     std::fclose(file);

@@ -9,15 +9,6 @@ const char* const HistoryColumnNames[HistoryColumnCount] = {
     "started", "name", "hits", "misses", "score", "miss_rate",
     "ended", "seconds", "hits_per_second", "hits_by_key", "missed"};
 
-std::string HistoryHeader() {
-  std::string header;
-  for (int column = 0; column < HistoryColumnCount; ++column) {
-    if (column > 0) header += ',';
-    header += HistoryColumnNames[column];
-  }
-  return header;
-}
-
 const char* GameEndWord(GameEnd ended) {
   switch (ended) {
     case GameEnd::Time: return "time";
@@ -61,7 +52,7 @@ static void AppendList(std::string& out, const Items& items, Item appendItem) {
   AppendCsvField(out, plain);
 }
 
-void AppendHistoryLine(std::string& out, const GameEntry& game) {
+void AppendGameEntryLine(std::string& out, const GameEntry& game) {
   out += game.started;
   out += ',';
   AppendCsvField(out, ShownName(game.name));  // the name as the game keeps it, trailing blanks dropped
@@ -93,8 +84,8 @@ void AppendHistoryLine(std::string& out, const GameEntry& game) {
   });
 }
 
-std::string HistoryLine(const GameEntry& game) {
+std::string GameEntryLine(const GameEntry& game) {
   std::string line;
-  AppendHistoryLine(line, game);
+  AppendGameEntryLine(line, game);
   return line;
 }

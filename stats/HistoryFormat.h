@@ -1,13 +1,13 @@
 #pragma once
-// The columns of keydash.log, the header line that names them and the line
-// of one game in that form (what --csv prints).
+// The columns of keydash.log as this program reads them, and the line of a
+// game read, written back in the form the game writes (what --csv prints).
+// The file's name and its header line are the game's (records/History.h).
 
 #include <string>
 #include <string_view>
 
+#include "records/History.h"
 #include "stats/GameEntry.h"
-
-constexpr const char* HistoryFileName = "keydash.log";
 
 // The columns this version reads and writes, in the order it writes them.
 enum HistoryColumn {
@@ -17,12 +17,10 @@ enum HistoryColumn {
 };
 extern const char* const HistoryColumnNames[HistoryColumnCount];
 
-// The header line, without its line end.
-std::string HistoryHeader();
-// The line of one game, without its line end.
-std::string HistoryLine(const GameEntry& game);
+// The line of a game read, without its line end.
+std::string GameEntryLine(const GameEntry& game);
 // The same, appended to `out`.
-void AppendHistoryLine(std::string& out, const GameEntry& game);
+void AppendGameEntryLine(std::string& out, const GameEntry& game);
 // The word of `ended`: "time", "escape" or "misses".
 const char* GameEndWord(GameEnd ended);
 // A key as the lists write it: its UTF-8 glyph, the blank as "_".

@@ -1,5 +1,6 @@
 #include "stats/PlayerNames.h"
 
+#include "platform/Cp437.h"
 #include "stats/Utf8.h"
 
 String8 GameName(std::string_view codes) {
@@ -39,5 +40,5 @@ NameArgument GameNamesOfArgument(std::string_view argument) {
 std::string ShownName(const String8& name) {
   std::string_view codes = name.View();
   while (!codes.empty() && codes.back() == ' ') codes.remove_suffix(1);
-  return Cp437TextToUtf8(codes);
+  return Cp437ToUtf8(codes);
 }

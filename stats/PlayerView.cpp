@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Cp437.h"
 #include "records/Statistics.h"
 #include "stats/Charts.h"
 #include "stats/HistoryFormat.h"
@@ -33,7 +34,7 @@ std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const M
   if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
   text += "\n";
   if (member != nullptr) {
-    text += WrappedLine("Member since " + Cp437TextToUtf8(member->registered.View()) + ": " +
+    text += WrappedLine("Member since " + Cp437ToUtf8(member->registered.View()) + ": " +
                         std::to_string(member->games) + " games, best " + std::to_string(member->bestScore) +
                         ", average " + FormatFixed(LifetimeAverage(*member), 0, 2) + ", " +
                         FormatFixed(LifetimeMissRate(*member), 0, 2) + "% missed");

@@ -74,9 +74,9 @@ int RunStats(const std::vector<std::string>& arguments, const StatsRun& run, std
   }
   GameRun games = ChosenGames(history, options);
   if (options.csv) {
-    out += HistoryHeader() + "\n";
+    out += std::string(HistoryHeader);
     for (const GameEntry* game : games) {
-      AppendHistoryLine(out, *game);
+      AppendGameEntryLine(out, *game);
       out += '\n';
     }
   } else if (history.games.empty()) {

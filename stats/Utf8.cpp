@@ -72,12 +72,6 @@ int Cp437CodeOfGlyph(char32_t character) {
   return -1;
 }
 
-std::string Cp437TextToUtf8(std::string_view codes) {
-  std::string out;
-  for (char code : codes) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(code)));
-  return out;
-}
-
 bool Utf8ToCp437Text(std::string_view text, std::string& codes) {
   codes.clear();
   size_t at = 0;

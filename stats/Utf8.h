@@ -17,8 +17,6 @@ void AppendUtf8(std::string& out, char32_t character);
 // or -1 when no code shows it.  This is the reverse of the screen's glyph
 // table, the control codes' pictures (U+263A for code 1 ...) included.
 int Cp437CodeOfGlyph(char32_t character);
-// The UTF-8 glyphs of code page 437 text.
-std::string Cp437TextToUtf8(std::string_view codes);
 // Code page 437 text of UTF-8 glyphs; false when a character has no code
 // or the text is not UTF-8.
 bool Utf8ToCp437Text(std::string_view text, std::string& codes);

@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   GameRun all;
   for (const GameEntry& game : history.games) {
-    std::string line = HistoryLine(game);
-    History again = ReadHistoryText(HistoryHeader() + "\n" + line + "\n");
+    std::string line = GameEntryLine(game);
+    History again = ReadHistoryText(std::string(HistoryHeader) + line + "\n");
     Check(again.games.size() == 1 && again.skippedLines == 0);
-    Check(HistoryLine(again.games[0]) == line);
+    Check(GameEntryLine(again.games[0]) == line);
     Check(again.games[0].startInstant == game.startInstant && again.games[0].name == game.name);
     all.push_back(&game);
   }

@@ -57,7 +57,7 @@ TEST(HistoryReader, ReadsEveryFieldOfAWholeLine) {
   ASSERT_EQ(game.missed.size(), 2u);
   EXPECT_EQ(game.missed[1].key, ' ');
   EXPECT_EQ(game.missed[1].word, "tatemono");
-  EXPECT_EQ(HistoryLine(game) + "\n", Joined(GoodFields())) << "written back as it was";
+  EXPECT_EQ(GameEntryLine(game) + "\n", Joined(GoodFields())) << "written back as it was";
 }
 
 struct LineCase {
@@ -68,9 +68,9 @@ struct LineCase {
 };
 void PrintTo(const LineCase& line, std::ostream* os) { *os << line.title; }
 
-class HistoryLineTest : public testing::TestWithParam<LineCase> {};
+class HistoryReaderLineTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(HistoryLineTest, IsReadOrSkippedAndCounted) {
+TEST_P(HistoryReaderLineTest, IsReadOrSkippedAndCounted) {
   std::vector<std::string> fields = GoodFields();
   std::string line;
   if (GetParam().field >= 0) {
@@ -87,7 +87,7 @@ TEST_P(HistoryLineTest, IsReadOrSkippedAndCounted) {
 const std::string Good = Joined(GoodFields());
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, HistoryLineTest,
+    Forms, HistoryReaderLineTest,
     testing::Values(
         LineCase{"QuotedName", 1, "\"TARO\"", true},
         LineCase{"NameFilledWithBlanks", 1, "\"TARO    \"", true},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EmptyLists", -1, Good.substr(0, 26) + "TARO,0,0,0,0.0,time,60," + HitsPerSecond() + ",,\n", true}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Damage, HistoryLineTest,
+    Damage, HistoryReaderLineTest,
     testing::Values(
         LineCase{"CutShort", -1, Good.substr(0, 100) + "\n", false},
         LineCase{"QuoteLeftOpen", 1, "\"TARO", false},
