@@ -57,10 +57,15 @@ void ReadMembers(int descriptor, std::vector<MemberRecord>& members) {
 StoredFiles ReadStoredFiles(const std::string& directory) {
   StoredFiles files;
   int member = OpenLockedMemberFile(directory + "/" + MemberFileName);
-  int history = open((directory + "/" + HistoryFileName).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO of that name must not hang the program.
+  int history = open((directory + "/" + HistoryFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (history >= 0) {
     files.historyFound = true;
-    if (!ReadAll(history, files.historyText)) files.historyError = std::strerror(errno);
+    struct stat status {};
+    if (fstat(history, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+      files.historyError = "not a regular file";
+    else if (!ReadAll(history, files.historyText))
+      files.historyError = std::strerror(errno);
     close(history);
   } else if (errno != ENOENT) {
     files.historyFound = true;

@@ -161,6 +161,14 @@ TEST(StatsProgram, AHistoryThatCannotBeReadIsAnErrorWithStatus1) {
   EXPECT_EQ(run.err, "keydash-stats: cannot read keydash.log: Is a directory\n");
 }
 
+TEST(StatsProgram, AFifoForAHistoryIsAnErrorNotAHang) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path + "/keydash.log").c_str(), 0644), 0);
+  ProgramRun run = RunPiped(dir.path, {"TARO"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "keydash-stats: cannot read keydash.log: not a regular file\n");
+}
+
 TEST(StatsProgram, NoGameOfThatNameIsSaidInOneLine) {
   ProgramRun run = RunPiped(History, {"nobody"});
   EXPECT_EQ(run.status, 0);
