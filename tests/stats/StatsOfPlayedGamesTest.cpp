@@ -82,6 +82,9 @@ TEST_F(StatsOfPlayedGames, ShowsTheThreeGamesTheWeakestKeysAndTheMinute) {
   EXPECT_NE(view.find("Weakest keys (missed / expected)"), std::string::npos) << view;
   EXPECT_NE(view.find("Your minute: mean hits in each second (3 games)"), std::string::npos) << view;
 
+  EXPECT_EQ(view.find("could not be read"), std::string::npos) << "every line the game wrote reads";
+  EXPECT_EQ(Stats({"--csv"}), ReadWholeFile(HistoryFileName)) << "written back as the game wrote it";
+
   std::string players = Stats({});
   EXPECT_NE(players.find("\nTARO           3"), std::string::npos) << players;
 }
