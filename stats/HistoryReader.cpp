@@ -35,12 +35,10 @@ bool ReadPercent(std::string_view text, int& tenths) {
   int fraction = 0;
   if (point != std::string_view::npos) {
     std::string_view digits = text.substr(point + 1);
-    int ignored;
-    if (digits.empty() || !ReadInteger(digits.substr(0, std::min<size_t>(digits.size(), 9)), ignored)) return false;
+    if (digits.empty()) return false;
     for (char c : digits)
       if (c < '0' || c > '9') return false;
-    fraction = digits[0] - '0';
-    if (digits.size() > 1 && digits[1] >= '5') ++fraction;
+    fraction = digits[0] - '0' + (digits.size() > 1 && digits[1] >= '5' ? 1 : 0);
   }
   tenths = whole * 10 + fraction;
   return tenths <= 1000;
