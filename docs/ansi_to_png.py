@@ -88,6 +88,21 @@ def parse(text, columns, rows):
     return grid
 
 
+# Dot k of a braille cell (bit k of the character's offset from U+2800):
+# its column and its row of four.
+BRAILLE_DOTS = [(0, 0), (0, 1), (0, 2), (1, 0), (1, 1), (1, 2), (0, 3), (1, 3)]
+
+
+def draw_braille(draw, bits, px, py, cw, ch, fill):
+    """Draws braille dots, which DejaVu Sans Mono has no glyphs for."""
+    radius = max(1, cw // 6)
+    for bit, (column, row) in enumerate(BRAILLE_DOTS):
+        if bits & (1 << bit):
+            cx = px + cw * (1 + 2 * column) // 4
+            cy = py + ch * (1 + 2 * row) // 8
+            draw.ellipse([cx - radius, cy - radius, cx + radius, cy + radius], fill=fill)
+
+
 def render(grid, out):
     font = ImageFont.truetype("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 16)
     left, top, right, bottom = font.getbbox("M")
@@ -98,7 +113,9 @@ def render(grid, out):
         for x, (char, fg, bg) in enumerate(row):
             px, py = 8 + x * cw, 8 + y * ch
             draw.rectangle([px, py, px + cw - 1, py + ch - 1], fill=bg)
-            if char != " ":
+            if 0x2801 <= ord(char) <= 0x28FF:
+                draw_braille(draw, ord(char) - 0x2800, px, py, cw, ch, fg)
+            elif char != " ":
                 draw.text((px, py), char, font=font, fill=fg)
     image.save(out)
 

@@ -4,8 +4,9 @@
     docs/make-pictures.py [BUILD_DIR]
 
 Plays KEYDASH in tmux (80x25, its own socket), captures the title screen, a
-game in progress and the ranking with their colours (capture-pane -e), and
-turns each capture into a PNG under docs/ with ansi_to_png.py.  Needs tmux,
+game in progress and the ranking with their colours (capture-pane -e), then
+runs keydash-stats on the history of tests/stats/history (taller, 80x36),
+and turns each capture into a PNG under docs/ with ansi_to_png.py.  Needs tmux,
 python3-pil and fonts-dejavu-core (installed when missing).
 """
 import os
@@ -58,16 +59,16 @@ def wait_for(text, seconds=15):
     raise SystemExit("timed out waiting for %r; the screen was:\n%s" % (text, screen_text()))
 
 
-def capture(name):
+def capture(name, rows=25):
     path = os.path.join(tempfile.gettempdir(), "keydash-%s.ansi" % name)
     with open(path, "w", encoding="utf-8") as f:
         f.write(tmux("capture-pane", "-p", "-e", "-t", "pictures"))
     subprocess.run([sys.executable, os.path.join(HERE, "ansi_to_png.py"), path,
-                    os.path.join(HERE, name + ".png")], check=True)
+                    os.path.join(HERE, name + ".png"), "80", str(rows)], check=True)
     os.remove(path)
 
 
-def start(binary, directory, *arguments):
+def start(binary, directory, *arguments, rows=25):
     """Runs the game in a new tmux server (each start its own socket)."""
     global SOCKET, starts
     tmux("kill-server")
@@ -75,7 +76,7 @@ def start(binary, directory, *arguments):
     SOCKET = "keydash-pictures-%d-%d" % (os.getpid(), starts)
     command = "cd %s && env TERM=xterm-256color LANG=C.UTF-8 %s %s; sleep 5" % (
         directory, binary, " ".join(arguments))
-    tmux("-f", "/dev/null", "new-session", "-d", "-s", "pictures", "-x", "80", "-y", "25", command)
+    tmux("-f", "/dev/null", "new-session", "-d", "-s", "pictures", "-x", "80", "-y", str(rows), command)
     tmux("set", "-g", "status", "off")
 
 
@@ -116,6 +117,9 @@ def main():
         write_dump(directory)
         start(binary, directory, "-s", "loadrec")
         time.sleep(1)
+        # The history of many games for the keydash-stats picture; the game
+        # below adds its own line to it.
+        shutil.copy(os.path.join(ROOT, "tests", "stats", "history", "keydash.log"), directory)
 
         start(binary, directory, "-s", "kenji")
         wait_for("GO !!!!")
@@ -128,6 +132,11 @@ def main():
         wait_for("RANKING")
         capture("ranking")
         tmux("send-keys", "-t", "pictures", "x")
+
+        stats = os.path.join(os.path.dirname(binary), "keydash-stats")
+        start(stats, directory, "taro", rows=36)
+        wait_for("hits a second")
+        capture("stats", rows=36)
     finally:
         tmux("kill-server")
         shutil.rmtree(directory, ignore_errors=True)

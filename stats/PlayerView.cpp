@@ -1,0 +1,190 @@
+// keydash-stats NAME: one player's progress.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Cp437.h"
+#include "records/Statistics.h"
+#include "stats/Charts.h"
+#include "stats/HistoryFormat.h"
+#include "stats/PlayerNames.h"
+#include "stats/Utf8.h"
+#include "stats/Views.h"
+
+namespace {
+
+constexpr int ChartRows = 8;    // the score chart's height in lines
+constexpr int CurveRows = 4;    // the minute's height in lines
+constexpr int AxisWidth = 8;    // "   318 ┤" before a chart's first column
+constexpr size_t ListedKeys = 6;  // weakest keys and words shown
+
+const char* const BarLooks = "32";       // green
+const char* const BestLooks = "93";      // bright yellow
+const char* const AverageLooks = "36";   // cyan
+const char* const HeadingLooks = "1;97";  // bold bright white
+
+// Name, rank of the best score and the span of the games.
+std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const MemberRecord* member,
+                      const ViewLooks& looks) {
+  std::string name = ShownName(games.front()->name);
+  int best = member != nullptr ? member->bestScore : figures.best;  // the title the game greets with
+  std::string text = Paint(name, HeadingLooks, looks) + "  " + RankTitle(int16_t(best)).Str() + "  " +
+                     std::to_string(figures.games) + (figures.games == 1 ? " game, " : " games, ") +
+                     std::string(StartDate(*games.front()));
+  if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
+  text += "\n";
+  if (member != nullptr) {
+    text += WrappedLine("Member since " + Cp437ToUtf8(member->registered.View()) + ": " +
+                        std::to_string(member->games) + " games, best " + std::to_string(member->bestScore) +
+                        ", average " + FormatFixed(LifetimeAverage(*member), 0, 2) + ", " +
+                        FormatFixed(LifetimeMissRate(*member), 0, 2) + "% missed");
+  }
+  return text;
+}
+
+// The row of the chart (0 at the top) whose cells hold the value's level.
+int RowOf(int eighths) { return ChartRows - 1 - std::clamp((eighths - 1) / 8, 0, ChartRows - 1); }
+
+// The score of every shown game as a bar, the best ones marked, a dashed
+// line along the row of the recent average, the dates below.
+std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
+  size_t shown = std::min(games.size(), size_t(std::max(1, looks.columns - AxisWidth - 1)));
+  GameRun latest(games.end() - long(shown), games.end());
+  // From a round number a little below the lowest score shown to the best:
+  // the differences between games show, not the distance from 0.
+  int lowest = latest.front()->score;
+  for (const GameEntry* game : latest) lowest = std::min(lowest, game->score);
+  int high = figures.best;
+  int low = int(std::floor((lowest - std::max(1, (high - lowest) / 8)) / 10.0)) * 10;
+  if (lowest >= 0 && low < 0) low = 0;
+  double recent = toDouble(figures.recentAverage);
+  int averageRow = RowOf(BarEighths(int(std::lround(recent)), low, high, ChartRows));
+  std::string text = Paint("Scores", HeadingLooks, looks) + ": the latest " + std::to_string(shown) + " of " +
+                     std::to_string(games.size()) + ", best " + std::to_string(figures.best) + ", " +
+                     "recent average " + FormatFixed(figures.recentAverage, 0, 2) + " (\u2504)\n";
+  for (int row = 0; row < ChartRows; ++row) {
+    std::string label = row == 0 ? std::to_string(high)
+                        : row == averageRow ? std::to_string(int(std::lround(recent)))
+                        : row == ChartRows - 1 ? std::to_string(low) : "";
+    text += PadLeft(label, AxisWidth - 2) + (row == averageRow ? " \u253C" : label.empty() ? " \u2502" : " \u2524");
+    for (const GameEntry* game : latest) {
+      char32_t glyph = BarGlyph(BarEighths(game->score, low, high, ChartRows), row, ChartRows);
+      std::string cell;
+      if (glyph == U' ' && row == averageRow) {
+        text += Paint("\u2504", AverageLooks, looks);
+        continue;
+      }
+      AppendUtf8(cell, glyph);
+      text += glyph == U' ' ? cell : Paint(cell, game->score == figures.best ? BestLooks : BarLooks, looks);
+    }
+    text += "\n";
+  }
+  text += std::string(size_t(AxisWidth - 1), ' ') + "\u2514";
+  for (size_t i = 0; i < shown; ++i) text += "\u2500";
+  text += "\n" + std::string(size_t(AxisWidth), ' ');
+  std::string first(StartDate(*latest.front())), last(StartDate(*latest.back()));
+  if (shown >= 2 * first.size() + 2) {
+    text += first + std::string(shown - 2 * first.size(), ' ') + last + "\n";
+  } else {
+    text += first == last ? first + "\n" : first + " to " + last + "\n";
+  }
+  return text;
+}
+
+// Games, best, last, the mean of the last 10, and the trend.
+std::string FigureLines(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
+  std::string text = "Games " + std::to_string(figures.games) + "   best " + std::to_string(figures.best) +
+                     "   last " + std::to_string(figures.last) + "   average of the last " +
+                     std::to_string(std::min(figures.games, 10)) + " " + OneDecimal(figures.averageOfLast10) + "\n";
+  Trend trend = TrendOf(games);
+  text += Paint("Trend", HeadingLooks, looks) + ": ";
+  if (trend.before == 0) return text + "from 11 games on, the latest 10 against the ones before\n";
+  double change = trend.latestMean - trend.beforeMean;
+  std::string said = OneDecimal(change) == "0.0" ? "level" : change > 0 ? "up " + OneDecimal(change)
+                                                                       : "down " + OneDecimal(-change);
+  const char* looksOfChange = said == "level" ? "0" : change > 0 ? "32" : "31";
+  return text + "the latest 10 average " + OneDecimal(trend.latestMean) + ", the " + std::to_string(trend.before) +
+         " before " + OneDecimal(trend.beforeMean) + ": " + Paint(said, looksOfChange, looks) + "\n";
+}
+
+// The weakest keys and the words missed most, side by side.
+std::string MissLines(const GameRun& games, const ViewLooks& looks) {
+  std::vector<KeyWeakness> keys = WeakestKeys(games, ListedKeys);
+  std::vector<WordMisses> words = WordsMissedMost(games, ListedKeys);
+  if (keys.empty()) return Paint("Weakest keys", HeadingLooks, looks) + ": none, not one miss\n";
+  std::string text = Paint(PadRight("Weakest keys (missed / expected)", 40), HeadingLooks, looks) +
+                     Paint("Words missed most", HeadingLooks, looks) + "\n";
+  for (size_t i = 0; i < std::max(keys.size(), words.size()); ++i) {
+    std::string left;
+    if (i < keys.size()) {
+      const KeyWeakness& key = keys[i];
+      long expected = key.misses + key.hits;
+      left = "  " + PadRight(key.key == ' ' ? "space" : KeyText(key.key), 7) +
+             PadLeft(OneDecimal(100.0 * double(key.misses) / double(expected)) + "%", 6) + "  " + std::to_string(key.misses) +
+             " of " + std::to_string(expected);
+    }
+    std::string line = PadRight(left, 40);
+    if (i < words.size()) {
+      std::string word = words[i].word;
+      if (Utf8Width(word) > 24) word = word.substr(0, 24);  // the game's words are far shorter
+      line += "  " + PadRight(word, 25) + std::to_string(words[i].misses);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The mean of seconds [from, to) of the curve over the seconds played.
+std::string PartMean(const MinuteCurve& curve, int from, int to) {
+  double sum = 0;
+  int seconds = 0;
+  for (int s = from; s < to; ++s) {
+    if (curve.games[size_t(s)] == 0) continue;
+    sum += curve.hits[size_t(s)];
+    ++seconds;
+  }
+  return seconds ? OneDecimal(sum / seconds) : "-";
+}
+
+// The average minute as a braille curve, with the three thirds in figures.
+std::string MinuteLines(const GameRun& games, const ViewLooks& looks) {
+  MinuteCurve curve = AverageMinute(games);
+  std::string text = Paint("Your minute", HeadingLooks, looks) + ": mean hits in each second";
+  if (curve.playedSeconds == 0) return text + ", no whole second played yet\n";
+  text += " (" + std::to_string(curve.games[0]) + (curve.games[0] == 1 ? " game)\n" : " games)\n");
+  // From the whole number at or below the slowest second played to the
+  // fastest, so that the warming up and the tiring show.
+  std::vector<double> played(curve.hits.begin(), curve.hits.begin() + curve.playedSeconds);
+  double peak = *std::max_element(played.begin(), played.end());
+  double low = std::floor(*std::min_element(played.begin(), played.end()));
+  double high = std::max(peak, low + 1);
+  std::vector<std::string> rows = BrailleCurve(played, low, high, CurveRows);  // no line past the seconds played
+  for (size_t row = 0; row < rows.size(); ++row) {
+    std::string label = row == 0 ? OneDecimal(high) : row + 1 == rows.size() ? OneDecimal(low) : "";
+    std::string& dots = rows[row];
+    while (!dots.empty() && dots.back() == ' ') dots.pop_back();
+    text += PadLeft(label, AxisWidth - 2) + (label.empty() ? " \u2502" : " \u2524") +
+            Paint(dots, AverageLooks, looks) + "\n";
+  }
+  text += std::string(size_t(AxisWidth - 1), ' ') + "\u2514";
+  for (int s = 0; s < 60; ++s) text += "\u2500";
+  std::string marks(60, ' ');
+  for (int second : {1, 10, 20, 30, 40, 50, 60}) {
+    std::string mark = std::to_string(second) + (second == 60 ? "s" : "");
+    size_t at = size_t(std::min(second - 1, 60 - int(mark.size())));
+    marks.replace(at, mark.size(), mark);
+  }
+  text += "\n" + std::string(size_t(AxisWidth), ' ') + marks + "\n";
+  text += "  hits a second: seconds 1-20 " + PartMean(curve, 0, 20) + ", 21-40 " + PartMean(curve, 20, 40) +
+          ", 41-60 " + PartMean(curve, 40, 60) + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks) {
+  ScoreFigures figures = ScoreFiguresOf(games);
+  return HeadLines(games, figures, member, looks) + "\n" + ScoreChart(games, figures, looks) + "\n" +
+         FigureLines(games, figures, looks) + "\n" + MissLines(games, looks) + "\n" + MinuteLines(games, looks);
+}

@@ -1,0 +1,39 @@
+#include <cstdio>
+
+#include "stats/Utf8.h"
+#include "stats/Views.h"
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string shown = text;
+  return shown == "-0.0" ? "0.0" : shown;
+}
+
+std::string PadRight(std::string_view text, int width) {
+  std::string padded(text);
+  int missing = width - Utf8Width(text);
+  if (missing > 0) padded.append(size_t(missing), ' ');
+  return padded;
+}
+
+std::string PadLeft(std::string_view text, int width) {
+  int missing = width - Utf8Width(text);
+  std::string padded(missing > 0 ? size_t(missing) : 0, ' ');
+  return padded + std::string(text);
+}
+
+std::string WrappedLine(std::string_view text) {
+  constexpr int Columns = 80;
+  std::string lines;
+  std::string indent;
+  while (Utf8Width(indent) + Utf8Width(text) > Columns) {
+    size_t room = Columns - indent.size();
+    size_t cut = text.rfind(", ", room);  // bytes >= characters: always within the width
+    if (cut == std::string_view::npos || cut == 0) break;
+    lines += indent + std::string(text.substr(0, cut + 1)) + "\n";
+    text.remove_prefix(cut + 2);
+    indent = "  ";
+  }
+  return lines + indent + std::string(text) + "\n";
+}

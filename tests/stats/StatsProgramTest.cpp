@@ -1,0 +1,206 @@
+// The keydash-stats binary as a player runs it: the command line's errors
+// (usage on standard error, status 2), no history yet, a history that
+// cannot be read, and colour and width on a terminal against a pipe.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/RecordFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string History = std::string(KEYDASH_SOURCE_DIR) + "/tests/stats/history";
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Everything a descriptor gives until its end.
+std::string Drain(int descriptor) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got > 0) text.append(buffer, size_t(got));
+    else if (got < 0 && errno == EINTR) continue;
+    else return text;
+  }
+}
+
+// The child's side: into `directory`, the environment, then the program.
+[[noreturn]] void ExecStats(const std::string& directory, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment) {
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  unsetenv("NO_COLOR");
+  unsetenv("COLUMNS");
+  for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+  std::vector<char*> argv{const_cast<char*>("keydash-stats")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(KEYDASH_STATS_BINARY, argv.data());
+  _exit(127);
+}
+
+int WaitStatus(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Standard output and error to pipes (not a terminal).
+ProgramRun RunPiped(const std::string& directory, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {}) {
+  ProgramRun run;
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]), close(err[0]), close(out[1]), close(err[1]);
+    ExecStats(directory, arguments, environment);
+  }
+  close(out[1]), close(err[1]);
+  run.out = Drain(out[0]);  // standard error is short: its pipe holds it meanwhile
+  run.err = Drain(err[0]);
+  close(out[0]), close(err[0]);
+  run.status = WaitStatus(child);
+  return run;
+}
+
+// Standard output on a pseudo-terminal `columns` wide.
+ProgramRun RunOnTerminal(const std::string& directory, const std::vector<std::string>& arguments, int columns,
+                         const std::vector<std::string>& environment = {}) {
+  ProgramRun run;
+  termios settings{};
+  cfmakeraw(&settings);
+  winsize size{40, static_cast<unsigned short>(columns), 0, 0};
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, &settings, &size);
+  if (child < 0) return run;
+  if (child == 0) ExecStats(directory, arguments, environment);
+  run.out = Drain(master);  // EIO once the program has ended
+  close(master);
+  run.status = WaitStatus(child);
+  return run;
+}
+
+struct UsageCase {
+  const char* title;
+  std::vector<std::string> arguments;
+  const char* said;  // in the first line of standard error
+};
+void PrintTo(const UsageCase& usage, std::ostream* os) { *os << usage.title; }
+
+class StatsUsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(StatsUsageTest, SaysWhatIsWrongAndTheUsageOnStandardErrorWithStatus2) {
+  ProgramRun run = RunPiped(History, GetParam().arguments);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "") << "nothing on standard output";
+  EXPECT_EQ(run.err.rfind("keydash-stats: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(GetParam().said), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\nusage: keydash-stats [--since DATE] [--last N] [--csv] [NAME]\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCommandLines, StatsUsageTest,
+    testing::Values(UsageCase{"UnknownOption", {"--colour"}, "unknown option '--colour'"},
+                    UsageCase{"UnknownShortOption", {"-x", "TARO"}, "unknown option '-x'"},
+                    UsageCase{"SinceWithoutDate", {"--since"}, "--since needs a value"},
+                    UsageCase{"SinceNotADate", {"--since", "yesterday"}, "--since needs a date"},
+                    UsageCase{"SinceNoSuchDay", {"--since=2026-02-29"}, "--since needs a date"},
+                    UsageCase{"LastZero", {"--last", "0"}, "--last needs a whole number from 1"},
+                    UsageCase{"LastNotANumber", {"--last", "ten"}, "--last needs a whole number from 1"},
+                    UsageCase{"TwoNames", {"TARO", "HANAKO"}, "more than one NAME"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.title); });
+
+TEST(StatsProgram, HelpGoesToStandardOutputWithStatus0) {
+  ProgramRun run = RunPiped(History, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: keydash-stats", 0), 0u);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(StatsProgram, WithoutAHistoryOneLineSaysHowOneComesAbout) {
+  TempDir dir;
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"TARO"}}) {
+    ProgramRun run = RunPiped(dir.path, arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "No history yet: keydash.log appears here after the first game of keydash played in this "
+              "directory.\n");
+    EXPECT_EQ(run.err, "");
+  }
+  // A history of a header only is no history either.
+  WriteWholeFile(dir.path + "/keydash.log",
+                 "started,name,hits,misses,score,miss_rate,ended,seconds,hits_per_second,hits_by_key,missed\n");
+  EXPECT_EQ(RunPiped(dir.path, {}).out.rfind("No history yet: ", 0), 0u);
+  EXPECT_EQ(access((dir.path + "/keydash.mem").c_str(), F_OK), -1) << "nothing written";
+}
+
+TEST(StatsProgram, AHistoryThatCannotBeReadIsAnErrorWithStatus1) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir.path + "/keydash.log").c_str(), 0755), 0);
+  ProgramRun run = RunPiped(dir.path, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "keydash-stats: cannot read keydash.log: Is a directory\n");
+}
+
+TEST(StatsProgram, AFifoForAHistoryIsAnErrorNotAHang) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path + "/keydash.log").c_str(), 0644), 0);
+  ProgramRun run = RunPiped(dir.path, {"TARO"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "keydash-stats: cannot read keydash.log: not a regular file\n");
+}
+
+TEST(StatsProgram, NoGameOfThatNameIsSaidInOneLine) {
+  ProgramRun run = RunPiped(History, {"nobody"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "No games of NOBODY in keydash.log.\n");
+  EXPECT_EQ(RunPiped(History, {"--since", "2027-01-01"}).out, "No games since 2027-01-01 in keydash.log.\n");
+}
+
+TEST(StatsProgram, PipedItIsPlainAndColumnsSetsTheWidth) {
+  ProgramRun plain = RunPiped(History, {"TARO"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, ReadWholeFile(History + "/expected/TARO.txt")) << "plain, 80 columns without COLUMNS";
+  ProgramRun narrow = RunPiped(History, {"TARO"}, {"COLUMNS=20"});
+  EXPECT_NE(narrow.out.find("the latest 11 of 24"), std::string::npos) << narrow.out;
+  EXPECT_EQ(narrow.out.find('\x1b'), std::string::npos);
+}
+
+TEST(StatsProgram, OnATerminalItIsColouredAndAsWideAsTheTerminal) {
+  ProgramRun coloured = RunOnTerminal(History, {"TARO", "--last", "20"}, 100, {"COLUMNS=20"});
+  EXPECT_EQ(coloured.status, 0);
+  EXPECT_NE(coloured.out.find("\x1b[93m"), std::string::npos) << "the best game's bar";
+  EXPECT_NE(coloured.out.find("\x1b[32m"), std::string::npos) << "the other bars";
+  EXPECT_NE(coloured.out.find("the latest 20 of 20"), std::string::npos) << "the terminal's width, not COLUMNS";
+
+  ProgramRun players = RunOnTerminal(History, {}, 100);
+  EXPECT_NE(players.out.find("\x1b[1;97mPlayer"), std::string::npos) << players.out;
+
+  for (const char* setting : {"NO_COLOR=1", "NO_COLOR=yes"}) {
+    ProgramRun plain = RunOnTerminal(History, {"TARO"}, 100, {setting});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_NE(plain.out.find("TARO  Wing Commander"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << setting;
+  }
+}
+
+}  // namespace
