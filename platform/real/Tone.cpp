@@ -2,8 +2,11 @@
 // gate (plain atomic stores, as quick as the port writes they stand for); a
 // writer thread, which plays the part of the timer chip running on its own,
 // opens the "default" ALSA playback stream and renders the square wave from
-// that state one period at a time.  Without an audio device the thread ends
-// and the game goes on silent; nothing the game waits for depends on it.
+// that state one period at a time.  Once the speaker has been off long
+// enough for the stream to hold nothing but silence, the writer stops the
+// stream and sleeps until the next switch-on, so that a silent game costs
+// nothing and the sound server may rest.  Without an audio device the thread
+// ends and the game goes on silent; nothing the game waits for depends on it.
 
 #include "platform/Tone.h"
 
@@ -14,6 +17,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -72,21 +76,38 @@ static void RestoreStandardError() {
   close(saved);
 }
 
-// Open the default playback stream, S16_LE mono 48000 Hz; null when there is
-// no audio device.  The period the device chose comes back in `frames`.
-static snd_pcm_t* OpenDevice(int& frames) {
+// The open playback stream and the sizes the device chose.
+struct Stream {
+  snd_pcm_t* pcm = nullptr;
+  int frames = 0;       // one render: the device's period (at most MaxPeriodFrames)
+  int leadFrames = 0;   // silence ahead of the first period after a start (below)
+  int bufferFrames = 0; // what the device holds when full
+};
+
+// Open the default playback stream, S16_LE mono 48000 Hz; false when there
+// is no audio device.  The stream starts by itself once its buffer is full
+// (snd_pcm_set_params sets the start threshold so), and from then on every
+// period written waits about a buffer's length before it is heard.  A stream
+// started afresh gets the same wait: the first period of the tone goes in
+// behind a buffer less one period of silence, which starts the stream at
+// once, so every edge keeps its distance to the next and no note is
+// stretched or shortened by the start.
+static bool OpenDevice(Stream& stream) {
   snd_lib_error_set_handler(QuietAlsaError);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
   snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
   if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                          ToneSampleRate, 1, LatencyMicros) < 0 ||
       snd_pcm_get_params(pcm, &bufferSize, &periodSize) < 0 || periodSize == 0) {
     snd_pcm_close(pcm);
-    return nullptr;
+    return false;
   }
-  frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
-  return pcm;
+  stream.pcm = pcm;
+  stream.frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
+  stream.leadFrames = int(bufferSize / periodSize - 1) * int(periodSize);
+  stream.bufferFrames = int(bufferSize);
+  return true;
 }
 
 // Write one rendered period, waiting for room; false when the stream has
@@ -107,23 +128,67 @@ static bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
   return true;
 }
 
+// Write `frames` frames of silence.
+static bool WriteSilence(snd_pcm_t* pcm, int frames, int periodFrames) {
+  int16_t zeros[MaxPeriodFrames] = {};
+  for (int done = 0; done < frames; done += periodFrames) {
+    if (!WritePeriod(pcm, zeros, std::min(periodFrames, frames - done))) return false;
+  }
+  return true;
+}
+
+// Sleep until the gate goes on (the gate-on count moves past `seen`) or
+// ToneStop, which moves the count on too.
+static void SleepUntilSwitchOn(uint32_t seen) {
+  GateOnEvents.wait(seen);
+}
+
 // The writer thread: open the device, then render and write period after
-// period from the current state until ToneStop.
+// period from the current state until ToneStop.  A stream that holds only
+// silence is stopped (nothing audible is lost by dropping it) and the writer
+// sleeps; the next switch-on renders its first period at once and starts the
+// stream with it.
 static void* WriterMain(void*) {
+  ToneRenderState state;
+  state.gateOnEventsSeen = GateOnEvents.load();  // earlier counts are no switch-on of this run
   SilenceStandardError();
-  int frames = 0;
-  snd_pcm_t* pcm = OpenDevice(frames);
+  Stream stream;
+  bool opened = OpenDevice(stream);
   RestoreStandardError();
-  if (pcm == nullptr) {
+  if (!opened) {
     snd_config_update_free_global();
     return nullptr;
   }
-  ToneRenderState state;
+  snd_pcm_t* pcm = stream.pcm;
   int16_t samples[MaxPeriodFrames];
+  bool running = false;   // frames have been written since the stream was prepared
+  int silentFrames = 0;   // silence written since the last sound
   while (!StopRequested.load()) {
+    if (!running && !Gate.load() && GateOnEvents.load() == state.gateOnEventsSeen) {
+      SleepUntilSwitchOn(state.gateOnEventsSeen);
+      continue;
+    }
+    bool gate = Gate.load();
     uint32_t gateOns = GateOnEvents.load();
-    RenderSquareWave(state, Divisor.load(), Gate.load(), gateOns, GateOnDivisor.load(), samples, frames);
-    if (!WritePeriod(pcm, samples, frames)) break;
+    RenderSquareWave(state, Divisor.load(), gate, gateOns, GateOnDivisor.load(), samples, stream.frames);
+    bool starting = !running;
+    if (starting && !WriteSilence(pcm, stream.leadFrames, stream.frames)) break;
+    if (!WritePeriod(pcm, samples, stream.frames)) break;
+    if (starting) {
+      running = true;
+      silentFrames = 0;
+      // Started by the write already, unless the render is shorter than the
+      // device's period.
+      if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
+    }
+    bool silent = !gate && std::all_of(samples, samples + stream.frames, [](int16_t s) { return s == 0; });
+    silentFrames = silent ? silentFrames + stream.frames : 0;
+    if (silentFrames >= stream.bufferFrames) {
+      // Everything the device still holds is silence: stop it and wait.
+      snd_pcm_drop(pcm);
+      if (snd_pcm_prepare(pcm) < 0) break;
+      running = false;
+    }
   }
   snd_pcm_drop(pcm);
   snd_pcm_close(pcm);
@@ -151,6 +216,8 @@ void ToneStop() {
   if (WriterStarted) {
     WriterStarted = false;
     StopRequested.store(true);
+    GateOnEvents.fetch_add(1);  // wakes a sleeping writer, which sees the stop first
+    GateOnEvents.notify_all();
     timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);
     deadline.tv_nsec += StopPatienceMillis * 1000000L;
@@ -167,11 +234,16 @@ void ToneSetDivisor(uint16_t divisor) {
 }
 
 // The speaker gate; every switch-on is counted, so that one switched off
-// again before the writer looked is still heard as a click.
+// again before the writer looked is still heard as a click, and the count
+// wakes a writer asleep in silence.  The gate is set before the count moves,
+// so a writer woken by it renders the tone, not a lone click.
 void ToneSetGate(bool on) {
   if (on && !Gate.load()) {
     GateOnDivisor.store(Divisor.load());
+    Gate.store(true);
     GateOnEvents.fetch_add(1);
+    GateOnEvents.notify_one();
+    return;
   }
   Gate.store(on);
 }
