@@ -2,7 +2,8 @@
 // device pointed at a file (a FIFO that this test reads, so the output is
 // paced by the reader) or at a card that does not exist.  The square wave
 // must come out at its pitch, and nothing but the probe's own lines may
-// reach standard error.
+// reach standard error.  In silence the stream must stop (nothing more is
+// written), and a switch-on must reach the device at once.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,171 @@ TEST(ToneBridge, WithoutADeviceTheProbeRunsSilentlyAndQuietly) {
   ProbeRun run = RunProbe("pcm.!default { type hw card \"nosuch\" }\n", "", 0);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardError, "started\nstopped\n");
+}
+
+// What reached the device, read by read, with the CLOCK_MONOTONIC time of
+// each read.
+struct TimedRead {
+  long long at;   // nanoseconds
+  size_t offset;  // samples before this read
+  std::vector<int16_t> samples;
+};
+
+long long MonotonicNanos() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Runs the tone probe's score between silences with the default device
+// writing into the FIFO `fifo`; every read of the FIFO is kept with its time
+// (at most `keep` samples of each), and the probe's standard error.
+struct ScoreRun {
+  std::vector<TimedRead> reads;
+  std::string standardError;
+  int exitCode = -1;
+};
+
+ScoreRun RunScore(const std::string& alsaConfig, const std::string& fifo, size_t keep) {
+  ScoreRun run;
+  std::ofstream("asound.conf") << alsaConfig;
+  int audio = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  int input[2], error[2];
+  if (audio < 0 || pipe(input) != 0 || pipe(error) != 0) return run;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], 0);
+    dup2(error[1], 2);
+    close(input[1]);
+    close(error[0]);
+    setenv("ALSA_CONFIG_PATH", "asound.conf", 1);
+    execl(KEYDASH_PROBE_DIR "/tone_probe", "tone_probe", "2712", "silences", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(error[1]);
+  size_t total = 0;
+  long long quietSince = 0;  // when the score's last line (the click) was seen
+  for (long long start = MonotonicNanos(); MonotonicNanos() - start < 10000000000LL;) {
+    pollfd p[2] = {{audio, POLLIN, 0}, {error[0], POLLIN, 0}};
+    poll(p, 2, 1);
+    long long now = MonotonicNanos();
+    static char buffer[1 << 16];
+    if (p[0].revents & POLLIN) {
+      ssize_t got = read(audio, buffer, sizeof buffer);
+      if (got > 0) {
+        TimedRead r{now, total, {}};
+        size_t n = size_t(got) / 2;
+        for (size_t i = 0; i < n && i < keep; ++i) {
+          r.samples.push_back(int16_t(uint8_t(buffer[2 * i]) | uint8_t(buffer[2 * i + 1]) << 8));
+        }
+        total += n;
+        run.reads.push_back(std::move(r));
+      }
+    }
+    if (p[1].revents & (POLLIN | POLLHUP)) {
+      ssize_t got = read(error[0], buffer, sizeof buffer);
+      if (got > 0) run.standardError.append(buffer, size_t(got));
+    }
+    if (quietSince == 0 && run.standardError.find("click") != std::string::npos) quietSince = now;
+    if (quietSince != 0 && now - quietSince > 400000000LL) break;
+  }
+  close(input[1]);
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 10000) kill(child, SIGKILL);
+    std::string discarded;
+    ReadSome(audio, discarded, 0, 0);  // keeps the writer from blocking
+    ReadSome(error[0], run.standardError, 4096, 1);
+  }
+  close(error[0]);
+  close(audio);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+// The time the probe reported for a switching ("on", "off", "click"), 0 if none.
+long long SwitchTime(const std::string& standardError, const std::string& what) {
+  std::istringstream lines(standardError);
+  std::string word;
+  long long at = 0;
+  while (lines >> word) {
+    if (word == what && lines >> at) return at;
+  }
+  return 0;
+}
+
+// The first read at or after `from` that holds a sample other than 0.
+const TimedRead* FirstSound(const std::vector<TimedRead>& reads, long long from) {
+  for (const TimedRead& r : reads) {
+    if (r.at < from) continue;
+    for (int16_t s : r.samples) {
+      if (s != 0) return &r;
+    }
+  }
+  return nullptr;
+}
+
+// Samples that reached the device in the reads between two times.
+size_t SamplesBetween(const std::vector<TimedRead>& reads, long long from, long long to) {
+  size_t n = 0;
+  for (size_t i = 0; i < reads.size(); ++i) {
+    if (reads[i].at < from || reads[i].at >= to) continue;
+    size_t next = i + 1 < reads.size() ? reads[i + 1].offset : reads[i].offset + reads[i].samples.size();
+    n += next - reads[i].offset;
+  }
+  return n;
+}
+
+TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo("out.raw", 0600), 0);
+  // Not paced: a writer that kept writing silence would fill the FIFO as
+  // fast as this test reads it.
+  std::string config = "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
+                       "  file \"" + dir.path + "/out.raw\"\n  format \"raw\"\n}\n";
+  ScoreRun run = RunScore(config, "out.raw", ToneSampleRate);
+  EXPECT_EQ(run.exitCode, 0);
+  long long on = SwitchTime(run.standardError, "on");
+  long long off = SwitchTime(run.standardError, "off");
+  long long click = SwitchTime(run.standardError, "click");
+  ASSERT_TRUE(on != 0 && off != 0 && click != 0) << run.standardError;
+  constexpr long long Millis = 1000000;
+
+  EXPECT_EQ(SamplesBetween(run.reads, 0, on), 0u) << "nothing is written before the first switch-on";
+
+  const TimedRead* tone = FirstSound(run.reads, on);
+  ASSERT_NE(tone, nullptr) << "the tone never reached the device";
+  EXPECT_LE(tone->at - on, 10 * Millis) << "the tone reached the device late";
+  // The tone's wave from its first sample on, through the reads after it.
+  std::vector<int16_t> wave;
+  for (const TimedRead* r = tone; r != run.reads.data() + run.reads.size(); ++r) {
+    wave.insert(wave.end(), r->samples.begin(), r->samples.end());
+  }
+  wave.erase(wave.begin(), std::find_if(wave.begin(), wave.end(), [](int16_t s) { return s != 0; }));
+  // It ends where the silence begins (a sample at an edge may round to 0).
+  std::vector<int16_t> silence(8, 0);
+  wave.erase(std::search(wave.begin(), wave.end(), silence.begin(), silence.end()), wave.end());
+  ASSERT_GT(wave.size(), size_t(ToneSampleRate / 100)) << "less than 10 ms of the tone in one piece";
+  EXPECT_NEAR(MeasuredHz(wave), 440.0, 1.0);
+
+  // Once the tone is over, the stream runs out and stops: nothing at all
+  // reaches the device in the long silence after it.
+  EXPECT_EQ(SamplesBetween(run.reads, off + 100 * Millis, click), 0u) << "the stream kept running in silence";
+
+  // A click (on and off at once) after the silence is heard, for about 1 ms.
+  const TimedRead* heard = FirstSound(run.reads, click);
+  ASSERT_NE(heard, nullptr) << "the click was lost";
+  EXPECT_LE(heard->at - click, 10 * Millis);
+  int sounding = 0;
+  for (const TimedRead& r : run.reads) {
+    if (r.at < click) continue;
+    for (int16_t s : r.samples) sounding += s != 0;
+  }
+  EXPECT_GE(sounding, ToneClickSamples - 4);
+  EXPECT_LE(sounding, ToneClickSamples);
+  EXPECT_EQ(SamplesBetween(run.reads, click + 100 * Millis, MonotonicNanos()), 0u)
+      << "the stream kept running after the click";
 }
 
 }  // namespace

@@ -4,24 +4,61 @@
 // "stopped".  The tone bridge's end-to-end test points ALSA at a file or at
 // no device and checks what comes out and that nothing else reaches fd 2.
 //
-//   tone_probe DIVISOR
+// With "silences", the probe starts with the speaker off and plays a short
+// score between long silences instead, writing each switching with its
+// CLOCK_MONOTONIC time in nanoseconds ("on T", "off T", "click T"), so that
+// the test can tell when each part should reach the device:
+//   0.5 s off, a tone of 50 ms, 0.5 s off, a click (on and off at once),
+//   0.5 s off.
+//
+//   tone_probe DIVISOR [silences]
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Tone.h"
 
+static long long MonotonicNanos() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Switch the gate and report the moment.
+static void Switch(const char* what, bool on) {
+  long long at = MonotonicNanos();
+  ToneSetGate(on);
+  std::fprintf(stderr, "%s %lld\n", what, at);
+}
+
+static void PlayScoreBetweenSilences() {
+  usleep(500000);
+  Switch("on", true);
+  usleep(50000);
+  Switch("off", false);
+  usleep(500000);
+  long long at = MonotonicNanos();
+  ToneSetGate(true);
+  ToneSetGate(false);
+  std::fprintf(stderr, "click %lld\n", at);
+  usleep(500000);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tone_probe DIVISOR\n");
+  bool silences = argc == 3 && std::strcmp(argv[2], "silences") == 0;
+  if (argc != 2 && !silences) {
+    std::fprintf(stderr, "usage: tone_probe DIVISOR [silences]\n");
     return 2;
   }
   ToneSetDivisor(static_cast<uint16_t>(std::atoi(argv[1])));
-  ToneSetGate(true);
+  ToneSetGate(!silences);
   ToneStart();
   std::fprintf(stderr, "started\n");
+  if (silences) PlayScoreBetweenSilences();
   char buffer[64];
   while (read(0, buffer, sizeof buffer) > 0) {
   }
