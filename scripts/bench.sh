@@ -7,7 +7,10 @@
 #   scripts/bench.sh [pty_bench options, e.g. --window 20 --runs 20]
 #
 # The build directory is build/ (as for scripts/play.sh); set
-# KEYDASH_BUILD_DIR to use another.  Takes about three minutes.
+# KEYDASH_BUILD_DIR to use another.  Takes about three minutes.  With
+# KEYDASH_SOUND_CAPTURE=FILE.wav, everything the game plays into the dummy
+# device is recorded there (jack_rec, in real time, silences included), for
+# bench/sound_tones.py to list or compare.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KEYDASH_BUILD_DIR:-$root/build}
@@ -28,24 +31,32 @@ sound_packages=(jackd2 libasound2-plugins alsa-utils)
 
 sound_home=$(mktemp -d /tmp/keydash-bench-sound-XXXXXX)
 jack_pid=""
+recorder_pid=""
 cleanup() {
+  # jack_rec writes out what it holds on SIGINT.
+  if [ -n "$recorder_pid" ]; then kill -INT "$recorder_pid" 2>/dev/null || true; wait "$recorder_pid" 2>/dev/null || true; fi
   if [ -n "$jack_pid" ]; then kill "$jack_pid" 2>/dev/null || true; wait "$jack_pid" 2>/dev/null || true; fi
   rm -rf "$sound_home"
 }
 trap cleanup EXIT
 
-sound_args=()
-server="keydash-bench-$$"
-if command -v jackd >/dev/null 2>&1; then
-  cat >"$sound_home/.asoundrc" <<'EOF'
+# The ALSA default device of the sound runs: a plug into the JACK port $1.
+write_asoundrc() {
+  cat >"$sound_home/.asoundrc" <<EOF
 pcm.!default {
   type plug
   slave.pcm {
     type jack
-    playback_ports { 0 system:playback_1 }
+    playback_ports { 0 $1 }
   }
 }
 EOF
+}
+
+sound_args=()
+server="keydash-bench-$$"
+if command -v jackd >/dev/null 2>&1; then
+  write_asoundrc system:playback_1
   jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$sound_home/jackd.log" 2>&1 &
   jack_pid=$!
   # Ready once a client can play into it.
@@ -60,6 +71,18 @@ EOF
 fi
 if [ ${#sound_args[@]} -eq 0 ]; then
   echo "bench.sh: no JACK dummy device; the runs with sound use this machine's audio only" >&2
+elif [ -n "${KEYDASH_SOUND_CAPTURE:-}" ]; then
+  # The recorder's input takes the game's output in place of the dummy
+  # playback port (its own source, the dummy capture port, is silent).
+  JACK_DEFAULT_SERVER=$server jack_rec -f "$KEYDASH_SOUND_CAPTURE" -d 36000 system:capture_1 \
+    >"$sound_home/jack_rec.log" 2>&1 &
+  recorder_pid=$!
+  for _ in $(seq 50); do
+    JACK_DEFAULT_SERVER=$server jack_lsp jackrec:input1 2>/dev/null | grep -q jackrec && break
+    sleep 0.1
+  done
+  write_asoundrc jackrec:input1
+  echo "bench.sh: recording the sound runs into $KEYDASH_SOUND_CAPTURE" >&2
 fi
 
 "$build/bench/pty_bench" --keydash "$build/keydash" "${sound_args[@]}" "$@"
