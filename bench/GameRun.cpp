@@ -186,13 +186,16 @@ bool PlayGameOne(PtyChild& game, PtyChild& floor, PtyChild* ticker, double windo
   }
 
   int64_t stop = start + TypingEndsNs;
-  int misses = 0;
+  int misses = 0, keys = 0;
+  Snapshot typingStart = Take(game, floor);
   for (int k = 0; NowNs() < stop && !game.closed; ++k) {
     SyncToFrame(game);
     SyncToFrame(game);
     bool miss = misses < MaxMisses && k % MissEvery == MissEvery / 2;
     if (!PlayKey(game, floor, miss, k % 2 == 0, r.fast, r.floorFastUs, misses)) break;
+    ++keys;
   }
+  r.typingWithMisses = Between(typingStart, Take(game, floor), keys);
   if (ReadUntilScreen(game, AsksTryAgain, start + 80 * Second - NowNs()) < 0) {
     r.failure = "game one did not end with \"Try again? (Y/N)\"";
     return false;

@@ -34,6 +34,7 @@ struct GameResults {
   std::vector<double> floorFastUs, floorPacedUs;
   CpuWindow idle, typing;
   CpuWindow idleTickFloor;                // the tick loop, in the same window as `idle`
+  CpuWindow typingWithMisses;             // game one's typing: a key every second frame, one in 15 a miss
   int64_t peakKiB = -1;                   // VmHWM just before the last key
   int64_t maxRssKiB = -1;                 // ru_maxrss after the end
   int exitCode = -1;

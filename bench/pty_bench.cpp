@@ -407,6 +407,7 @@ int main(int argc, char** argv) {
     cpu.emplace_back("game of `keydash -s benchy` running, no keys", game.idle);
     cpu.emplace_back("floor beside it: the tick loop in the same window", game.idleTickFloor);
     cpu.emplace_back("game, typing at 8 keys a second", game.typing);
+    cpu.emplace_back("game, a key every second frame, one in 15 a miss", game.typingWithMisses);
   }
   GameResults soundGame;
   if (o.soundGame && !o.soundEnv.empty()) {
@@ -415,6 +416,7 @@ int main(int argc, char** argv) {
     if (soundGame.played) {
       cpu.emplace_back("game of `keydash soundy` (dummy device), no keys", soundGame.idle);
       cpu.emplace_back("the same, typing at 8 keys a second", soundGame.typing);
+      cpu.emplace_back("the same, a key every second frame, one in 15 a miss", soundGame.typingWithMisses);
     }
   }
 
