@@ -183,8 +183,10 @@ static void* WriterMain(void*) {
     }
     bool silent = !gate && std::all_of(samples, samples + stream.frames, [](int16_t s) { return s == 0; });
     silentFrames = silent ? silentFrames + stream.frames : 0;
-    if (silentFrames >= stream.bufferFrames) {
-      // Everything the device still holds is silence: stop it and wait.
+    if (silentFrames >= 2 * stream.bufferFrames) {
+      // The device holds nothing but silence, and has played a buffer of
+      // it: stop it and wait.  (A stopped JACK client keeps repeating the
+      // last period it played, so that period must be silent too.)
       snd_pcm_drop(pcm);
       if (snd_pcm_prepare(pcm) < 0) break;
       running = false;
