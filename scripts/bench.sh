@@ -73,7 +73,8 @@ if [ ${#sound_args[@]} -eq 0 ]; then
   echo "bench.sh: no JACK dummy device; the runs with sound use this machine's audio only" >&2
 elif [ -n "${KEYDASH_SOUND_CAPTURE:-}" ]; then
   # The recorder's input takes the game's output in place of the dummy
-  # playback port (its own source, the dummy capture port, is silent).
+  # playback port.  jack_rec wants a port to record from: it gets the
+  # dummy capture port, disconnected again once its input is there.
   JACK_DEFAULT_SERVER=$server jack_rec -f "$KEYDASH_SOUND_CAPTURE" -d 36000 system:capture_1 \
     >"$sound_home/jack_rec.log" 2>&1 &
   recorder_pid=$!
@@ -81,6 +82,7 @@ elif [ -n "${KEYDASH_SOUND_CAPTURE:-}" ]; then
     JACK_DEFAULT_SERVER=$server jack_lsp jackrec:input1 2>/dev/null | grep -q jackrec && break
     sleep 0.1
   done
+  JACK_DEFAULT_SERVER=$server jack_disconnect system:capture_1 jackrec:input1 || true
   write_asoundrc jackrec:input1
   echo "bench.sh: recording the sound runs into $KEYDASH_SOUND_CAPTURE" >&2
 fi
