@@ -8,7 +8,10 @@ A capture is a 16-bit mono WAV as jack_rec writes it (scripts/bench.sh with
 KEYDASH_SOUND_CAPTURE); one cut short by a kill, with a zero data length in
 its header, is read to its end.  A tone is a stretch of one pitch: it ends
 at a silence of 1 ms or more, or where the spacing of the rising edges
-changes by more than 3 % (the warbles change pitch with no gap).
+changes by more than 3 % (the warbles change pitch with no gap).  The odd
+edge where the wave restarts or changes pitch belongs to the tone after it,
+and a restart within one pitch (two equal notes with no silence between
+them) does not split the tone: both would sound the same.
 """
 
 import statistics
@@ -76,8 +79,18 @@ def tones_in_run(samples, first, end, rate):
             begin, spacings = cut, []
         spacings.append(spacing)
     tones.append((begin, end, spacings))
-    return [(b / rate, (e - b) * 1000 / rate, rate / statistics.median(sp) if sp else 0.0)
-            for b, e, sp in tones]
+    pieces = [[b / rate, (e - b) * 1000 / rate, rate / statistics.median(sp) if sp else 0.0, len(sp)]
+              for b, e, sp in tones]
+    merged = []
+    for piece in pieces:
+        if merged and merged[-1][3] <= 1:  # a lone edge spacing: the transition joins the tone after it
+            piece = [merged[-1][0], merged[-1][1] + piece[1], piece[2], piece[3]]
+            merged.pop()
+        if merged and abs(merged[-1][2] - piece[2]) <= PITCH_STEP * piece[2]:
+            merged[-1][1] += piece[1]  # the same pitch again, without a gap
+            continue
+        merged.append(piece)
+    return [tuple(t[:3]) for t in merged]
 
 
 def tones_of(path):
