@@ -79,19 +79,16 @@ static void RestoreStandardError() {
 // The open playback stream and the sizes the device chose.
 struct Stream {
   snd_pcm_t* pcm = nullptr;
-  int frames = 0;       // one render: the device's period (at most MaxPeriodFrames)
-  int leadFrames = 0;   // silence ahead of the first period after a start (below)
-  int bufferFrames = 0; // what the device holds when full
+  int frames = 0;        // one render: the device's period (at most MaxPeriodFrames)
+  int startFrames = 0;   // what starts the stream: its whole buffer in periods
+  int bufferFrames = 0;  // what the device holds when full
 };
 
 // Open the default playback stream, S16_LE mono 48000 Hz; false when there
 // is no audio device.  The stream starts by itself once its buffer is full
-// (snd_pcm_set_params sets the start threshold so), and from then on every
-// period written waits about a buffer's length before it is heard.  A stream
-// started afresh gets the same wait: the first period of the tone goes in
-// behind a buffer less one period of silence, which starts the stream at
-// once, so every edge keeps its distance to the next and no note is
-// stretched or shortened by the start.
+// (snd_pcm_set_params sets the start threshold so), and from then on the
+// writer renders a period whenever there is room for one, so that every
+// switching waits about a buffer before it is heard.
 static bool OpenDevice(Stream& stream) {
   snd_lib_error_set_handler(QuietAlsaError);
   snd_pcm_t* pcm = nullptr;
@@ -105,7 +102,7 @@ static bool OpenDevice(Stream& stream) {
   }
   stream.pcm = pcm;
   stream.frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
-  stream.leadFrames = int(bufferSize / periodSize - 1) * int(periodSize);
+  stream.startFrames = int(bufferSize / periodSize) * int(periodSize);
   stream.bufferFrames = int(bufferSize);
   return true;
 }
@@ -146,8 +143,10 @@ static void SleepUntilSwitchOn(uint32_t seen) {
 // The writer thread: open the device, then render and write period after
 // period from the current state until ToneStop.  A stream that holds only
 // silence is stopped (nothing audible is lost by dropping it) and the writer
-// sleeps; the next switch-on renders its first period at once and starts the
-// stream with it.
+// sleeps.  A switch-on fills the stopped stream with silence, which starts
+// it at once, and the tone goes in at the first room, as it would on a
+// stream that never stopped: a started stream waits as long as a running
+// one before it sounds, so the first note of a sound is not stretched.
 static void* WriterMain(void*) {
   ToneRenderState state;
   state.gateOnEventsSeen = GateOnEvents.load();  // earlier counts are no switch-on of this run
@@ -168,19 +167,16 @@ static void* WriterMain(void*) {
       SleepUntilSwitchOn(state.gateOnEventsSeen);
       continue;
     }
+    if (!running) {
+      if (!WriteSilence(pcm, stream.startFrames, stream.frames)) break;
+      if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);  // a render shorter than a period
+      running = true;
+      silentFrames = 0;
+    }
     bool gate = Gate.load();
     uint32_t gateOns = GateOnEvents.load();
     RenderSquareWave(state, Divisor.load(), gate, gateOns, GateOnDivisor.load(), samples, stream.frames);
-    bool starting = !running;
-    if (starting && !WriteSilence(pcm, stream.leadFrames, stream.frames)) break;
     if (!WritePeriod(pcm, samples, stream.frames)) break;
-    if (starting) {
-      running = true;
-      silentFrames = 0;
-      // Started by the write already, unless the render is shorter than the
-      // device's period.
-      if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
-    }
     bool silent = !gate && std::all_of(samples, samples + stream.frames, [](int16_t s) { return s == 0; });
     silentFrames = silent ? silentFrames + stream.frames : 0;
     if (silentFrames >= 2 * stream.bufferFrames) {
