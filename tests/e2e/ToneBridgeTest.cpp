@@ -279,7 +279,11 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
   // reaches the device in the long silence after it.
   EXPECT_EQ(SamplesBetween(run.reads, off + 100 * Millis, click), 0u) << "the stream kept running in silence";
 
-  // A click (on and off at once) after the silence is heard, for about 1 ms.
+  // A click (on and off at once) after the silence is still heard, for at
+  // least about 1 ms.  (On and off are two stores: a writer that looks
+  // between them sounds whole periods, and without pacing it writes them as
+  // fast as they are read, so only the least is certain here; the renderer's
+  // own tests pin the click's length.)
   const TimedRead* heard = FirstSound(run.reads, click);
   ASSERT_NE(heard, nullptr) << "the click was lost";
   EXPECT_LE(heard->at - click, 10 * Millis);
@@ -289,7 +293,6 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
     for (int16_t s : r.samples) sounding += s != 0;
   }
   EXPECT_GE(sounding, ToneClickSamples - 4);
-  EXPECT_LE(sounding, ToneClickSamples);
   EXPECT_EQ(SamplesBetween(run.reads, click + 100 * Millis, MonotonicNanos()), 0u)
       << "the stream kept running after the click";
 }
