@@ -14,6 +14,7 @@ and a restart within one pitch (two equal notes with no silence between
 them) does not split the tone: both would sound the same.
 """
 
+import difflib
 import statistics
 import struct
 import sys
@@ -112,34 +113,40 @@ def show(path):
         previous_end = start + length / 1000
 
 
+def rests(tones):
+    """The silence before each tone, ms (None for the first)."""
+    return [None] + [(b[0] - a[0]) * 1000 - a[1] for a, b in zip(tones, tones[1:])]
+
+
 def compare(before_path, after_path):
+    """Pair the tones of two captures by pitch, in order (a tone that one
+    capture has and the other lacks, such as a warble's first half cut to
+    nothing by the tick it began on, is listed apart), then compare the
+    lengths of the pairs and the rests under 1 s before them."""
     before, after = tones_of(before_path), tones_of(after_path)
-    print(f"tones: {len(before)} before, {len(after)} after")
-    same_pitches = len(before) == len(after) and all(
-        abs(a[2] - b[2]) <= 0.01 * max(b[2], 1) for a, b in zip(after, before))
-    print(f"same pitches in the same order: {'yes' if same_pitches else 'NO'}")
-    lengths = [abs(a[1] - b[1]) for a, b in zip(after, before)]
-    gaps = []
-    for i in range(1, min(len(before), len(after))):
-        gap_b = (before[i][0] - before[i - 1][0]) * 1000 - before[i - 1][1]
-        gap_a = (after[i][0] - after[i - 1][0]) * 1000 - after[i - 1][1]
-        if gap_b < 1000 and gap_a < 1000:  # a rest within one sound, not the time between two
-            gaps.append(abs(gap_a - gap_b))
-    if lengths:
-        print(f"length difference, ms: median {statistics.median(lengths):.1f}, max {max(lengths):.1f}")
-    if gaps:
-        print(f"rest difference (rests under 1 s), ms: median {statistics.median(gaps):.1f}, max {max(gaps):.1f}")
-    print("| # | Hz before | Hz after | ms before | ms after | rest before | rest after |\n|---|---|---|---|---|---|---|")
-    for i in range(max(len(before), len(after))):
-        b = before[i] if i < len(before) else None
-        a = after[i] if i < len(after) else None
-        def rest(t, k):
-            return "" if k == 0 or t is None else f"{(t[k][0] - t[k - 1][0]) * 1000 - t[k - 1][1]:.1f}"
-        print(f"| {i + 1} | {b[2]:.1f} | " if b else f"| {i + 1} | - | ", end="")
-        print(f"{a[2]:.1f} | " if a else "- | ", end="")
-        print(f"{b[1]:.1f} | " if b else "- | ", end="")
-        print(f"{a[1]:.1f} | " if a else "- | ", end="")
-        print(f"{rest(before, i) if b else '-'} | {rest(after, i) if a else '-'} |")
+    key = lambda tones: [round(t[2] / 5) for t in tones]  # pitch to within about 0.5 %
+    matcher = difflib.SequenceMatcher(a=key(before), b=key(after), autojunk=False)
+    rest_b, rest_a = rests(before), rests(after)
+    pairs = [(i, j) for block in matcher.get_matching_blocks()
+             for i, j in zip(range(block.a, block.a + block.size), range(block.b, block.b + block.size))]
+    print(f"tones: {len(before)} before, {len(after)} after, {len(pairs)} paired by pitch in order")
+    for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+        if tag != "equal":
+            print(f"- unpaired: before #{i1 + 1}..{i2} {[(round(t[2]), round(t[1], 1)) for t in before[i1:i2]]}, "
+                  f"after #{j1 + 1}..{j2} {[(round(t[2]), round(t[1], 1)) for t in after[j1:j2]]}")
+    lengths = [after[j][1] - before[i][1] for i, j in pairs]
+    gaps = [rest_a[j] - rest_b[i] for i, j in pairs
+            if rest_b[i] is not None and rest_a[j] is not None and rest_b[i] < 1000 and rest_a[j] < 1000]
+    for name, values in (("length", lengths), ("rest under 1 s", gaps)):
+        if values:
+            print(f"{name}, after minus before, ms: mean {statistics.mean(values):+.1f}, "
+                  f"median {statistics.median(values):+.1f}, min {min(values):+.1f}, max {max(values):+.1f} "
+                  f"({len(values)} pairs)")
+    print("\n| # before | # after | Hz | ms before | ms after | rest before | rest after |\n|---|---|---|---|---|---|---|")
+    for i, j in pairs:
+        fmt = lambda r: "" if r is None else f"{r:.1f}"
+        print(f"| {i + 1} | {j + 1} | {after[j][2]:.1f} | {before[i][1]:.1f} | {after[j][1]:.1f} | "
+              f"{fmt(rest_b[i])} | {fmt(rest_a[j])} |")
 
 
 if __name__ == "__main__":
