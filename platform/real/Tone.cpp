@@ -145,8 +145,9 @@ static void SleepUntilSwitchOn(uint32_t seen) {
 // silence is stopped (nothing audible is lost by dropping it) and the writer
 // sleeps.  A switch-on fills the stopped stream with silence, which starts
 // it at once, and the tone goes in at the first room, as it would on a
-// stream that never stopped: a started stream waits as long as a running
-// one before it sounds, so the first note of a sound is not stretched.
+// stream that never stopped: its first note waits about as long as every
+// later switching before it is heard, so it keeps its length (to within a
+// period).
 static void* WriterMain(void*) {
   ToneRenderState state;
   state.gateOnEventsSeen = GateOnEvents.load();  // earlier counts are no switch-on of this run
@@ -169,7 +170,9 @@ static void* WriterMain(void*) {
     }
     if (!running) {
       if (!WriteSilence(pcm, stream.startFrames, stream.frames)) break;
-      if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);  // a render shorter than a period
+      // The silence starts the stream, unless a render is shorter than the
+      // device's period.
+      if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
       running = true;
       silentFrames = 0;
     }
