@@ -1,11 +1,12 @@
 #include "app/PlayFlow.h"
 
-#include "app/Exit.h"
 #include "app/Options.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "console/TitleScreen.h"
 #include "game/GameLoop.h"
+#include "platform/Exit.h"
+#include "platform/Video.h"
 #include "records/Dump.h"
 #include "records/MemberFile.h"
 #include "records/Ranking.h"

@@ -1,68 +1,20 @@
 // Start-up: seed, options and name arguments, the switch to the 80x25
 // screen, then the play flow.
 
+#include "app/StartUp.h"
+
 #include "app/Options.h"
 #include "app/PlayFlow.h"
 #include "console/TextScreen.h"
 #include "console/TitleScreen.h"
-#include "game/WordTable.h"
+#include "game/GameLoop.h"
+#include "game/RandomWord.h"
 #include "platform/Clock.h"
-#include "platform/Cp437.h"
 #include "platform/Process.h"
 #include "platform/Tone.h"
 #include "platform/Video.h"
 
-bool SoundOn = false;
-bool MonoDisplay = false;
-uint8_t SavedVideoMode = 0;
-int16_t NameArgCount = 0;
-String255 TypedName;
-
-// Only the second character of an option counts: -silent and /S both mean
-// silence.  Anything else, a lone "-" included, asks for the help text.
-static bool ReadOption(const String16& argument) {
-  uint8_t letter = argument.length >= 2 ? argument.At(2) : 0;
-  if (letter == 's' || letter == 'S') {
-    SoundOn = false;
-  } else if (letter == 'm' || letter == 'M') {
-    MonoDisplay = true;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// An argument in the game's characters, converted from the terminal's
-// character set as typed keys are: characters without a code and control
-// codes dropped, then cut to 16 characters (never inside one).
-static String16 ArgumentText(std::string_view bytes) {
-  String16 text;
-  for (size_t at = 0; at < bytes.size() && text.length < text.chars.size();) {
-    uint8_t code = Cp437FromUtf8(bytes, at);
-    if (Cp437IsText(code)) text.Append(code);
-  }
-  return text;
-}
-
-CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
-  SoundOn = true;
-  MonoDisplay = false;
-  NameArgCount = 0;
-  TypedName.length = 0;
-  for (int i = 1; i < argc; ++i) {
-    String16 argument = ArgumentText(argv[i]);
-    bool isOption = argument.length > 0 && (argument.At(1) == '-' || argument.At(1) == '/');
-    if (isOption) {
-      if (!ReadOption(argument)) return CommandLineResult::Help;
-    } else {
-      TypedName = argument;
-      ++NameArgCount;
-    }
-  }
-  return CommandLineResult::Play;
-}
-
-[[noreturn]] void KeydashMain(int argc, const char* const* argv) {
+void KeydashMain(int argc, const char* const* argv) {
   ProcessInstallSignalHandlers();
   SeedRandomWords(ClockSeed());
   if (ReadCommandLine(argc, argv) == CommandLineResult::Help) {

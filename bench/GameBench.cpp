@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
-#include "game/WordTable.h"
+#include "game/RandomWord.h"
 #include "platform/Video.h"
 #include "platform/Virtual.h"
 #include "records/MemberFile.h"

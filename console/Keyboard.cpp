@@ -1,8 +1,8 @@
 #include "console/Keyboard.h"
 
-#include "app/Exit.h"
 #include "console/TextScreen.h"
 #include "platform/Cp437.h"
+#include "platform/Exit.h"
 #include "platform/Idle.h"
 #include "platform/Keyboard.h"
 #include "platform/Process.h"

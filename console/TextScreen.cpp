@@ -2,25 +2,20 @@
 
 #include <string>
 
-#include "app/Options.h"
 #include "platform/Process.h"
 #include "platform/Video.h"
 
 int16_t CurrentColumn = 0;
 int16_t CurrentRow = 0;
 uint8_t CurrentAttribute = 0;
+bool MonoDisplay = false;
 
 void SetVideoMode(uint8_t mode) { VideoSetMode(mode); }
 
 uint8_t GetVideoMode() { return VideoGetMode(); }
 
-// Bit 5 of the start line hides the cursor; the rest of the shape is kept,
-// so hiding and then showing gives back the shape it had.
-void SetCursorVisible(bool visible) {
-  uint8_t start = VideoCursorStart;
-  start = visible ? (start & 0xDF) : (start | CursorHiddenBit);
-  VideoSetCursorShape(start, VideoCursorEnd);
-}
+// Bit 5 of the start line hides the cursor; the rest of the shape is kept.
+void SetCursorVisible(bool visible) { VideoSetCursorVisible(visible); }
 
 void GotoXY(int16_t column, int16_t row) {
   CurrentColumn = column;

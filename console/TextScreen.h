@@ -10,6 +10,8 @@
 extern int16_t CurrentColumn;      // column of the next WriteText
 extern int16_t CurrentRow;         // row of the next WriteText
 extern uint8_t CurrentAttribute;   // attribute byte WriteText uses
+// Set at start-up, true after -m: SetColour's monochrome rule.
+extern bool MonoDisplay;
 
 // Switch the display mode (3 at start-up, SavedVideoMode at exit): clears
 // every cell, homes the display cursor and shows it with the default shape.

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Options.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "game/GameEnd.h"
 #include "game/GameLoop.h"
 #include "game/GameScreen.h"
 #include "game/HistoryNotes.h"

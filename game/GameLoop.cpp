@@ -7,17 +7,20 @@
 
 #include <string>
 
-#include "app/Exit.h"
-#include "app/Options.h"
 #include "console/BigDigits.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "game/GameEnd.h"
 #include "game/GameScreen.h"
 #include "game/HistoryNotes.h"
+#include "game/RandomWord.h"
 #include "game/WordTable.h"
+#include "platform/Exit.h"
+#include "platform/Video.h"
 #include "timesound/Clocks.h"
 #include "timesound/Effects.h"
 
+bool SoundOn = false;
 int16_t Hits = 0;
 int16_t Misses = 0;
 int16_t Score = 0;

@@ -9,6 +9,9 @@
 #include "platform/ShortString.h"
 #include "records/Real48.h"
 
+// Set at start-up, false after -s: every sound of the game does nothing.
+extern bool SoundOn;
+
 extern int16_t Hits;            // keys that matched the expected character
 extern int16_t Misses;          // keys that did not (Escape is not counted)
 extern int16_t Score;           // Hits - Misses, recomputed after every key
@@ -44,7 +47,3 @@ bool PlayGame();
 // Fill LineText with a new line of random words, one blank between two:
 // 64 to 79 characters, no blank in front or at the end.
 void BuildLine();
-// The end of a game: "**.**", the warble, the result line, the record, the
-// rank and its fanfare, then "Try again? (Y/N)"; true for Y.  Called by
-// PlayGame once the loop is over.
-bool FinishGame();

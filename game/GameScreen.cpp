@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/Options.h"
 #include "console/BigDigits.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "game/GameLoop.h"
 #include "records/MemberFile.h"
 #include "timesound/Clocks.h"
 #include "timesound/Effects.h"

@@ -1,6 +1,8 @@
 // The word pick: one generator, seeded once, drawing uniformly over the
 // entries the game allows.
 
+#include "game/RandomWord.h"
+
 #include <algorithm>
 
 #include "game/WordTable.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/Exit.h"
+#include "platform/Exit.h"
 #include "platform/Process.h"
 
 // Map errno onto the DOS numbers the game reports.

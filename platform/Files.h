@@ -1,7 +1,7 @@
 #pragma once
 // Checked file operations on the game's files in the current directory.
 // Every operation is tested as soon as it returns; a failure ends the program
-// with RunTimeErrorReport (app/Exit.h), carrying the DOS error number:
+// with RunTimeErrorReport (platform/Exit.h), carrying the DOS error number:
 //   2 file not found, 3 path not found, 4 too many open files, 5 access
 //   denied (from an open or create); 100 a read that ends inside a block;
 //   101 a write that cannot store it all (disk full); 150 + device code for a

@@ -8,6 +8,8 @@ int VideoCursorColumn = 0;
 uint8_t VideoCursorStart = DefaultCursorStart;
 uint8_t VideoCursorEnd = DefaultCursorEnd;
 
+uint8_t SavedVideoMode = 0;
+
 static uint8_t CurrentVideoMode = ShellVideoMode;
 
 void VideoClearCells() {
@@ -37,6 +39,12 @@ uint8_t VideoGetMode() { return CurrentVideoMode; }
 void VideoSetCursorShape(uint8_t startLine, uint8_t endLine) {
   VideoCursorStart = startLine;
   VideoCursorEnd = endLine;
+}
+
+// Hiding and then showing gives back the shape the cursor had.
+void VideoSetCursorVisible(bool visible) {
+  uint8_t start = visible ? (VideoCursorStart & 0xDF) : (VideoCursorStart | CursorHiddenBit);
+  VideoSetCursorShape(start, VideoCursorEnd);
 }
 
 void VideoSetCursorPosition(int row, int column) {

@@ -16,6 +16,10 @@ constexpr int VideoColumns = 80;
 constexpr uint8_t TextVideoMode = 3;
 constexpr uint8_t ShellVideoMode = 0xFF;
 
+// The mode found at start-up (set once by the start-up); every orderly exit
+// passes it to ProgramExit (platform/Exit.h), which sets it back.
+extern uint8_t SavedVideoMode;
+
 // The cursor shape of mode 3 after a mode switch (scan lines 6..7, shown).
 constexpr uint8_t DefaultCursorStart = 6;
 constexpr uint8_t DefaultCursorEnd = 7;
@@ -43,6 +47,9 @@ void VideoSetMode(uint8_t mode);
 uint8_t VideoGetMode();
 // BIOS 01h: set the cursor shape (start line with the hidden bit, end line).
 void VideoSetCursorShape(uint8_t startLine, uint8_t endLine);
+// BIOS 03h then 01h: show or hide the cursor by bit 5 of its start line,
+// keeping the rest of its shape.
+void VideoSetCursorVisible(bool visible);
 // BIOS 02h: move the display cursor.  Positions off the screen are ignored.
 void VideoSetCursorPosition(int row, int column);
 // BIOS 13h, write mode 0: store the characters in consecutive cells of one

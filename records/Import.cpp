@@ -1,11 +1,11 @@
 #include <string>
 
-#include "app/Exit.h"
-#include "app/Options.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "platform/Exit.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
+#include "platform/Video.h"
 #include "records/Dump.h"
 #include "records/DumpReader.h"
 #include "records/MemberFile.h"

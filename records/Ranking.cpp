@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "app/Exit.h"
-#include "app/Options.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
+#include "platform/Exit.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
+#include "platform/Video.h"
 #include "records/MemberFile.h"
 #include "records/Statistics.h"
 #include "timesound/Clocks.h"

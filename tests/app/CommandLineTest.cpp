@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "app/StartUp.h"
+#include "game/GameLoop.h"
 #include "platform/Video.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"

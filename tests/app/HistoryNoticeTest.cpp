@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/StartUp.h"
 #include "console/TextScreen.h"
 #include "platform/Video.h"
 #include "platform/Virtual.h"

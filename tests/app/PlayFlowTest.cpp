@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/StartUp.h"
 #include "records/MemberFile.h"
 #include "records/MemberRecord.h"
 #include "records/Statistics.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
+#include "app/StartUp.h"
 #include "platform/Keyboard.h"
 #include "records/MemberFile.h"
 #include "tests/support/Members.h"

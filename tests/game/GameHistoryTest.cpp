@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/GameLoop.h"
-#include "game/WordTable.h"
+#include "game/RandomWord.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
 #include "tests/support/RecordFiles.h"

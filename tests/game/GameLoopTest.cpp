@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/WordTable.h"
+#include "game/RandomWord.h"
 #include "platform/Keyboard.h"
 #include "platform/Video.h"
 #include "records/MemberFile.h"

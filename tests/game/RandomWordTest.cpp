@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "game/RandomWord.h"
 #include "game/WordTable.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/RandomWord.h"
 #include "game/WordTable.h"
 #include "tests/support/Romanisation.h"
 

@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "console/TextScreen.h"
+#include "game/GameLoop.h"
 #include "platform/Video.h"
 #include "platform/Virtual.h"
 

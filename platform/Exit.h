@@ -1,5 +1,8 @@
 #pragma once
-// The program's exits.  Every folder may call these.
+// The program's two exits, at the bottom so that every layer may end the
+// program without reaching up: the orderly one and the run-time error
+// report.  Both end in ProcessExit (platform/Process.h), the one way the
+// process ends.
 
 #include <cstdint>
 

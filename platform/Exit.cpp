@@ -1,15 +1,15 @@
-#include "app/Exit.h"
+#include "platform/Exit.h"
 
 #include <cstdio>
 
-#include "console/TextScreen.h"
 #include "platform/Presenter.h"
 #include "platform/Process.h"
 #include "platform/Tone.h"
+#include "platform/Video.h"
 
 void ProgramExit(uint8_t mode, int exitCode) {
-  SetVideoMode(mode);
-  SetCursorVisible(true);
+  VideoSetMode(mode);
+  VideoSetCursorVisible(true);
   ProcessExit(exitCode);
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// The word pick: one generator, seeded once, drawing uniformly over the
+// entries of the word table (game/WordTable.h) the game allows.
+
+#include <cstdint>
+#include <random>
+
+#include "platform/ShortString.h"
+
+extern int16_t WordCount;        // entries the random pick draws from (2879)
+extern std::mt19937 WordRandom;  // seeded once at start-up from the clock
+
+// Seed the generator (start-up only, and tests).
+void SeedRandomWords(uint64_t seed);
+// One entry drawn uniformly over 0 .. WordCount - 1.
+String16 RandomWord();
