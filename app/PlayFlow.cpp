@@ -11,6 +11,7 @@
 #include "records/MemberFile.h"
 #include "records/Ranking.h"
 #include "records/Statistics.h"
+#include "timesound/Clocks.h"
 
 void NormalisePlayerName() {
   String8 name;
@@ -68,7 +69,7 @@ static void FindConfirmedPlayer() {
 void RunPlayFlow() {
   FindConfirmedPlayer();
   do {
-    BeginGameRecord();
+    BeginGameRecord(DateStamp());
   } while (PlayGame());
   WriteRanking();
   WaitKey();

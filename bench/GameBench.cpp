@@ -17,6 +17,7 @@
 #include "platform/Virtual.h"
 #include "records/MemberFile.h"
 #include "tests/support/Typist.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void BM_OneMinuteGameTypistAtEightKeys(benchmark::State& state) {
     state.PauseTiming();
     FreshMachine();
     StartTypist(plan);
-    BeginGameRecord();
+    BeginGameRecord(DateStamp());
     state.ResumeTiming();
     VirtualRunResult run = VirtualRun([] { PlayGame(); });
     state.PauseTiming();

@@ -2,7 +2,6 @@
 
 #include "records/History.h"
 #include "records/Statistics.h"
-#include "timesound/Clocks.h"
 
 MemberRecord CurrentMember;
 bool MemberFound = false;
@@ -119,8 +118,8 @@ static void ReadPlayersRecord(CheckedFile& file) {
 
 // A new member's record before the first game: registered today, all
 // figures 0.
-static void StartNewMember() {
-  CurrentMember.registered = DateStamp();
+static void StartNewMember(const String10& today) {
+  CurrentMember.registered = today;
   CurrentMember.games = 0;
   CurrentMember.totalHits = 0;
   CurrentMember.totalMisses = 0;
@@ -134,7 +133,7 @@ static void StartNewMember() {
 // Write the record before the game with its last score held aside.  A new
 // member is appended where the file ends now, under the lock, so that a
 // member another player added meanwhile is not overwritten.
-void BeginGameRecord() {
+void BeginGameRecord(const String10& today) {
   CheckedFile file;
   OpenExistingMemberFileLocked(file);
   if (MemberFound) {
@@ -142,7 +141,7 @@ void BeginGameRecord() {
     HeldLastScore = CurrentMember.lastScore;
     CurrentMember.lastScore = 0;
   } else {
-    StartNewMember();
+    StartNewMember(today);
     MemberIndex = MemberRecordsInFile(file);
     IndexedFile = FileIdentityOf(file);
   }

@@ -52,11 +52,13 @@ void FindMember();
 // Before every game: re-read the player's stored record (holding its last
 // score aside in HeldLastScore and storing 0) or, for a new member, fill in
 // the record and append it at the file's end as it is now, which becomes
-// MemberIndex.  MemberCount becomes the number of records the file holds.
+// MemberIndex; `today` is its registration date, the caller's DateStamp
+// (timesound/Clocks.h).  MemberCount becomes the number of records the file
+// holds.
 // The stored record is record MemberIndex of the file it was found in; in a
 // file an import has put in that one's place it is the last record of the
 // player's name, and the player's record is appended when there is none.
-void BeginGameRecord();
+void BeginGameRecord(const String10& today);
 // After every game (all counts int16, score = hits - misses): re-read the
 // record (found as BeginGameRecord finds it), add the game, the totals, best
 // score and RecordMessage, the recent average and the last two scores, and

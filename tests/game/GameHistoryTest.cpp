@@ -21,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class GameHistoryTest : public VirtualTest {
   static VirtualRunResult PlayGames() {
     return VirtualRun([] {
       do {
-        BeginGameRecord();
+        BeginGameRecord(DateStamp());
       } while (PlayGame());
     });
   }
@@ -230,7 +231,7 @@ TEST_F(GameHistoryTest, TwoPlayersAtOnceGiveTwoWholeLines) {
       VirtualRunResult run = VirtualRun([] {
         OpenMemberFile();
         FindMember();
-        BeginGameRecord();
+        BeginGameRecord(DateStamp());
         PlayGame();
       });
       WriteWholeFile(std::string("expected.") + name, ExpectedLine(name, StartSecond));

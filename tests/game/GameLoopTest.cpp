@@ -23,6 +23,7 @@
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
 #include "tests/support/RecordFiles.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ class GameTest : public VirtualTest {
     return VirtualRun([&] {
       bool again = true;
       while (again) {
-        BeginGameRecord();
+        BeginGameRecord(DateStamp());
         again = PlayGame();
         if (answers != nullptr) answers->push_back(again);
       }
@@ -499,7 +500,7 @@ TEST_F(GameTest, GameStartingAtTwentyThreeFiftyEightEndsTheProgram) {
   });
   std::string before;
   VirtualRunResult run = VirtualRun([&] {
-    BeginGameRecord();
+    BeginGameRecord(DateStamp());
     before = FileBytes();
     PlayGame();
   });

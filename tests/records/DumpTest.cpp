@@ -21,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
 #include "tests/support/RecordFiles.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -539,7 +540,7 @@ TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
       CurrentMember.name.Assign("NEWBIE  ");
       MemberFound = false;
       FileClose(file);
-      BeginGameRecord();
+      BeginGameRecord(DateStamp());
       RecordGameResult(50, 1, 49);
     });
     _exit(run.exited ? 1 : 0);

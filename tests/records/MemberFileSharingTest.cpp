@@ -17,6 +17,7 @@
 #include "records/MemberFile.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void PlayAllGames(int player) {
     int16_t hits = HitsOf(player, game), misses = MissesOf(player, game);
     CurrentHistoryEntry = HistoryEntry{};
     CurrentHistoryEntry.hitsPerSecond[game % HistorySeconds] = hits;
-    BeginGameRecord();
+    BeginGameRecord(DateStamp());
     RecordGameResult(hits, misses, int16_t(hits - misses));
   }
 }
@@ -145,7 +146,7 @@ class PlayerProcess {
           OpenMemberFile();
           FindMember();
         } else if (command.step == Begin) {
-          BeginGameRecord();
+          BeginGameRecord(DateStamp());
         } else {
           RecordGameResult(command.hits, command.misses, int16_t(command.hits - command.misses));
         }

@@ -16,6 +16,7 @@
 #include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void LookUp(const char* name) {
 }
 
 void PlayGame(int16_t hits, int16_t misses) {
-  BeginGameRecord();
+  BeginGameRecord(DateStamp());
   RecordGameResult(hits, misses, int16_t(hits - misses));
 }
 
@@ -97,7 +98,7 @@ TEST_F(MemberFileTest, MissingFileIsCreatedEmptyAndTheFirstGameWritesRecordZero)
   EXPECT_EQ(MemberIndex, 0);
   EXPECT_EQ(MemberCount, 1);
 
-  BeginGameRecord();
+  BeginGameRecord(DateStamp());
   std::vector<MemberRecord> stored = StoredRecords();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].name, "TARO    ");
@@ -131,7 +132,7 @@ TEST_F(MemberFileTest, NewMemberIsAppendedAndTheSecondGameRereadsTheStoredRecord
 
   CurrentMember.games = 99;  // the copy in memory is not the starting point
   CurrentMember.totalHits = 0;
-  BeginGameRecord();
+  BeginGameRecord(DateStamp());
   stored = StoredRecords();
   EXPECT_EQ(stored[2].lastScore, 0);
   EXPECT_EQ(stored[2].games, 1);
@@ -273,7 +274,7 @@ TEST_F(MemberFileTest, ARecordCutShortByAFullDiskIsTakenBackBeforeError101) {
         },
         [] {
           LookUp("NEWBIE  ");
-          BeginGameRecord();
+          BeginGameRecord(DateStamp());
         });
     ASSERT_TRUE(result.ran);
     EXPECT_EQ(result.exitCode, 101);

@@ -20,6 +20,7 @@
 #include "tests/support/VirtualFixture.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/Screen.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
     VirtualType("x");
   });
   VirtualRunResult result = VirtualRun([] {
-    BeginGameRecord();
+    BeginGameRecord(DateStamp());
     RecordGameResult(120, 3, 117);
     WriteRanking();
   });
