@@ -14,16 +14,8 @@ static constexpr uint8_t Enter = 13;
 static constexpr uint8_t Escape = 27;
 static constexpr int BreakExitCode = 255;
 
-// When nothing is waiting the poll idles once (showing the screen and
-// sleeping to the next key or tick) and then answers 0, so the busy loops
-// of the game keep their timing without burning a core.
-uint8_t PollKey() {
-  if (KeyboardWaiting() == 0) {
-    Idle();
-    return 0;
-  }
-  return KeyboardTake();
-}
+// When nothing is waiting the poll idles once and then answers 0.
+uint8_t PollKey() { return KeyboardPoll(); }
 
 void FlushKeys() { KeyboardFlush(); }
 

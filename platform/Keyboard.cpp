@@ -1,5 +1,7 @@
 #include "platform/Keyboard.h"
 
+#include "platform/Idle.h"
+
 // The type-ahead queue: a ring of codes.  The PC's buffer held 15 keys; a
 // terminal can paste far more at once, so this one is larger, and a key
 // that finds it full is dropped as the PC dropped it (with no beep).
@@ -16,6 +18,14 @@ uint8_t KeyboardTake() {
   QueueHead = (QueueHead + 1) % QueueCapacity;
   --QueueCount;
   return code;
+}
+
+uint8_t KeyboardPoll() {
+  if (QueueCount == 0) {
+    Idle();
+    return 0;
+  }
+  return KeyboardTake();
 }
 
 void KeyboardQueue(uint8_t code) {

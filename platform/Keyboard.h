@@ -12,6 +12,10 @@ int KeyboardWaiting();
 // Take the next code from the queue; 0 when it is empty (DOS function 06h:
 // a queued 0 of a two-code key reads as 0 too, so callers cannot tell).
 uint8_t KeyboardTake();
+// The next code taken from the queue; when none is waiting, Idle() once
+// (the screen shown, a sleep to the next key, tick or second) and 0, so a
+// busy loop that polls keeps its timing without burning a core.
+uint8_t KeyboardPoll();
 // Discard everything typed ahead, also what the terminal still holds.
 void KeyboardFlush();
 // Put a code at the end of the queue (used by the bridges).

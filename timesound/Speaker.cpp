@@ -5,7 +5,6 @@
 
 #include "timesound/Speaker.h"
 
-#include "console/Keyboard.h"
 #include "platform/Keyboard.h"
 #include "platform/ShortString.h"
 #include "platform/Tone.h"
@@ -40,14 +39,15 @@ static uint8_t KeyAtOnce() {
 
 // Sound one note for `duration` tick steps; false when Escape stopped it
 // (the speaker is then off already).  The passes before the last poll the
-// keyboard through PollKey, which idles until the next key or tick.
+// keyboard queue as the console's key polling does (KeyboardPoll), idling
+// until the next key or tick.
 static bool PlayNote(uint16_t divisor, int duration) {
   SpeakerTone(divisor);
   if (divisor > RestDivisor) SpeakerOn();
   int count = 0;
   do {
     if (TickStepDue(1)) ++count;
-    uint8_t key = count < duration ? PollKey() : KeyAtOnce();
+    uint8_t key = count < duration ? KeyboardPoll() : KeyAtOnce();
     if (key == Escape) {
       SpeakerOff();
       return false;
@@ -57,17 +57,18 @@ static bool PlayNote(uint16_t divisor, int duration) {
   return true;
 }
 
-// Timer channel 2: control byte 0xB6, then the divisor's low and high byte.
+// The PC loaded timer channel 2 with the divisor; the tone generator
+// (platform/Tone.h) stands for it and takes the divisor whole.
 void SpeakerTone(uint16_t divisor) {
   ToneSetDivisor(divisor);
 }
 
-// Port 0x61 bits 0 and 1 set: the timer's gate and the speaker data.
+// The PC set the timer's gate and the speaker data bits; here one gate.
 void SpeakerOn() {
   ToneSetGate(true);
 }
 
-// Port 0x61 bits 0 and 1 cleared.
+// The gate closed: silence at once.
 void SpeakerOff() {
   ToneSetGate(false);
 }
