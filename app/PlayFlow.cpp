@@ -1,15 +1,15 @@
 #include "app/PlayFlow.h"
 
 #include "app/Options.h"
+#include "app/RankingScreen.h"
+#include "app/ServiceModes.h"
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "console/TitleScreen.h"
 #include "game/GameLoop.h"
 #include "platform/Exit.h"
 #include "platform/Video.h"
-#include "records/Dump.h"
 #include "records/MemberFile.h"
-#include "records/Ranking.h"
 #include "records/Statistics.h"
 #include "timesound/Clocks.h"
 

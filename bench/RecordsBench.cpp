@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/RankingScreen.h"
 #include "platform/Virtual.h"
 #include "records/MemberFile.h"
 #include "records/MemberRecord.h"

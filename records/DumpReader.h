@@ -15,6 +15,7 @@
 #include "records/MemberRecord.h"
 #include "records/Real48.h"
 
+constexpr const char* DumpFileName = "keydash.tmp";
 constexpr uint8_t DumpTextEnd = 26;  // Ctrl-Z: the end of the text
 
 // A position in the bytes of a dump.

@@ -1,10 +1,9 @@
+#include "records/Export.h"
+
 #include <string>
 
-#include "platform/Exit.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/Video.h"
-#include "records/Dump.h"
 #include "records/DumpReader.h"
 #include "records/MemberFile.h"
 
@@ -48,7 +47,7 @@ std::string DumpLine(const MemberRecord& record) {
 // Read the open member file to its end in bytes, one whole record at a time,
 // into the new dump (in chunks, so that a file of any size needs little
 // memory), which takes keydash.tmp's place once it is complete.
-void ExportMembers() {
+void WriteMemberDump() {
   constexpr size_t ChunkSize = 65536;
   ReplacementFile dump;
   struct stat old {};
@@ -68,5 +67,4 @@ void ExportMembers() {
   ReplacementWrite(dump, text);
   ReplacementCommit(dump);
   FileClose(MemberFile);
-  ProgramExit(SavedVideoMode, 0);
 }

@@ -1,24 +1,11 @@
+#include "records/Import.h"
+
 #include <string>
 
-#include "console/Keyboard.h"
-#include "console/TextScreen.h"
-#include "platform/Exit.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/Video.h"
-#include "records/Dump.h"
 #include "records/DumpReader.h"
 #include "records/MemberFile.h"
-
-// No dump to import: say so at the display cursor, wait for a key and end
-// with exit code 1.  The member file is closed first, unchanged, so that
-// other players need not wait for the key.
-[[noreturn]] static void ReportMissingDump() {
-  FileClose(MemberFile);
-  WriteStandardOutput(std::string("Can't find: ") + DumpFileName + "\n");
-  WaitKey();
-  ProgramExit(SavedVideoMode, 1);
-}
 
 // The rest of an open file, read to its end.
 static std::string ReadToEnd(CheckedFile& file) {
@@ -50,8 +37,13 @@ static void PrepareReplacement(ReplacementFile& replacement, FileId id, const ch
 // anything is written.  The new member file and the copy of the old one are
 // both complete on the disk before either takes its place: the copy first,
 // as keydash.bak, so that the old records are never gone before it is there.
-void ImportMembers() {
-  if (!FileExists(DumpFileName)) ReportMissingDump();
+// Without a dump the member file is closed at once, unchanged, so that other
+// players need not wait for the caller's message and key.
+bool RebuildMemberFile() {
+  if (!FileExists(DumpFileName)) {
+    FileClose(MemberFile);
+    return false;
+  }
   std::string text = ReadDumpFile();
   std::string memberBytes;
   if (!ReadDumpText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), memberBytes)) {
@@ -71,5 +63,5 @@ void ImportMembers() {
   backup.companion = nullptr;
   ReplacementInstall(members);
   FileClose(MemberFile);
-  ProgramExit(SavedVideoMode, 0);
+  return true;
 }

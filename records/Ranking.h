@@ -1,12 +1,17 @@
 #pragma once
-// The ranking: every member of keydash.mem ordered by recent average, shown
-// on the screen and written to the text report keydash.rnk.  The play flow
-// calls it once, after the player's last game.
+// The ranking's data: every member of keydash.mem ordered by recent
+// average, the report keydash.rnk and the text of each ranking line.  The
+// ranking screen (app/RankingScreen.h) drives these in order, once, after
+// the player's last game.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
 #include "records/MemberRecord.h"
 
 constexpr const char* RankingFileName = "keydash.rnk";
@@ -18,17 +23,37 @@ using RankingSlot = std::array<uint8_t, MemberRecordSize>;
 
 extern std::unique_ptr<RankingSlot[]> RankingBlock;  // 64 slots while the ranking runs, else empty
 
-// Load the records keydash.mem holds now (under its lock), sort them by
-// recent average (highest first, equal averages in file order), draw the
-// first 21 on rows 3..23 and the player's own line on row 24 when it is
-// further down, and write them all to keydash.rnk (lines end in CR LF): to
-// a new file beside it, renamed over it when complete, so that a link in
-// its place is replaced, never written through.
-// Every record whose name equals CurrentMember.name is the player's line,
-// shown in colour 20.  More than MaxRankedMembers records: a message on
-// row 12, a key, and ProgramExit with code 1, keydash.rnk left as it was.
-// A file failure ends the program with its run-time error (100 for a member
-// file that ends inside a record, the system's code when the new report
-// cannot be created, 101 for a line that cannot be written), keydash.rnk
-// then left as it was.
-void WriteRanking();
+// Open keydash.mem under its lock and read every record it holds at this
+// moment into the first slots; returns how many.  A partial last record
+// counts as one, so the single read of them all fails with error 100.  The
+// file stays open and locked until CloseRanking, so that two rankings at
+// once never write the same new report.  More than MaxRankedMembers
+// records: the file is closed again, nothing is loaded, and the answer is -1.
+int LoadRanking(CheckedFile& members);
+// Bubble sort of the first n slots on the recent average, highest first;
+// equal averages stay in file order.
+void SortRanking(int n);
+// The member in slot i (counted from 1).
+MemberRecord RankedMember(int i);
+// The position of slot i: the previous slot's position when their averages
+// are equal (shared), else i.
+int16_t RankingPosition(int i, int16_t previous);
+
+// The new report: a file beside keydash.rnk that replaces it at
+// CloseRanking, so that a link in its place is replaced, never written
+// through, and whoever reads the report meanwhile reads the last one whole.
+// A file failure ends the program with its run-time error (the system's
+// code when it cannot be created, 101 for a line that cannot be written),
+// keydash.rnk then left as it was.
+void CreateRankingReport(ReplacementFile& report);
+// The report's first four lines, the date and time of `stamp` in the title.
+void WriteRankingReportHeadings(ReplacementFile& report, std::string_view stamp);
+// One member's report line (CR LF at its end).
+void WriteRankingReportLine(ReplacementFile& report, int16_t position, const MemberRecord& member);
+// The report in keydash.rnk's place, the member file closed, the slots
+// released.
+void CloseRanking(ReplacementFile& report, CheckedFile& members);
+
+// A member's line as the screen shows it: the position in 10 columns, then
+// the same columns as the report with one more blank after the average.
+std::string RankingScreenLine(int16_t position, const MemberRecord& member);

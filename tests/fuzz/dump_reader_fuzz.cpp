@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/Dump.h"
+#include "records/Export.h"
 #include "records/DumpReader.h"
 #include "records/MemberRecord.h"
 

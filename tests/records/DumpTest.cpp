@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "console/TextScreen.h"
-#include "records/Dump.h"
+#include "app/ServiceModes.h"
+#include "records/Export.h"
+#include "records/Import.h"
 #include "records/DumpReader.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"

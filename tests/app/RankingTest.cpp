@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RankingScreen.h"
 #include "console/TextScreen.h"
 #include "records/MemberFile.h"
 #include "records/Ranking.h"
