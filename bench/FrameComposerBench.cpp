@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/FrameComposer.h"
+#include "platform/terminal/FrameComposer.h"
 
 namespace {
 

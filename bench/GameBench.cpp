@@ -14,7 +14,7 @@
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
 #include "platform/Video.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "records/MemberFile.h"
 #include "tests/support/Typist.h"
 #include "timesound/Clocks.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/RankingScreen.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "records/MemberFile.h"
 #include "records/MemberRecord.h"
 #include "records/Ranking.h"

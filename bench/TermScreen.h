@@ -3,7 +3,7 @@
 // writes to its terminal for TERM=xterm-256color, so the benchmark can read
 // the screen the way a player sees it.  That is ncursesw's set-up, erases
 // and hand-back, and the frames the game's own composer builds from the
-// terminfo strings (platform/FrameComposer.h); the emulator knows the text,
+// terminfo strings (platform/terminal/FrameComposer.h); the emulator knows the text,
 // cursor moves, erases, insertions, scrolling and character sets of either.
 // Attributes and colours are parsed and dropped.
 

@@ -1,11 +1,11 @@
 #include "console/Keyboard.h"
 
 #include "console/TextScreen.h"
-#include "platform/Cp437.h"
 #include "platform/Exit.h"
 #include "platform/Idle.h"
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
+#include "platform/terminal/Cp437.h"
 #include "platform/Video.h"
 
 static constexpr uint8_t CtrlC = 3;

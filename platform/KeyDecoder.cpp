@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Cp437.h"
 #include "platform/Keyboard.h"
+#include "platform/terminal/Cp437.h"
 
 static constexpr uint8_t Escape = 27;
 

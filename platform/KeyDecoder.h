@@ -2,7 +2,7 @@
 // Terminal input to PC keys, one key at a time: typed characters (UTF-8),
 // keys with escape sequences (the terminal description's key strings first,
 // then the common xterm, vt220, rxvt and Linux console forms of
-// platform/KeySequence.h), and Alt with a key, sent as Escape before the key
+// platform/terminal/KeySequence.h), and Alt with a key, sent as Escape before the key
 // or as the key's byte with bit 7 set.  On the PC, Alt with a letter or a
 // digit is a key without a character code (0, then its scan code); Alt with
 // anything else gives nothing.  The keyboard bridge reads the bytes; this
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/KeySequence.h"
+#include "platform/terminal/KeySequence.h"
 
 // The key strings of the terminal description that start with Escape, each
 // with the codes of its key (none for a key the PC keyboard does not have).

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "platform/Cp437.h"
 #include "platform/FileAppend.h"
 #include "platform/Process.h"
+#include "platform/terminal/Cp437.h"
 #include "records/MemberFile.h"
 
 HistoryEntry CurrentHistoryEntry;

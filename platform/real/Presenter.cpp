@@ -2,7 +2,7 @@
 // at a time.  ncursesw sets the terminal up (modes, the alternate screen,
 // erasing) and holds its description; the keyboard bridge reads the keys.
 // The frames themselves are composed from the terminfo capabilities
-// (platform/FrameComposer.h) and go out in one write() each, only the cells
+// (platform/terminal/FrameComposer.h) and go out in one write() each, only the cells
 // that changed.
 
 #include "platform/Presenter.h"
@@ -22,9 +22,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/FrameComposer.h"
 #include "platform/Video.h"
 #include "platform/real/Terminal.h"
+#include "platform/terminal/FrameComposer.h"
 
 // The smallest terminal that holds the screen: row 25 never holds anything.
 static constexpr int NeededRows = VideoRows - 1;

@@ -22,7 +22,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/ToneRenderer.h"
+#include "platform/sound/ToneRenderer.h"
 
 constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20 ms
 constexpr int MaxPeriodFrames = 4096;      // the writer's render buffer

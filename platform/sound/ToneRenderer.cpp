@@ -2,7 +2,7 @@
 // (a polynomial step correction), so high notes do not fold back into rough
 // low tones at 48000 samples a second; the zero crossings stay on the edges.
 
-#include "platform/ToneRenderer.h"
+#include "platform/sound/ToneRenderer.h"
 
 #include "platform/Tone.h"
 

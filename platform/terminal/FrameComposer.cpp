@@ -2,12 +2,12 @@
 // terminal to the video memory, with the fewest cursor moves and attribute
 // changes it can find.
 
-#include "platform/FrameComposer.h"
+#include "platform/terminal/FrameComposer.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "platform/Cp437.h"
+#include "platform/terminal/Cp437.h"
 
 // The longest run of single-step moves worth comparing with the others.
 static constexpr int MaxSingleSteps = 4;

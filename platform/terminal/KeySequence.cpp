@@ -1,4 +1,4 @@
-#include "platform/KeySequence.h"
+#include "platform/terminal/KeySequence.h"
 
 // F1..F10 and their shifted forms are in runs; F11 and F12 came later.
 uint8_t FunctionKeyScanCode(int number, bool shifted) {

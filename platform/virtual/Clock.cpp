@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/Clock.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 
 static constexpr int64_t MicrosPerSecond = 1000000;
 static constexpr int64_t MicrosPerDay = 86400 * MicrosPerSecond;

@@ -14,7 +14,7 @@
 #include "platform/Process.h"
 #include "platform/Tone.h"
 #include "platform/Video.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 
 void VirtualClockReset();
 void VirtualAdvanceTo(int64_t micros);

@@ -1,6 +1,6 @@
 #pragma once
 // Internals shared by the virtual twins (not for the tests: see
-// platform/Virtual.h).
+// platform/virtual/Virtual.h).
 
 #include <string>
 

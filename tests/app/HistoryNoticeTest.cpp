@@ -15,7 +15,7 @@
 #include "app/StartUp.h"
 #include "console/TextScreen.h"
 #include "platform/Video.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"

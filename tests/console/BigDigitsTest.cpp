@@ -7,7 +7,7 @@
 
 #include "console/BigDigits.h"
 #include "console/TextScreen.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "tests/support/VirtualFixture.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Virtual.h"
 #include "console/TitleScreen.h"
+#include "platform/virtual/Virtual.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ToneRenderer.h"
+#include "platform/sound/ToneRenderer.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/KeySequence.h"
+#include "platform/terminal/KeySequence.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string body;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/Process.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/DirectorySnapshot.h"
 #include "tests/support/RecordFiles.h"

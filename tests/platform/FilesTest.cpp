@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/Files.h"
-#include "platform/Virtual.h"
-#include "tests/support/TempDir.h"
+#include "platform/virtual/Virtual.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

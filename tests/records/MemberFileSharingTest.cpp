@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
 #include "tests/support/RecordFiles.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/Members.h"

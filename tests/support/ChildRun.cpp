@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 
 ChildRunResult RunInChild(const std::function<bool()>& prepare, const std::function<void()>& program) {
   int pipeEnds[2];

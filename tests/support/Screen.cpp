@@ -7,9 +7,9 @@
 #include <iostream>
 #include <map>
 
-#include "platform/Cp437.h"
+#include "platform/terminal/Cp437.h"
 #include "platform/Video.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "tests/support/RecordFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/ScreenScript.h"
 
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 
 static std::vector<ScreenStep> Steps;
 static size_t Taken = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 #include "timesound/Clocks.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
 #include "platform/Video.h"
-#include "platform/Virtual.h"
+#include "platform/virtual/Virtual.h"
 
 class VirtualTest : public ::testing::Test {
  protected:

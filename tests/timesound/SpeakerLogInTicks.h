@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/Idle.h"
-#include "platform/Virtual.h"
-#include "timesound/Speaker.h"
+#include "platform/virtual/Virtual.h"
 #include "tests/support/VirtualFixture.h"
+#include "timesound/Speaker.h"
 
 struct Sounded {
   int boundary;  // tick boundaries since the start; -1 when not on one

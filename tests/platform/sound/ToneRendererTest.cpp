@@ -1,7 +1,7 @@
 // The rendered square wave: its pitch, how fast the gate acts, the click of
 // a note of duration 0, phase continuity across a change of pitch.
 
-#include "platform/ToneRenderer.h"
+#include "platform/sound/ToneRenderer.h"
 
 #include <ostream>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/FrameComposer.h"
+#include "platform/terminal/FrameComposer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/KeySequence.h"
+#include "platform/terminal/KeySequence.h"
 
 #include <gtest/gtest.h>
 
