@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/virtual/Virtual.h"
+#include "platform/virtual/VirtualMachine.h"
 
 static constexpr int64_t MicrosPerSecond = 1000000;
 static constexpr int64_t MicrosPerDay = 86400 * MicrosPerSecond;

@@ -1,0 +1,48 @@
+// The process's twin: no signals, the exit as the end of the run, the
+// standard streams as strings.
+
+#include "platform/Process.h"
+
+#include <string>
+
+#include "platform/Presenter.h"
+#include "platform/Tone.h"
+#include "platform/Video.h"
+#include "platform/virtual/Virtual.h"
+#include "platform/virtual/VirtualMachine.h"
+
+static std::string StandardOutputText;
+static std::string StandardErrorText;
+static std::string ExitNotice;
+
+void VirtualProcessReset() {
+  StandardOutputText.clear();
+  StandardErrorText.clear();
+  ExitNotice.clear();
+}
+
+const std::string& VirtualStandardOutput() { return StandardOutputText; }
+const std::string& VirtualStandardError() { return StandardErrorText; }
+
+void ProcessInstallSignalHandlers() {}
+int ProcessPendingSignal() { return 0; }
+
+void ProcessExit(int code) {
+  ToneStop();
+  PresenterClose();
+  StandardErrorText.append(ExitNotice);
+  ExitNotice.clear();
+  throw VirtualExitSignal{code & 0xFF};
+}
+
+void ProcessWriteStandardOutput(std::string_view text) {
+  if (!PresenterIsOpen()) {
+    StandardOutputText.append(text);
+    return;
+  }
+  for (char c : text) VideoTeletype(static_cast<uint8_t>(c));
+}
+
+void ProcessWriteStandardError(std::string_view text) { StandardErrorText.append(text); }
+
+void ProcessSetExitNotice(std::string_view text) { ExitNotice.assign(text); }
