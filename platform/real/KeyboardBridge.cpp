@@ -1,5 +1,5 @@
 // The keyboard bridge on the real terminal: what the terminal has sent is
-// read at once, in one read(), and decoded here (platform/KeyDecoder.h) with
+// read at once, in one read(), and decoded here (platform/terminal/KeyDecoder.h) with
 // the key strings of its terminfo description into the type-ahead queue, as
 // the PC keyboard delivers keys.  ncursesw sets the terminal up and holds
 // the description; its own key reading is not used.
@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
 #include "platform/real/Terminal.h"
+#include "platform/terminal/KeyDecoder.h"
 
 // How long the rest of a key may take to follow its start (a lone Escape is
 // the Escape key after this long).

@@ -3,7 +3,7 @@
 // description does not know (a wrong TERM): the body after the Escape, "["
 // or "O" and what follows, read until it is complete and turned into the
 // codes the PC keyboard gives for the key.  xterm, vt220, rxvt and Linux
-// console forms.  Pure functions; the key decoder (platform/KeyDecoder.h)
+// console forms.  Pure functions; the key decoder (platform/terminal/KeyDecoder.h)
 // finds the bodies in the terminal's input.
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/KeyDecoder.h"
 #include "platform/Keyboard.h"
+#include "platform/terminal/KeyDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static KeyStringTable table = [] {
