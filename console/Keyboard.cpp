@@ -5,8 +5,8 @@
 #include "platform/Idle.h"
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
-#include "platform/terminal/Cp437.h"
 #include "platform/Video.h"
+#include "platform/terminal/Cp437.h"
 
 static constexpr uint8_t CtrlC = 3;
 static constexpr uint8_t Backspace = 8;

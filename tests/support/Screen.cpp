@@ -7,8 +7,8 @@
 #include <iostream>
 #include <map>
 
-#include "platform/terminal/Cp437.h"
 #include "platform/Video.h"
+#include "platform/terminal/Cp437.h"
 #include "platform/virtual/Virtual.h"
 #include "tests/support/RecordFiles.h"
 
