@@ -14,7 +14,9 @@ void ProcessInstallSignalHandlers();
 // The number of a signal that asked the program to end, or 0.
 int ProcessPendingSignal();
 // End the process with an 8-bit exit code after handing the terminal back
-// and stopping the sound.  In virtual time this ends the run, not the tests.
+// and stopping the sound: the one way out underneath ProgramExit, the
+// run-time error report, the break and the signals.  In virtual time this
+// ends the run, not the tests.
 [[noreturn]] void ProcessExit(int code);
 // Write text to standard output as the console shows it: into video memory at
 // the display cursor while the screen is open, else to file descriptor 1.

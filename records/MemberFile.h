@@ -52,8 +52,8 @@ void FindMember();
 // Before every game: re-read the player's stored record (holding its last
 // score aside in HeldLastScore and storing 0) or, for a new member, fill in
 // the record and append it at the file's end as it is now, which becomes
-// MemberIndex; `today` is its registration date, the caller's DateStamp
-// (timesound/Clocks.h).  MemberCount becomes the number of records the file
+// MemberIndex; `today` is its registration date, the date text the caller
+// read (DateStamp).  MemberCount becomes the number of records the file
 // holds.
 // The stored record is record MemberIndex of the file it was found in; in a
 // file an import has put in that one's place it is the last record of the
