@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/GameLoop.h"
-#include "game/WordTable.h"
+#include "game/RandomWord.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
 #include "stats/StatsMain.h"
@@ -16,6 +16,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class StatsOfPlayedGames : public VirtualTest {
       OpenMemberFile();
       FindMember();
       do {
-        BeginGameRecord();
+        BeginGameRecord(DateStamp());
       } while (PlayGame());
     });
   }
