@@ -213,6 +213,9 @@ size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
     }
     if (got == 0) break;
     done += size_t(got);
+    // A read that never has to wait (a link to /dev/zero in the dump's place
+    // reads for ever) is never cut short by the signal: look for it here too.
+    EndOnPendingSignal(file);
   }
   return done;
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "records/MemberRecord.h"
@@ -259,6 +261,33 @@ bool ProcessEnded(pid_t pid) {
   std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+// LOADREC of a dump that never ends (keydash.tmp a link to /dev/zero) reads
+// for ever without ever waiting: a signal ends that read as any other.
+TEST_P(SignalDuringImport, EndsTheReadOfADumpThatNeverEnds) {
+  ASSERT_EQ(symlink("/dev/zero", (dir.path + "/keydash.tmp").c_str()), 0);
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, GameCommand("screen", "-s loadrec")));
+  pid_t game = 0;
+  // Left alone it would read until memory runs out.
+  struct KillWhenDone {
+    pid_t& pid;
+    ~KillWhenDone() {
+      if (pid > 0 && !ProcessEnded(pid)) kill(pid, SIGKILL);
+    }
+  } killWhenDone{game};
+  ASSERT_TRUE(WaitUntil([&] { return (game = ChildOf(tmux.PanePid())) > 0; }));
+  // Until it has read far more than the rest of the game reads.
+  auto bytesRead = [&] {
+    std::string io = ReadWholeFile("/proc/" + std::to_string(game) + "/io");
+    size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0L : std::atol(io.c_str() + at + 7);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return bytesRead() > (16L << 20); }));
+  ASSERT_EQ(kill(game, GetParam()), 0);
+  EXPECT_EQ(tmux.WaitForExitStatus(), 128 + GetParam());
+  ExpectTerminalHandedBack(tmux);
 }
 
 // Stopped (kill -STOP, or SIGTSTP sent from another shell: in the game
