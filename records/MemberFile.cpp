@@ -130,12 +130,28 @@ static void StartNewMember(const String10& today) {
   MemberFound = true;
 }
 
+// A name the lookup did not find may have been added since by another
+// player of that name (two new players at once, or an import): that record
+// is then the player's, and the name never gets a second one.  Normal play
+// only appends, so in the file of the lookup only the records after it are
+// read.
+static void FindRecordAddedMeanwhile(CheckedFile& file) {
+  long first = FileIdentityOf(file) == IndexedFile ? MemberIndex : 0;
+  SeekMemberRecord(file, first);
+  NameScan scan = ScanForName(file, CurrentMember.name);
+  if (scan.last < 0) return;
+  MemberFound = true;
+  MemberIndex = first + scan.last;
+  IndexedFile = FileIdentityOf(file);
+}
+
 // Write the record before the game with its last score held aside.  A new
 // member is appended where the file ends now, under the lock, so that a
 // member another player added meanwhile is not overwritten.
 void BeginGameRecord(const String10& today) {
   CheckedFile file;
   OpenExistingMemberFileLocked(file);
+  if (!MemberFound) FindRecordAddedMeanwhile(file);
   if (MemberFound) {
     ReadPlayersRecord(file);
     HeldLastScore = CurrentMember.lastScore;

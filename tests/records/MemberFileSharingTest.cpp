@@ -350,4 +350,31 @@ TEST_F(MemberFileSharingTest, TwoGamesOfOneNameAtOnceKeepBothScores) {
   EXPECT_EQ(FormatFixed(stored.recentAverage, 0, 2), "90.00");  // (100 + 90 + 80) / 3
 }
 
+// Two players of a name the file does not hold yet: both looked it up before
+// either began.  The one who begins second finds the record the first
+// appended meanwhile and plays on it, so the name keeps one record and
+// both games.
+TEST_F(MemberFileSharingTest, TwoNewPlayersOfOneNameAtOnceShareOneRecord) {
+  WriteWholeFile(MemberFileName, PackRecords({Member("HANAKO  ", 5, 80, 70)}));
+  PlayerProcess first("GUEST   "), second("GUEST   ");
+  ASSERT_TRUE(first.Take(PlayerProcess::LookUp));
+  ASSERT_TRUE(second.Take(PlayerProcess::LookUp));
+  ASSERT_TRUE(first.Take(PlayerProcess::Begin));
+  ASSERT_TRUE(second.Take(PlayerProcess::Begin));
+  ASSERT_TRUE(first.Take(PlayerProcess::Result, 93, 3));
+  ASSERT_TRUE(second.Take(PlayerProcess::Result, 102, 2));
+  EXPECT_EQ(first.Finish(), 0);
+  EXPECT_EQ(second.Finish(), 0);
+
+  std::vector<MemberRecord> stored = UnpackRecords(ReadWholeFile(MemberFileName));
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(PackRecords({stored[0]}), PackRecords({Member("HANAKO  ", 5, 80, 70)}));
+  EXPECT_EQ(stored[1].name.Str(), "GUEST   ");
+  EXPECT_EQ(stored[1].games, 2);
+  EXPECT_EQ(stored[1].totalHits, 195);
+  EXPECT_EQ(stored[1].lastScore, 100);
+  EXPECT_EQ(stored[1].previousScore, 90);
+  EXPECT_EQ(FormatFixed(stored[1].recentAverage, 0, 2), "95.00");
+}
+
 }  // namespace
