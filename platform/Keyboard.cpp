@@ -20,11 +20,10 @@ uint8_t KeyboardTake() {
   return code;
 }
 
+// A key that arrived during the idle is handed over at once, as a busy poll
+// would have found it, so the game judges it in the pass whose wait it ended.
 uint8_t KeyboardPoll() {
-  if (QueueCount == 0) {
-    Idle();
-    return 0;
-  }
+  if (QueueCount == 0) Idle();
   return KeyboardTake();
 }
 

@@ -13,8 +13,9 @@ int KeyboardWaiting();
 // a queued 0 of a two-code key reads as 0 too, so callers cannot tell).
 uint8_t KeyboardTake();
 // The next code taken from the queue; when none is waiting, Idle() once
-// (the screen shown, a sleep to the next key, tick or second) and 0, so a
-// busy loop that polls keeps its timing without burning a core.
+// (the screen shown, a sleep to the next key, tick or second) and then the
+// key that ended the sleep, or 0, so a busy loop that polls keeps its
+// timing without burning a core.
 uint8_t KeyboardPoll();
 // Discard everything typed ahead, also what the terminal still holds.
 void KeyboardFlush();

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/Keyboard.h"
 #include "platform/Video.h"
 #include "tests/support/VirtualFixture.h"
 
@@ -28,6 +29,21 @@ TEST_F(KeyboardTest, PollKeyAnswersZeroWithoutConsumingAndIdlesOnce) {
   EXPECT_EQ(PollKey(), 'a');
   EXPECT_EQ(PollKey(), 'b');
   EXPECT_EQ(PollKey(), 0);
+}
+
+// The key that ends the poll's idle is the poll's answer, not the next
+// poll's: the game judges it in the pass whose wait it ended.
+TEST_F(KeyboardTest, KeyArrivingDuringThePollsIdleIsHandedOverAtOnce) {
+  OpenScreen();
+  VirtualAfter(1000, [] { VirtualType("k"); });
+  int64_t idles = VirtualIdleCount();
+  EXPECT_EQ(PollKey(), 'k');
+  EXPECT_EQ(VirtualIdleCount(), idles + 1);
+  EXPECT_EQ(KeyboardWaiting(), 0);
+  VirtualAfter(1000, [] { VirtualType(std::string("\0H", 2)); });
+  EXPECT_EQ(PollKey(), 0);  // a key without a code still reads as 0 first
+  EXPECT_EQ(PollKey(), 'H');
+  EXPECT_EQ(VirtualIdleCount(), idles + 2);
 }
 
 TEST_F(KeyboardTest, FunctionKeyGivesZeroThenItsScanCode) {
