@@ -156,7 +156,7 @@ static char DigitAt(const DecimalDigits& cut, int place) {
 // Fixed-point text: the places from the integer part's first down to the
 // last one kept (the d-th decimal, or the 11th significant digit when that
 // comes first), rounded on the digit after it; zeros fill the rest.
-std::string FormatFixed(Real48 value, int width, int decimals) {
+std::string FormatFixedByExpansion(Real48 value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   DecimalDigits cut = TwelveDigits(value);
   int top = cut.exponent > 0 ? cut.exponent : 0;
@@ -175,6 +175,50 @@ std::string FormatFixed(Real48 value, int width, int decimals) {
     text.append(kept, kept.size() - size_t(decimals), size_t(decimals));
   }
   return PadLeft(text, width);
+}
+
+static constexpr uint64_t PowersOfTen[] = {1,      10,      100,      1000,      10000,      100000,
+                                            1000000, 10000000, 100000000, 1000000000, 10000000000,
+                                            100000000000};
+static constexpr int MostDecimalsInIntegers = 6;  // 2^40 * 10^7 still fits 64 bits
+
+// Below 10^(11 - d) every place down to the d-th decimal lies within the 11
+// significant digits kept and the digit that rounds it within the 12 of the
+// cut, so the cut and the rounding are those of the exact value: the text is
+// floor(|value| * 10^(d+1)) rounded on its last digit, all in integers.
+bool FormatFixedInIntegers(Real48 value, int width, int decimals, std::string& text) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > MostDecimalsInIntegers) return false;
+  uint64_t places = 0;  // floor(|value| * 10^(decimals + 1))
+  if (value.bytes[0] != 0) {
+    int shift = int(value.bytes[0]) - 129 - 39;
+    if (shift >= 0) return false;  // 2^39 and more: beyond the 11 digits
+    if (std::fabs(toDouble(value)) >= double(PowersOfTen[11 - decimals])) return false;
+    uint64_t scaled = Mantissa(value) * PowersOfTen[decimals + 1];
+    places = -shift >= 64 ? 0 : scaled >> -shift;
+  }
+  uint64_t kept = places / 10 + (places % 10 >= 5 ? 1 : 0);
+  char buffer[32];
+  char* start = buffer + sizeof buffer;
+  for (int i = 0; i < decimals; ++i, kept /= 10) *--start = char('0' + kept % 10);
+  if (decimals > 0) *--start = '.';
+  do {
+    *--start = char('0' + kept % 10);
+    kept /= 10;
+  } while (kept != 0);
+  if (IsNegative(value)) *--start = '-';
+  size_t length = size_t(buffer + sizeof buffer - start);
+  text.assign(width > int(length) ? size_t(width) - length : 0, ' ');
+  text.append(start, length);
+  return true;
+}
+
+// The elapsed time, the lap marks and the rates all take the integer way;
+// the expansion is there for every other value.
+std::string FormatFixed(Real48 value, int width, int decimals) {
+  std::string text;
+  if (FormatFixedInIntegers(value, width, decimals, text)) return text;
+  return FormatFixedByExpansion(value, width, decimals);
 }
 
 // Exponent text with width - 6 significant digits (2..11).

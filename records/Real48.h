@@ -44,6 +44,11 @@ bool Real48LessOrEqual(Real48 a, Real48 b);
 // digits are kept; integer places beyond them show 0).  A negative value
 // keeps its minus sign even when it rounds to 0.  Never cut to the width.
 std::string FormatFixed(Real48 value, int width, int decimals);
+// FormatFixed's two ways, which give the same text wherever both apply:
+// from the exact decimal expansion (any value), and in 64-bit integers
+// (magnitudes below 10^(11 - decimals), up to 6 decimals; false for others).
+std::string FormatFixedByExpansion(Real48 value, int width, int decimals);
+bool FormatFixedInIntegers(Real48 value, int width, int decimals, std::string& text);
 // Exponent form " d.ddddddddddE+xx" with width - 6 significant digits (2 to
 // 11), a blank or "-" first, the same 12-digit cut and rounding as
 // FormatFixed, right-aligned in `width`; width 17 always gives 17 characters.

@@ -152,4 +152,80 @@ TEST(Real48FormatWidth, ExponentFormIsAlwaysSeventeenCharacters) {
   }
 }
 
+// The integer way must give the expansion's text to the character wherever
+// it answers; a wrong bound, a rounding off by one or a lost sign shows here.
+void ExpectSameText(Real48 value, int width, int decimals, bool integersMustAnswer) {
+  std::string fast;
+  bool answered = FormatFixedInIntegers(value, width, decimals, fast);
+  if (integersMustAnswer) {
+    ASSERT_TRUE(answered) << toDouble(value) << " with " << decimals;
+  }
+  if (answered) {
+    ASSERT_EQ(fast, FormatFixedByExpansion(value, width, decimals))
+        << toDouble(value) << " width " << width << " decimals " << decimals;
+  }
+  ASSERT_EQ(FormatFixed(value, width, decimals), FormatFixedByExpansion(value, width, decimals));
+}
+
+TEST(Real48FormatWays, EveryElapsedTimeAndLapMarkGivesTheSameText) {
+  // Every 16-bit tick difference, as the game computes it: far beyond a
+  // minute's 1,093 ticks.
+  for (uint32_t ticks = 0; ticks <= 0xFFFF; ++ticks) {
+    Real48 elapsed = Real48Multiply(fromDouble(double(ticks)), SecondsPerTick);
+    ExpectSameText(elapsed, 5, 2, true);
+    ExpectSameText(elapsed, 6, 2, true);
+  }
+}
+
+TEST(Real48FormatWays, RatesAndAveragesGiveTheSameText) {
+  for (int keys = 1; keys <= 300; ++keys) {
+    for (int misses = 0; misses <= keys; ++misses) {
+      Real48 rate = Real48Multiply(Real48Divide(fromDouble(misses), fromDouble(keys)), fromDouble(100));
+      ExpectSameText(rate, 5, 1, true);
+      ExpectSameText(rate, 8, 2, true);
+      ExpectSameText(Real48Divide(fromDouble(misses * 7 - keys), fromDouble(keys)), 7, 2, true);
+    }
+  }
+}
+
+TEST(Real48FormatWays, EdgeValuesGiveTheSameText) {
+  const double values[] = {0.0, -0.0, 0.005, 0.004999999, 0.125, -0.125, 9.995, 9.9951, 99.995,
+                           -99.996, 0.5, 2.5, -2.5, 1e-30, -1e-30, std::ldexp(1.0, -128), 1.0,
+                           std::ldexp(1.0, 39) - 1, std::ldexp(1.0, 39), 1e5, 99999.995, 1e9 - 0.05,
+                           1e10 - 0.5, 1e10, 1e11 - 1, 1e11, 123456789016.0, 1e38, -1e38};
+  for (double value : values) {
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+      for (double near : {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)}) {
+        ExpectSameText(fromDouble(near), 0, decimals, false);
+        ExpectSameText(fromDouble(near), 9, decimals, false);
+      }
+    }
+  }
+  // Just below and at the bound of the integer way: 10^(11 - decimals).
+  for (int decimals = 0; decimals <= 6; ++decimals) {
+    double bound = std::pow(10.0, 11 - decimals);
+    Real48 below = fromDouble(bound - std::ldexp(1.0, std::ilogb(bound) - 39));  // the next Real48 down
+    ASSERT_LT(toDouble(below), bound);
+    std::string text;
+    EXPECT_TRUE(FormatFixedInIntegers(below, 0, decimals, text)) << decimals;
+    EXPECT_FALSE(FormatFixedInIntegers(fromDouble(bound), 0, decimals, text)) << decimals;
+    ExpectSameText(below, 0, decimals, true);
+    ExpectSameText(fromDouble(bound), 0, decimals, false);
+  }
+  // Zeros with junk in their bytes, and a negative zero.
+  ExpectSameText(Real48{{0x00, 0x12, 0x34, 0x56, 0x78, 0xFF}}, 6, 2, true);
+  ExpectSameText(Real48{{0x00, 0, 0, 0, 0, 0x80}}, 6, 2, true);
+}
+
+TEST(Real48FormatWays, ArbitraryBytesGiveTheSameText) {
+  uint64_t state = 0x9E3779B97F4A7C15u;  // a fixed sequence: the same table every run
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    Real48 value;
+    for (int b = 0; b < 6; ++b) value.bytes[size_t(b)] = uint8_t(state >> (8 * b + 16));
+    value.bytes[0] = uint8_t(100 + (state >> 58) % 80);  // exponents of 2^-29 to 2^50: both ways
+    ExpectSameText(value, int(i % 10), int(i % 8), false);
+  }
+}
+
 }  // namespace
