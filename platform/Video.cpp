@@ -3,6 +3,7 @@
 #include "platform/Presenter.h"
 
 VideoCell VideoMemory[VideoRows][VideoColumns];
+uint32_t VideoRowsWritten = AllVideoRows;
 int VideoCursorRow = 0;
 int VideoCursorColumn = 0;
 uint8_t VideoCursorStart = DefaultCursorStart;
@@ -15,6 +16,7 @@ static uint8_t CurrentVideoMode = ShellVideoMode;
 void VideoClearCells() {
   for (auto& row : VideoMemory)
     for (auto& cell : row) cell = VideoCell{0, 0x07};
+  VideoRowsWritten = AllVideoRows;
 }
 
 // Switching opens or closes the terminal screen; either way the cells are
@@ -55,6 +57,7 @@ void VideoSetCursorPosition(int row, int column) {
 
 void VideoWriteString(int row, int column, uint8_t attribute, const uint8_t* chars, int length) {
   if (row < 0 || row >= VideoRows) return;
+  VideoRowsWritten |= uint32_t(1) << row;
   for (int i = 0; i < length; ++i) {
     int c = column + i;
     if (c < 0) continue;
@@ -80,5 +83,6 @@ void VideoTeletype(uint8_t character) {
     return;
   }
   VideoMemory[VideoCursorRow][VideoCursorColumn].character = character;
+  VideoRowsWritten |= uint32_t(1) << VideoCursorRow;
   if (++VideoCursorColumn >= VideoColumns) TeletypeNewLine();
 }

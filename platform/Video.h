@@ -33,6 +33,12 @@ struct VideoCell {
 // The cells, [row][column].  Code 0 shows as a blank.
 extern VideoCell VideoMemory[VideoRows][VideoColumns];
 
+// The rows written since the presenter last sent a frame, bit r for row r:
+// every operation below that stores into a row marks it, so a frame compares
+// only those rows with what the terminal shows.  The presenter clears it.
+constexpr uint32_t AllVideoRows = (uint32_t(1) << VideoRows) - 1;
+extern uint32_t VideoRowsWritten;
+
 // Display cursor: position and shape (bit 5 of the start line hides it).
 extern int VideoCursorRow;
 extern int VideoCursorColumn;
