@@ -346,7 +346,9 @@ void PresenterInvalidate() { Composer.shownValid = false; }
 void PresenterShowFrame() {
   if (!Open || TooSmall) return;
   bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
-  ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame);
+  ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
+               VideoRowsWritten);
+  VideoRowsWritten = 0;
   SendFrame();
 }
 

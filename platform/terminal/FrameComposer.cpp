@@ -313,16 +313,21 @@ static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps
 }
 
 // The changed cells, then the cursor; hiding comes first so that the cursor
-// does not run over the screen while it is drawn.
+// does not run over the screen while it is drawn.  A row nobody wrote is not
+// read: an idle frame touches one row of the 25, not all 8 KB of cells and
+// shadow.
 void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
                   const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
-                  int cursorColumn, std::string& out) {
+                  int cursorColumn, std::string& out, uint32_t rowsWritten) {
   if (!cursorVisible && composer.cursorVisible != 0) {
     out += View(caps.hideCursor);
     composer.cursorVisible = 0;
   }
   int rows = caps.height < VideoRows ? caps.height : VideoRows;
-  for (int row = 0; row < rows; ++row) ComposeRow(composer, caps, cells, row, out);
+  for (int row = 0; row < rows; ++row) {
+    if (composer.shownValid && (rowsWritten & (uint32_t(1) << row)) == 0) continue;
+    ComposeRow(composer, caps, cells, row, out);
+  }
   composer.shownValid = true;
   if (!cursorVisible) return;
   if (cursorRow >= rows) cursorRow = rows - 1;

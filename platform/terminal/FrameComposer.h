@@ -86,10 +86,12 @@ void ComposerForget(FrameComposer& composer);
 // Appends to `out` the bytes that make the terminal show `cells` (the rows
 // that fit in caps.height) and the cursor, shown at (cursorRow, cursorColumn)
 // or hidden; appends nothing when the terminal shows all of it already.
-// The terminal must be at least 80 columns wide.
+// Rows whose bit in `rowsWritten` is clear are taken as unchanged since the
+// last frame (unless the composer forgot them).  The terminal must be at
+// least 80 columns wide.
 void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
                   const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
-                  int cursorColumn, std::string& out);
+                  int cursorColumn, std::string& out, uint32_t rowsWritten = AllVideoRows);
 
 // Appends to `out` a reset, the notice text at the top left (cut to the
 // terminal's width) and a hidden cursor, on a terminal just erased; the cells

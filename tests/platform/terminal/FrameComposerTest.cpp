@@ -118,6 +118,25 @@ TEST_F(FrameComposerTest, ChangedCellGoesOutAddressedWithItsAttributes) {
   EXPECT_EQ(Frame(false), "");
 }
 
+// The rows nobody wrote are trusted to be what the terminal shows; a
+// composer that forgot the terminal compares every row again.
+TEST_F(FrameComposerTest, OnlyWrittenRowsAreComparedUntilTheTerminalIsForgotten) {
+  Put(3, 5, "a", 0x07);
+  Put(20, 1, "b", 0x07);
+  std::string out;
+  ComposeFrame(composer, caps, cells, false, 0, 0, out, uint32_t(1) << 20);
+  EXPECT_EQ(Shown(out), Shown("\033[21;2Hb"));
+  out.clear();
+  ComposeFrame(composer, caps, cells, false, 0, 0, out, uint32_t(1) << 3);
+  EXPECT_EQ(Shown(out), Shown("\033[4;6Ha"));
+  Put(3, 5, "c", 0x07);
+  ComposerForget(composer);
+  out.clear();
+  ComposeFrame(composer, caps, cells, false, 0, 0, out, 0);
+  EXPECT_NE(out.find('c'), std::string::npos) << "a forgotten terminal gets every row";
+  EXPECT_NE(out.find('b'), std::string::npos);
+}
+
 TEST_F(FrameComposerTest, AttributesGoOutOncePerRunAndResetOnlyWhenOneGoesOff) {
   Put(3, 10, "abcde", 0x8F);  // blinking white on black
   Put(3, 40, "xy", 0x8F);
