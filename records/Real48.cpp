@@ -1,7 +1,7 @@
 #include "records/Real48.h"
 
+#include <bit>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <vector>
 
@@ -16,37 +16,52 @@ static uint64_t Mantissa(Real48 value) {
 // The sign bit counts only for a nonzero value.
 static bool IsNegative(Real48 value) { return value.bytes[0] != 0 && (value.bytes[5] & 0x80) != 0; }
 
-// Exact value of a Real48 as a double: mantissa * 2^(e - 129 - 39).
+// The fields of an IEEE double: 52 fraction bits, 11 exponent bits biased by
+// 1023, the sign.  Every Real48 is a normal double (2^-128 .. 2^127, 40 bits).
+static constexpr int DoubleFractionBits = 52;
+static constexpr int DoubleBias = 1023;
+static constexpr int DroppedBits = DoubleFractionBits - 39;  // 13 bits below the Real48's fraction
+static constexpr uint64_t DoubleFractionMask = (uint64_t(1) << DoubleFractionBits) - 1;
+
+// Exact value of a Real48 as a double: mantissa * 2^(e - 129 - 39), built
+// from its bits (the game converts in every pass; no library call).
 double toDouble(Real48 value) {
   if (value.bytes[0] == 0) return 0.0;
-  double magnitude = std::ldexp(double(Mantissa(value)), int(value.bytes[0]) - 129 - 39);
-  return IsNegative(value) ? -magnitude : magnitude;
+  uint64_t fraction = Mantissa(value) & ((uint64_t(1) << 39) - 1);
+  uint64_t exponent = uint64_t(int(value.bytes[0]) - 129 + DoubleBias);
+  uint64_t bits = (IsNegative(value) ? uint64_t(1) << 63 : 0) | exponent << DoubleFractionBits |
+                  fraction << DroppedBits;
+  return std::bit_cast<double>(bits);
 }
 
-// Nearest Real48 to x, rounding the mantissa to 40 bits, ties to even.
+// Nearest Real48 to x, rounding the 53-bit mantissa to 40 bits, ties to
+// even; below 2^-128 (before rounding) 0, not a number 0, beyond the range
+// the largest of its sign.
 Real48 fromDouble(double x) {
   Real48 result;
-  if (std::isnan(x)) return result;
-  double magnitude = std::fabs(x);
-  if (magnitude < std::ldexp(1.0, -128)) return result;
-  if (std::isinf(x)) magnitude = std::numeric_limits<double>::max();  // beyond the range: the largest
-  int exponent2 = 0;
-  double normal = std::frexp(magnitude, &exponent2);  // magnitude = normal * 2^exponent2, normal in [0.5, 1)
-  double scaled = std::nearbyint(std::ldexp(normal, 40));  // 2^39 .. 2^40, exact scaling
-  uint64_t mantissa = uint64_t(scaled);
-  int biased = exponent2 + 128;
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  int biasedDouble = int((bits >> DoubleFractionBits) & 0x7FF);
+  uint64_t fraction = bits & DoubleFractionMask;
+  if (biasedDouble == 0x7FF && fraction != 0) return result;  // not a number
+  int exponent2 = biasedDouble - DoubleBias;                  // magnitude = 1.f * 2^exponent2
+  if (biasedDouble == 0 || exponent2 < -128) return result;   // zero, subnormal or below the range
+  uint64_t mantissa = (fraction | uint64_t(1) << DoubleFractionBits) >> DroppedBits;  // 40 bits
+  uint64_t dropped = fraction & ((uint64_t(1) << DroppedBits) - 1);
+  uint64_t half = uint64_t(1) << (DroppedBits - 1);
+  if (dropped > half || (dropped == half && (mantissa & 1) != 0)) ++mantissa;
+  int biased = exponent2 + 129;
   if (mantissa == uint64_t(1) << 40) {
     mantissa >>= 1;
     biased += 1;
   }
-  if (biased > 255) {
+  if (biased > 255) {  // also the infinities
     biased = 255;
     mantissa = (uint64_t(1) << 40) - 1;
   }
-  uint64_t fraction = mantissa & ((uint64_t(1) << 39) - 1);
+  uint64_t kept = mantissa & ((uint64_t(1) << 39) - 1);
   result.bytes[0] = uint8_t(biased);
-  for (int i = 1; i <= 5; ++i) result.bytes[i] = uint8_t(fraction >> (8 * (i - 1)));
-  if (x < 0) result.bytes[5] |= 0x80;
+  for (int i = 1; i <= 5; ++i) result.bytes[i] = uint8_t(kept >> (8 * (i - 1)));
+  if ((bits >> 63) != 0) result.bytes[5] |= 0x80;
   return result;
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "records/Real48.h"
 
@@ -61,6 +63,74 @@ TEST(Real48Bytes, ValuesBeyondTheRangeGiveTheLargestOfTheirSign) {
   EXPECT_EQ(fromDouble(std::ldexp(1.0, 200)).bytes, largest);
   EXPECT_EQ(fromDouble(HUGE_VAL).bytes, largest);
   EXPECT_EQ(fromDouble(-HUGE_VAL).bytes, largestNegative);
+}
+
+// The conversions are built from the bits; the library's frexp, ldexp and
+// nearbyint (round to nearest, ties to even) say what they must give.
+Real48 FromDoubleByLibrary(double x) {
+  Real48 result;
+  if (std::isnan(x) || std::fabs(x) < std::ldexp(1.0, -128)) return result;
+  double magnitude = std::isinf(x) ? std::numeric_limits<double>::max() : std::fabs(x);
+  int exponent2 = 0;
+  uint64_t mantissa = uint64_t(std::nearbyint(std::ldexp(std::frexp(magnitude, &exponent2), 40)));
+  int biased = exponent2 + 128;
+  if (mantissa == uint64_t(1) << 40) {
+    mantissa >>= 1;
+    biased += 1;
+  }
+  if (biased > 255) {
+    biased = 255;
+    mantissa = (uint64_t(1) << 40) - 1;
+  }
+  result.bytes[0] = uint8_t(biased);
+  for (int i = 1; i <= 5; ++i) result.bytes[size_t(i)] = uint8_t(mantissa >> (8 * (i - 1)));
+  result.bytes[5] = uint8_t((result.bytes[5] & 0x7F) | (x < 0 ? 0x80 : 0));
+  return result;
+}
+
+double ToDoubleByLibrary(Real48 value) {
+  if (value.bytes[0] == 0) return 0.0;
+  const auto& b = value.bytes;
+  uint64_t mantissa = uint64_t(b[1]) | uint64_t(b[2]) << 8 | uint64_t(b[3]) << 16 | uint64_t(b[4]) << 24 |
+                      uint64_t(b[5] & 0x7F) << 32 | uint64_t(1) << 39;
+  double magnitude = std::ldexp(double(mantissa), int(b[0]) - 129 - 39);
+  return (b[5] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+TEST(Real48Bytes, ConversionsFromTheBitsAgreeWithTheLibrary) {
+  std::vector<double> values = {0.0, -0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan(""),
+                                std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+                                std::ldexp(1.0, -128), std::ldexp(1.0, -129), std::ldexp(1.0, 127),
+                                std::ldexp(1.0, 128), std::ldexp(2.0 - std::ldexp(1.0, -40), 126)};
+  for (int shift = -130; shift <= 129; ++shift) {
+    for (double m : {1.0, 1.5, 2.0 - std::ldexp(1.0, -52)}) {
+      // The halfway cases of the 40-bit rounding, both parities, and beside them.
+      for (double offset : {0.0, 1.0, 0.5, 1.5}) {
+        double tie = std::ldexp(1.0 + offset * std::ldexp(1.0, -39), shift);
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(-std::nextafter(tie, HUGE_VAL));
+      }
+      values.push_back(std::ldexp(m, shift));
+    }
+  }
+  uint64_t state = 0x2545F4914F6CDD1Du;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    uint64_t bits = state;
+    if (i % 2 == 0) bits = (bits & ~(uint64_t(0x7FF) << 52)) | uint64_t(1023 - 140 + (state >> 40) % 280) << 52;
+    values.push_back(std::bit_cast<double>(bits));
+  }
+  for (double x : values) {
+    ASSERT_EQ(fromDouble(x).bytes, FromDoubleByLibrary(x).bytes) << x;
+  }
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    Real48 value;
+    for (int b = 0; b < 6; ++b) value.bytes[size_t(b)] = uint8_t(state >> (8 * b + 8));
+    ASSERT_EQ(std::bit_cast<uint64_t>(toDouble(value)), std::bit_cast<uint64_t>(ToDoubleByLibrary(value)))
+        << int(value.bytes[0]);
+  }
 }
 
 TEST(Real48Compare, ByNumericValue) {
