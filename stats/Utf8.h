@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/Cp437.h"  // AppendUtf8
+
 // Decodes the character at `at` and moves past it.  Returns false (and
 // leaves `at`) for a byte sequence that is not well-formed UTF-8 or at the
 // end of the text.
 bool NextUtf8(std::string_view text, size_t& at, char32_t& character);
-// Appends the UTF-8 form of one character.
-void AppendUtf8(std::string& out, char32_t character);
 
 // The code page 437 code whose glyph is `character` (a blank for U+0020),
 // or -1 when no code shows it.  This is the reverse of the screen's glyph

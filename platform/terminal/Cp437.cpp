@@ -53,22 +53,9 @@ uint8_t Cp437FromUnicode(char32_t character) {
   return 0;
 }
 
-// One to three bytes each: every glyph lies in the Basic Multilingual Plane.
 std::string Cp437ToUtf8(std::string_view codes) {
   std::string text;
-  for (char code : codes) {
-    char32_t glyph = Glyphs[static_cast<uint8_t>(code)];
-    if (glyph < 0x80) {
-      text += static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-      text += static_cast<char>(0xC0 | (glyph >> 6));
-      text += static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (glyph >> 12));
-      text += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-  }
+  for (char code : codes) AppendUtf8(text, Glyphs[static_cast<uint8_t>(code)]);
   return text;
 }
 

@@ -18,6 +18,26 @@ char32_t Cp437ToUnicode(uint8_t code);
 // 127, which stand for control keys, not for typed characters).
 uint8_t Cp437FromUnicode(char32_t character);
 
+// Appends the UTF-8 form of one character (inline: the frame composer
+// calls it for every cell it sends).
+inline void AppendUtf8(std::string& out, char32_t character) {
+  if (character < 0x80) {
+    out += static_cast<char>(character);
+  } else if (character < 0x800) {
+    out += static_cast<char>(0xC0 | (character >> 6));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    out += static_cast<char>(0xE0 | (character >> 12));
+    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (character >> 18));
+    out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  }
+}
+
 // The UTF-8 text of a run of codes, each as the glyph the screen shows (for
 // files meant for today's tools, such as the history of games).
 std::string Cp437ToUtf8(std::string_view codes);

@@ -53,25 +53,6 @@ static bool SameLook(const PenLook& a, const PenLook& b) {
          a.blink == b.blink && a.reverse == b.reverse;
 }
 
-// Appends the UTF-8 form of one character.
-static void AppendUtf8(std::string& out, char32_t character) {
-  if (character < 0x80) {
-    out += static_cast<char>(character);
-  } else if (character < 0x800) {
-    out += static_cast<char>(0xC0 | (character >> 6));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    out += static_cast<char>(0xE0 | (character >> 12));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (character >> 18));
-    out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  }
-}
-
 // The glyph a cell shows: its code page 437 glyph, or a blank where a
 // terminal without colours could not tell the text from its background.
 static char32_t GlyphOf(VideoCell cell, bool colour) {
