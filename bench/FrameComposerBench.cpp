@@ -5,54 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/terminal/FrameComposer.h"
+#include "tests/support/XtermLike.h"
 
 namespace {
 
-const int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void Set(TerminalString& string, const char* format, int a = 0, int b = 0) {
-  char text[64];
-  snprintf(text, sizeof text, format, a, b);
-  SetTerminalString(string, text);
-}
-
 const TerminalCapabilities& Xterm() {
-  static TerminalCapabilities caps = [] {
+  static const TerminalCapabilities caps = [] {
     TerminalCapabilities c;
-    memset(&c, 0, sizeof c);
-    c.height = 25;
-    c.width = 80;
-    c.colour = c.autoMargins = c.eatsNewline = c.movesInAttributes = true;
-    Set(c.reset, "\033(B\033[m");
-    Set(c.bold, "\033[1m");
-    Set(c.blink, "\033[5m");
-    Set(c.reverse, "\033[7m");
-    Set(c.hideCursor, "\033[?25l");
-    Set(c.showCursor, "\033[?12l\033[?25h");
-    for (int colour = 0; colour < 8; ++colour) {
-      Set(c.foreground[colour], "\033[3%dm", Ansi[colour]);
-      Set(c.background[colour], "\033[4%dm", Ansi[colour]);
-    }
-    Set(c.carriageReturn, "\r");
-    Set(c.left1, "\b");
-    Set(c.right1, "\033[C");
-    Set(c.up1, "\033[A");
-    for (int row = 0; row < VideoRows; ++row) {
-      Set(c.row[row], "\033[%dd", row + 1);
-      if (row > 0) Set(c.up[row], "\033[%dA", row);
-      if (row > 0) Set(c.down[row], "\033[%dB", row);
-      for (int column = 0; column < VideoColumns; ++column) Set(c.address[row][column], "\033[%d;%dH", row + 1, column + 1);
-    }
-    for (int column = 0; column < VideoColumns; ++column) {
-      Set(c.column[column], "\033[%dG", column + 1);
-      if (column > 0) Set(c.left[column], "\033[%dD", column);
-      if (column > 0) Set(c.right[column], "\033[%dC", column);
-    }
+    FillXtermLike(c);
     return c;
   }();
   return caps;
