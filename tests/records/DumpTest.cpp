@@ -568,14 +568,10 @@ TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
   EXPECT_EQ(records[2].bestScore, 49);
 }
 
-// A full disk while the new member file is written: the old one stays and
-// the new one is removed.  The file size limit stands in for the disk.
-TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
-  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
-  std::string dump;
-  for (int i = 0; i < 100; ++i) dump += std::string(TaroLine) + "\r\n";
-  WriteWholeFile(DumpFileName, dump);
-  ChildRunResult result = RunInChild(
+// LOADREC in a child process whose files may not grow past 1000 bytes: the
+// file size limit stands in for a full disk.
+ChildRunResult ImportWithFilesOfAtMost1000Bytes() {
+  return RunInChild(
       [] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{1000, 1000};
@@ -585,6 +581,16 @@ TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
         OpenMemberFile();
         ImportMembers();
       });
+}
+
+// A full disk while the new member file is written: the old one stays and
+// the new one is removed.
+TEST_F(DumpFilesTest, ADiskThatFillsUpDuringTheImportLeavesTheMemberFile) {
+  WriteWholeFile(MemberFileName, PackRecords(SomeMembers));
+  std::string dump;
+  for (int i = 0; i < 100; ++i) dump += std::string(TaroLine) + "\r\n";
+  WriteWholeFile(DumpFileName, dump);
+  ChildRunResult result = ImportWithFilesOfAtMost1000Bytes();
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_EQ(result.standardError, "Runtime error 101 at 0004:0005.\n");
@@ -600,16 +606,7 @@ TEST_F(DumpFilesTest, ADiskThatFillsUpWhileKeepingTheOldMemberFileLeavesEverythi
   WriteWholeFile(MemberFileName, members);
   WriteWholeFile(DumpFileName, std::string(TaroLine) + "\r\n");
   WriteWholeFile("keydash.bak", "the last copy");
-  ChildRunResult result = RunInChild(
-      [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1000, 1000};
-        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-      },
-      [] {
-        OpenMemberFile();
-        ImportMembers();
-      });
+  ChildRunResult result = ImportWithFilesOfAtMost1000Bytes();
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(result.exitCode, 101);
   EXPECT_EQ(result.standardError, "Runtime error 101 at 0006:0005.\n");
