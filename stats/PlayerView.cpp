@@ -35,7 +35,8 @@ std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const M
   text += "\n";
   if (member != nullptr) {
     text += WrappedLine("Member since " + Cp437ToUtf8(member->registered.View()) + ": " +
-                        std::to_string(member->games) + " games, best " + std::to_string(member->bestScore) +
+                        std::to_string(member->games) + (member->games == 1 ? " game, best " : " games, best ") +
+                        std::to_string(member->bestScore) +
                         ", average " + FormatFixed(LifetimeAverage(*member), 0, 2) + ", " +
                         FormatFixed(LifetimeMissRate(*member), 0, 2) + "% missed");
   }
