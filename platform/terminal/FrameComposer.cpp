@@ -275,14 +275,27 @@ static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities
   return true;
 }
 
+// The first column from `column` on whose cell differs from the one the
+// terminal shows, or VideoColumns: four cells (8 bytes) compared at a time,
+// since a changed row usually differs in a few cells only.
+static int NextChangedColumn(const VideoCell (&shown)[VideoColumns], const VideoCell (&cells)[VideoColumns],
+                             int column) {
+  constexpr int Step = 4;
+  while (column + Step <= VideoColumns && memcmp(&shown[column], &cells[column], Step * sizeof(VideoCell)) == 0)
+    column += Step;
+  while (column < VideoColumns && SameCell(shown[column], cells[column])) ++column;
+  return column;
+}
+
 // The changed cells of one row, left to right.
 static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps,
                        const VideoCell (&cells)[VideoRows][VideoColumns], int row, std::string& out) {
   if (composer.shownValid && memcmp(composer.shown[row], cells[row], sizeof cells[row]) == 0) return;
   for (int column = 0; column < VideoColumns; ++column) {
+    if (composer.shownValid) column = NextChangedColumn(composer.shown[row], cells[row], column);
+    if (column == VideoColumns) break;
     VideoCell cell = cells[row][column];
     VideoCell& shown = composer.shown[row][column];
-    if (composer.shownValid && SameCell(shown, cell)) continue;
     if (RewriteGap(composer, caps, cells, row, column)) {
       for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[row][at], out);
     } else {

@@ -94,6 +94,20 @@ TEST_F(FrameComposerTest, OnlyWrittenRowsAreComparedUntilTheTerminalIsForgotten)
   EXPECT_NE(out.find('b'), std::string::npos);
 }
 
+// Unchanged cells are passed over four at a time: a change on either side
+// of every such step, and one that differs in its attribute only, is found.
+TEST_F(FrameComposerTest, EveryChangedCellOfARowIsFoundWhereverItStands) {
+  Put(7, 0, "a", 0x07);
+  Put(7, 3, "b", 0x07);
+  Put(7, 8, "c", 0x07);
+  Put(7, 79, "d", 0x07);
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[8;1Ha  b\033[9Gc\033[80Gd"));
+  cells[7][44].attribute = 0x70;  // a blank that turns black on grey; after
+                                  // the last column the cursor is addressed
+  EXPECT_EQ(Shown(Frame(false)), Shown("\033[8;45H\033[30;47m "));
+  EXPECT_EQ(Frame(false), "");
+}
+
 TEST_F(FrameComposerTest, AttributesGoOutOncePerRunAndResetOnlyWhenOneGoesOff) {
   Put(3, 10, "abcde", 0x8F);  // blinking white on black
   Put(3, 40, "xy", 0x8F);
