@@ -5,21 +5,27 @@
 // that state one period at a time.  Once the speaker has been off long
 // enough for the stream to hold nothing but silence, the writer stops the
 // stream and sleeps until the next switch-on, so that a silent game costs
-// nothing and the sound server may rest.  Without an audio device the thread
-// ends and the game goes on silent; nothing the game waits for depends on it.
+// nothing; after half a second more of silence it also gives up the
+// stream's set-up, so that the sound server may rest too (JACK serves every
+// client that is set up at every cycle, started or not).  Without an audio
+// device the thread ends and the game goes on silent; nothing the game
+// waits for depends on it.
 
 #include "platform/Tone.h"
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sched.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 #include "platform/sound/ToneRenderer.h"
@@ -28,6 +34,7 @@ constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20
 constexpr int MaxPeriodFrames = 4096;      // the writer's render buffer
 constexpr int WaitMillis = 100;            // longest wait before the stop flag is seen again
 constexpr long StopPatienceMillis = 500;   // how long ToneStop waits for the writer
+constexpr long ReleaseAfterMillis = 500;   // silence after the stop before the set-up is given up
 
 static std::atomic<uint16_t> Divisor{0};
 static std::atomic<bool> Gate{false};
@@ -84,27 +91,32 @@ struct Stream {
   int bufferFrames = 0;  // what the device holds when full
 };
 
-// Open the default playback stream, S16_LE mono 48000 Hz; false when there
-// is no audio device.  The stream starts by itself once its buffer is full
-// (snd_pcm_set_params sets the start threshold so), and from then on the
-// writer renders a period whenever there is room for one, so that every
-// switching waits about a buffer before it is heard.
-static bool OpenDevice(Stream& stream) {
-  snd_lib_error_set_handler(QuietAlsaError);
-  snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+// Set the stream up: S16_LE mono 48000 Hz, the sizes the device chose.  The
+// stream starts by itself once its buffer is full (snd_pcm_set_params sets
+// the start threshold so), and from then on the writer renders a period
+// whenever there is room for one, so that every switching waits about a
+// buffer before it is heard.  Also after the set-up was given up.
+static bool ConfigureDevice(Stream& stream) {
   snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+  if (snd_pcm_set_params(stream.pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                          ToneSampleRate, 1, LatencyMicros) < 0 ||
-      snd_pcm_get_params(pcm, &bufferSize, &periodSize) < 0 || periodSize == 0) {
-    snd_pcm_close(pcm);
+      snd_pcm_get_params(stream.pcm, &bufferSize, &periodSize) < 0 || periodSize == 0)
     return false;
-  }
-  stream.pcm = pcm;
   stream.frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
   stream.startFrames = int(bufferSize / periodSize) * int(periodSize);
   stream.bufferFrames = int(bufferSize);
   return true;
+}
+
+// Open the default playback stream and set it up; false when there is no
+// audio device.
+static bool OpenDevice(Stream& stream) {
+  snd_lib_error_set_handler(QuietAlsaError);
+  if (snd_pcm_open(&stream.pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+  if (ConfigureDevice(stream)) return true;
+  snd_pcm_close(stream.pcm);
+  stream.pcm = nullptr;
+  return false;
 }
 
 // Write one rendered period, waiting for room; false when the stream has
@@ -134,10 +146,26 @@ static bool WriteSilence(snd_pcm_t* pcm, int frames, int periodFrames) {
   return true;
 }
 
+// The gate-on count is the futex word the writer sleeps on: a sleep that
+// can also end after a while, which std::atomic's wait cannot.
+static_assert(sizeof(GateOnEvents) == sizeof(uint32_t));
+static uint32_t* GateOnWord() { return reinterpret_cast<uint32_t*>(&GateOnEvents); }
+
+// Wake the writer if it sleeps.
+static void WakeWriter() {
+  syscall(SYS_futex, GateOnWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 // Sleep until the gate goes on (the gate-on count moves past `seen`) or
-// ToneStop, which moves the count on too.
-static void SleepUntilSwitchOn(uint32_t seen) {
-  GateOnEvents.wait(seen);
+// ToneStop, which moves the count on too; with a timeout, at most that long.
+static void SleepUntilSwitchOn(uint32_t seen, const timespec* timeout) {
+  syscall(SYS_futex, GateOnWord(), FUTEX_WAIT_PRIVATE, seen, timeout, nullptr, 0);
+}
+
+static int64_t MonotonicMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // The writer thread: open the device, then render and write period after
@@ -147,7 +175,10 @@ static void SleepUntilSwitchOn(uint32_t seen) {
 // it at once, and the tone goes in at the first room, as it would on a
 // stream that never stopped: its first note waits about as long as every
 // later switching before it is heard, so it keeps its length (to within a
-// period).
+// period).  After ReleaseAfterMillis more of silence the set-up is given up
+// (snd_pcm_hw_free); a switch-on then sets the stream up again (a few
+// milliseconds on a sound server) and writes a period less of silence, so
+// that the tone still reaches the device at once.
 static void* WriterMain(void*) {
   ToneRenderState state;
   state.gateOnEventsSeen = GateOnEvents.load();  // earlier counts are no switch-on of this run
@@ -161,15 +192,33 @@ static void* WriterMain(void*) {
   }
   snd_pcm_t* pcm = stream.pcm;
   int16_t samples[MaxPeriodFrames];
-  bool running = false;   // frames have been written since the stream was prepared
-  int silentFrames = 0;   // silence written since the last sound
+  bool running = false;     // frames have been written since the stream was prepared
+  bool released = false;    // the set-up is given up until the next switch-on
+  bool mayRelease = true;   // false once the device refused to give it up
+  int64_t stoppedAt = MonotonicMillis();  // when the stream was last stopped (or opened)
+  int silentFrames = 0;     // silence written since the last sound
   while (!StopRequested.load()) {
     if (!running && !Gate.load() && GateOnEvents.load() == state.gateOnEventsSeen) {
-      SleepUntilSwitchOn(state.gateOnEventsSeen);
+      int64_t left = ReleaseAfterMillis - (MonotonicMillis() - stoppedAt);
+      if (released || !mayRelease) {
+        SleepUntilSwitchOn(state.gateOnEventsSeen, nullptr);
+      } else if (left <= 0) {
+        released = snd_pcm_hw_free(pcm) == 0;
+        mayRelease = released;  // a device that refuses keeps its set-up, prepared
+      } else {
+        timespec timeout{time_t(left / 1000), long(left % 1000) * 1000000L};
+        SleepUntilSwitchOn(state.gateOnEventsSeen, &timeout);
+      }
       continue;
     }
     if (!running) {
-      if (!WriteSilence(pcm, stream.startFrames, stream.frames)) break;
+      int silence = stream.startFrames;
+      if (released) {
+        if (!ConfigureDevice(stream)) break;
+        released = false;
+        if (silence > stream.frames) silence -= stream.frames;  // the set-up took about a period
+      }
+      if (!WriteSilence(pcm, silence, stream.frames)) break;
       // The silence starts the stream, unless a render is shorter than the
       // device's period.
       if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
@@ -189,6 +238,7 @@ static void* WriterMain(void*) {
       snd_pcm_drop(pcm);
       if (snd_pcm_prepare(pcm) < 0) break;
       running = false;
+      stoppedAt = MonotonicMillis();
     }
   }
   snd_pcm_drop(pcm);
@@ -218,7 +268,7 @@ void ToneStop() {
     WriterStarted = false;
     StopRequested.store(true);
     GateOnEvents.fetch_add(1);  // wakes a sleeping writer, which sees the stop first
-    GateOnEvents.notify_all();
+    WakeWriter();
     timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);
     deadline.tv_nsec += StopPatienceMillis * 1000000L;
@@ -243,7 +293,7 @@ void ToneSetGate(bool on) {
     GateOnDivisor.store(Divisor.load());
     Gate.store(true);
     GateOnEvents.fetch_add(1);
-    GateOnEvents.notify_one();
+    WakeWriter();
     return;
   }
   Gate.store(on);

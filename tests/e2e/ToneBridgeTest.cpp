@@ -279,8 +279,9 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
   // reaches the device in the long silence after it.
   EXPECT_EQ(SamplesBetween(run.reads, off + 100 * Millis, click), 0u) << "the stream kept running in silence";
 
-  // A click (on and off at once) after the silence is still heard, for at
-  // least about 1 ms.  (On and off are two stores: a writer that looks
+  // A click (on and off at once) after the silence, which is long enough
+  // for the writer to have given up the stream's set-up, still reaches the
+  // device at once and is heard for at least about 1 ms.  (On and off are two stores: a writer that looks
   // between them sounds whole periods, and without pacing it writes them as
   // fast as they are read, so only the least is certain here; the renderer's
   // own tests pin the click's length.)

@@ -8,8 +8,9 @@
 // score between long silences instead, writing each switching with its
 // CLOCK_MONOTONIC time in nanoseconds ("on T", "off T", "click T"), so that
 // the test can tell when each part should reach the device:
-//   0.5 s off, a tone of 50 ms, 0.5 s off, a click (on and off at once),
-//   0.5 s off.
+//   0.2 s off (the stream still set up), a tone of 50 ms, 1.5 s off (long
+//   enough for the writer to give up the set-up), a click (on and off at
+//   once), 0.5 s off.
 //
 //   tone_probe DIVISOR [silences]
 
@@ -36,11 +37,11 @@ static void Switch(const char* what, bool on) {
 }
 
 static void PlayScoreBetweenSilences() {
-  usleep(500000);
+  usleep(200000);
   Switch("on", true);
   usleep(50000);
   Switch("off", false);
-  usleep(500000);
+  usleep(1500000);
   long long at = MonotonicNanos();
   ToneSetGate(true);
   ToneSetGate(false);
