@@ -222,9 +222,7 @@ bool FormatFixedInIntegers(Real48 value, int width, int decimals, std::string& t
     kept /= 10;
   } while (kept != 0);
   if (IsNegative(value)) *--start = '-';
-  size_t length = size_t(buffer + sizeof buffer - start);
-  text.assign(width > int(length) ? size_t(width) - length : 0, ' ');
-  text.append(start, length);
+  text = PadLeft(std::string(start, buffer + sizeof buffer), width);
   return true;
 }
 

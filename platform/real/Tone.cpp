@@ -199,15 +199,14 @@ static void* WriterMain(void*) {
   int silentFrames = 0;     // silence written since the last sound
   while (!StopRequested.load()) {
     if (!running && !Gate.load() && GateOnEvents.load() == state.gateOnEventsSeen) {
-      int64_t left = ReleaseAfterMillis - (MonotonicMillis() - stoppedAt);
       if (released || !mayRelease) {
         SleepUntilSwitchOn(state.gateOnEventsSeen, nullptr);
-      } else if (left <= 0) {
-        released = snd_pcm_hw_free(pcm) == 0;
-        mayRelease = released;  // a device that refuses keeps its set-up, prepared
-      } else {
+      } else if (int64_t left = ReleaseAfterMillis - (MonotonicMillis() - stoppedAt); left > 0) {
         timespec timeout{time_t(left / 1000), long(left % 1000) * 1000000L};
         SleepUntilSwitchOn(state.gateOnEventsSeen, &timeout);
+      } else {
+        released = snd_pcm_hw_free(pcm) == 0;
+        mayRelease = released;  // a device that refuses keeps its set-up, prepared
       }
       continue;
     }

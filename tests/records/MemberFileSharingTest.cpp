@@ -324,16 +324,20 @@ TEST_F(MemberFileSharingTest, AGameDuringAnImportGoesToThePlayersRecordInTheNewF
   }
 }
 
+// Both players look their name up, then both begin, before either game
+// ends.
+bool LookUpAndBeginTogether(PlayerProcess& first, PlayerProcess& second) {
+  return first.Take(PlayerProcess::LookUp) && second.Take(PlayerProcess::LookUp) &&
+         first.Take(PlayerProcess::Begin) && second.Take(PlayerProcess::Begin);
+}
+
 // Two games of one name at once (two guests): the one that ends second
 // finds the first one's score stored as the last one and keeps it, so no
 // score drops out of the recent average.
 TEST_F(MemberFileSharingTest, TwoGamesOfOneNameAtOnceKeepBothScores) {
   WriteWholeFile(MemberFileName, PackRecords({Member("GUEST   ", 5, 80, 70)}));
   PlayerProcess first("GUEST   "), second("GUEST   ");
-  ASSERT_TRUE(first.Take(PlayerProcess::LookUp));
-  ASSERT_TRUE(second.Take(PlayerProcess::LookUp));
-  ASSERT_TRUE(first.Take(PlayerProcess::Begin));
-  ASSERT_TRUE(second.Take(PlayerProcess::Begin));
+  ASSERT_TRUE(LookUpAndBeginTogether(first, second));
   ASSERT_TRUE(first.Take(PlayerProcess::Result, 93, 3));
   MemberRecord afterFirst = UnpackRecords(ReadWholeFile(MemberFileName)).at(0);
   EXPECT_EQ(afterFirst.lastScore, 90);
@@ -357,10 +361,7 @@ TEST_F(MemberFileSharingTest, TwoGamesOfOneNameAtOnceKeepBothScores) {
 TEST_F(MemberFileSharingTest, TwoNewPlayersOfOneNameAtOnceShareOneRecord) {
   WriteWholeFile(MemberFileName, PackRecords({Member("HANAKO  ", 5, 80, 70)}));
   PlayerProcess first("GUEST   "), second("GUEST   ");
-  ASSERT_TRUE(first.Take(PlayerProcess::LookUp));
-  ASSERT_TRUE(second.Take(PlayerProcess::LookUp));
-  ASSERT_TRUE(first.Take(PlayerProcess::Begin));
-  ASSERT_TRUE(second.Take(PlayerProcess::Begin));
+  ASSERT_TRUE(LookUpAndBeginTogether(first, second));
   ASSERT_TRUE(first.Take(PlayerProcess::Result, 93, 3));
   ASSERT_TRUE(second.Take(PlayerProcess::Result, 102, 2));
   EXPECT_EQ(first.Finish(), 0);
