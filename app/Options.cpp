@@ -5,7 +5,7 @@
 
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 int16_t NameArgCount = 0;
 String255 TypedName;

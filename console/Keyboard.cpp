@@ -6,7 +6,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
 #include "platform/Video.h"
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 static constexpr uint8_t CtrlC = 3;
 static constexpr uint8_t Backspace = 8;

@@ -7,7 +7,7 @@
 
 #include "platform/FileAppend.h"
 #include "platform/Process.h"
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 #include "records/MemberFile.h"
 
 HistoryEntry CurrentHistoryEntry;

@@ -1,6 +1,6 @@
 #include "stats/HistoryFormat.h"
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 #include "stats/CsvFields.h"
 #include "stats/PlayerNames.h"
 #include "stats/Utf8.h"

@@ -1,6 +1,6 @@
 #include "stats/PlayerNames.h"
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 #include "stats/Utf8.h"
 
 String8 GameName(std::string_view codes) {

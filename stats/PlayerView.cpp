@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 #include "records/Statistics.h"
 #include "stats/Charts.h"
 #include "stats/HistoryFormat.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 bool NextUtf8(std::string_view text, size_t& at, char32_t& character) {
   if (at >= text.size()) return false;

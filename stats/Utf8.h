@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/Cp437.h"  // AppendUtf8
+#include "platform/Cp437.h"  // AppendUtf8
 
 // Decodes the character at `at` and moves past it.  Returns false (and
 // leaves `at`) for a byte sequence that is not well-formed UTF-8 or at the

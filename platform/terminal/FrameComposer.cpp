@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 // The longest run of single-step moves worth comparing with the others.
 static constexpr int MaxSingleSteps = 4;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/Keyboard.h"
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 static constexpr uint8_t Escape = 27;
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/Video.h"
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 #include "platform/virtual/Virtual.h"
 #include "tests/support/RecordFiles.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/Cp437.h"
+#include "platform/Cp437.h"
 
 // The glyph of every code, as the PC's character generator draws it.
 static constexpr char32_t Glyphs[256] = {
