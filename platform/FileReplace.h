@@ -39,8 +39,10 @@ void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scra
 // written (not a link) is emptied and rewritten in place, as it was before
 // files were replaced whole (a failure then leaves it cut short, as it did).
 // For the ranking and the dump; never for the member file or its copy.
+// A target that is the file `spared` names (the member file, which may be
+// a link to it) is neither replaced nor rewritten: error 5 on creating.
 void ReplacementCreateOrRewrite(ReplacementFile& replacement, FileId id, const char* scratchName,
-                                const char* target, const struct stat* model);
+                                const char* target, const struct stat* model, const char* spared);
 // Write all the bytes; a write that cannot store them all is error 101.
 void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes);
 // Flush the new file to the disk and close it, still under its own name.
