@@ -35,7 +35,9 @@ void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError) {
 // place keeps its own).
 void ReplacementDiscard(ReplacementFile& replacement) {
   FileAbandon(replacement.file);
-  if (!replacement.inPlace) DiskRemove(replacement.file.name);
+  if (replacement.inPlace) return;
+  DiskRemove(replacement.file.name);
+  FileKeepOnFailure(replacement.file.name);
 }
 
 // The owner and group of `model` where they differ and this process may set
@@ -77,6 +79,7 @@ static int OpenAfresh(ReplacementFile& replacement, FileId id, const char* scrat
   file.openFlags = O_WRONLY;
   DiskRemove(scratchName);
   file.descriptor = FileCreateNew(scratchName, O_WRONLY);
+  if (file.descriptor >= 0) FileRemoveOnFailure(scratchName);
   return file.descriptor;
 }
 
@@ -157,6 +160,7 @@ void ReplacementFinish(ReplacementFile& replacement) {
 void ReplacementInstall(ReplacementFile& replacement) {
   if (replacement.inPlace) return;
   if (DiskRename(replacement.file.name, replacement.target) != 0) ReplacementFail(replacement, FileOp::Rename, 0);
+  FileKeepOnFailure(replacement.file.name);
   FileFlushDirectory();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Disk.h"
 #include "platform/Exit.h"
@@ -48,8 +49,30 @@ int DosErrorNumber(int errnoValue, FileOp op) {
   }
 }
 
-// The report ends the program (in the tests, the virtual run).
+// The new files a failure removes (FileRemoveOnFailure).
+static const char* NewFilesPending[4] = {};
+
+void FileRemoveOnFailure(const char* name) {
+  for (const char*& slot : NewFilesPending) {
+    if (slot == nullptr) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+void FileKeepOnFailure(const char* name) {
+  for (const char*& slot : NewFilesPending)
+    if (slot != nullptr && std::strcmp(slot, name) == 0) slot = nullptr;
+}
+
+// The report ends the program (in the tests, the virtual run), with no new
+// file of a change left half made beside the file it was to replace.
 void FileFail(FileId id, FileOp op, int dosError) {
+  for (const char*& slot : NewFilesPending) {
+    if (slot != nullptr) DiskRemove(slot);
+    slot = nullptr;
+  }
   RunTimeErrorReport(dosError, static_cast<uint16_t>(id), static_cast<uint16_t>(op));
 }
 
@@ -65,10 +88,12 @@ void FileFail(FileId id, FileOp op, int dosError) {
   Fail(file, op, DosErrorNumber(saved, op));
 }
 
-// Any kind of entry of that name counts, as on the PC.
+// Any kind of entry of that name counts, as on the PC; so does one that
+// cannot be looked at (a failing disk): its open then reports why, where
+// "not found" would send the player looking for a file that is there.
 bool FileExists(const char* name) {
   struct stat status {};
-  return DiskNameStatus(name, status) == 0;
+  return DiskNameStatus(name, status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // A call cut short by a signal: a signal that ends the program ends it here,

@@ -49,10 +49,18 @@ struct CheckedFile {
 
 // The DOS error number for an errno value of a failed operation.
 int DosErrorNumber(int errnoValue, FileOp op);
-// Ends the program with the run-time error report for this file and operation.
+// Ends the program with the run-time error report for this file and
+// operation, removing first every new file registered below.
 [[noreturn]] void FileFail(FileId id, FileOp op, int dosError);
+// A new file that a run-time error must not leave behind, whichever file's
+// operation fails (the dump's new file while the member file is read into
+// it): FileFail removes it.  Up to four at once; `name` must stay valid.
+void FileRemoveOnFailure(const char* name);
+// No longer: it has taken its place, or is gone.
+void FileKeepOnFailure(const char* name);
 
-// Whether a file of that name exists in the current directory.
+// Whether an entry of that name exists in the current directory (one that
+// cannot be looked at counts).
 bool FileExists(const char* name);
 // Open an existing file for reading and writing, positioned at its start.
 void FileOpenForUpdate(CheckedFile& file, FileId id, const char* name);

@@ -9,11 +9,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/virtual/Virtual.h"
@@ -22,11 +23,13 @@
 static std::vector<std::string> CallLog;
 static long FailingCall = 0, FailingError = 0, KillingCall = 0;
 static std::map<int, std::string> OpenNames;  // descriptors opened through DiskOpen, with their names
+static std::function<void()> Watch;
 
 void VirtualDiskReset() {
   CallLog.clear();
   FailingCall = FailingError = KillingCall = 0;
   OpenNames.clear();  // a descriptor an earlier test left open stays its own
+  Watch = nullptr;
 }
 
 long VirtualDiskCallCount() { return long(CallLog.size()); }
@@ -36,6 +39,7 @@ void VirtualFailDiskCall(long n, int error) {
   FailingError = error;
 }
 void VirtualKillAtDiskCall(long n) { KillingCall = n; }
+void VirtualWatchDiskCalls(std::function<void()> watch) { Watch = std::move(watch); }
 
 void VirtualCloseDiskFiles() {
   for (const auto& [descriptor, name] : OpenNames) close(descriptor);
@@ -45,6 +49,7 @@ void VirtualCloseDiskFiles() {
 // Count and log the call; false (errno set) when it is the one to fail.
 // The one to kill at never returns.
 static bool Pass(const char* call, const std::string& subject) {
+  if (Watch) Watch();
   CallLog.push_back(std::string(call) + " " + subject);
   long n = long(CallLog.size());
   if (n == KillingCall) {

@@ -91,3 +91,6 @@ void VirtualFailDiskCall(long n, int error);
 void VirtualKillAtDiskCall(long n);
 // Close the files the run left open, as the end of its process would.
 void VirtualCloseDiskFiles();
+// Call `watch` before every file call (an empty function removes it), so a
+// test can look at the files at every step of a run.
+void VirtualWatchDiskCalls(std::function<void()> watch);

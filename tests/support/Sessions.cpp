@@ -8,8 +8,11 @@
 #include "console/TextScreen.h"
 #include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
+#include "records/Export.h"
 #include "records/History.h"
+#include "records/Import.h"
 #include "records/MemberFile.h"
+#include "records/Ranking.h"
 #include "tests/support/ScreenScript.h"
 
 void FreshProgram() {
@@ -23,6 +26,10 @@ void FreshProgram() {
   HeldLastScore = 0;
   RecordMessage = String16();
   GamesNotKept = 0;
+  // A run killed with a new file pending left its name registered.
+  for (const char* name : {RankingReplacementName, DumpReplacementName, MemberReplacementName,
+                           BackupReplacementName})
+    FileKeepOnFailure(name);
 }
 
 std::function<void()> SessionOf(const char* name, int games) {
