@@ -12,8 +12,8 @@ bool RegularFileStatus(const char* name, struct stat& status) {
   return DiskLinkStatus(name, status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Its failure ends the program as any file operation's does; it is
-// reported as the size's, the part of the status the game reads most.
+// The import takes the old member file's owner, group and permissions from
+// here; a failure is reported as FileSize's, the other reader of a status.
 void OpenFileStatus(CheckedFile& file, struct stat& status) {
   if (DiskStatus(file.descriptor, status) != 0) {
     int saved = errno;

@@ -64,7 +64,8 @@ void FileKeepOnFailure(const char* name);
 bool FileExists(const char* name);
 // Open an existing file for reading and writing, positioned at its start.
 void FileOpenForUpdate(CheckedFile& file, FileId id, const char* name);
-// Open an existing file for reading only.
+// Open an existing file for reading only: a file that is only read (the
+// dump) may then be one the player may not write.
 void FileOpenForReading(CheckedFile& file, FileId id, const char* name);
 // Create `name` as a new file in the current directory, open with the
 // open(2) access `flags`: never over an existing entry and never through a

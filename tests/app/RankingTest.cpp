@@ -253,8 +253,8 @@ TEST_F(RankingTest, TheReportReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(FileExists("keydash.rnk.new"));
 }
 
-// The new report is another file; it keeps the old one's owner, group and
-// permissions, as the old one written in place did.
+// The new report is another file: it takes the last one's owner, group and
+// permissions, so that whoever could read or write that one still can.
 TEST_F(RankingTest, TheNewReportKeepsTheOwnerGroupAndModeOfTheLast) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
   WriteMemberFile({Member("TARO    ", 85.33)});
