@@ -1,7 +1,7 @@
 #pragma once
 // The system's file calls beneath the checked files (Files, FileReplace,
-// FileAppend): each is the POSIX call of the same name, with its result and
-// errno.  The game links the real ones; the tests link a twin that passes
+// FileAppend): each is one POSIX call (open, close, read, write, or the one
+// named beside it), with its result and errno.  The game links the real ones; the tests link a twin that passes
 // every call through and can count them, fail one of them or end the run at
 // one, so that every file operation of a session is proved to fail cleanly.
 

@@ -186,8 +186,9 @@ void FileOpenOrCreate(CheckedFile& file, FileId id, const char* name) {
       return;
     }
     descriptor = FileCreateNew(name, O_RDWR);
-    if (descriptor >= 0 || errno != EEXIST || NameIsALink(name)) {
-      if (descriptor < 0) errno = EEXIST;
+    int saved = errno;
+    if (descriptor >= 0 || saved != EEXIST || NameIsALink(name)) {
+      errno = saved;
       Adopt(file, id, name, O_RDWR | O_CREAT, FileOp::Create, descriptor);
       return;
     }

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "platform/Files.h"
 #include "platform/Presenter.h"
 #include "platform/virtual/Virtual.h"
 #include "records/History.h"
@@ -47,14 +49,26 @@ struct Files {
   std::string members, history, ranking, dump, backup;
 };
 
-std::string FileOrDash(const char* name) { return FileExists(name) ? ReadWholeFile(name) : "-"; }
+// Looked at past the file calls, so that looking counts none.
+bool IsThere(const char* name) {
+  std::error_code error;
+  return std::filesystem::symlink_status(name, error).type() != std::filesystem::file_type::not_found;
+}
+
+std::string FileOrDash(const char* name) { return IsThere(name) ? ReadWholeFile(name) : "-"; }
 
 Files FilesNow() {
   return {FileOrDash(MemberFileName), FileOrDash(HistoryFileName), FileOrDash("keydash.rnk"),
           FileOrDash("keydash.tmp"), FileOrDash("keydash.bak")};
 }
 
-void PutOldFiles() {
+// Where the session starts: a club's directory with its member file, last
+// ranking and last dump, or an empty one, where every file is made anew.
+enum class Start { Club, Empty };
+void PrintTo(Start start, std::ostream* out) { *out << (start == Start::Club ? "a club" : "an empty directory"); }
+
+void PutOldFiles(Start start) {
+  if (start == Start::Empty) return;
   WriteMemberFile(Club);
   WriteWholeFile("keydash.rnk", OldRanking);
   WriteWholeFile("keydash.tmp", OldDump);
@@ -72,6 +86,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // TARO's games in the member file bytes (0 without his record).
 int GamesOfTaro(const std::string& members) {
+  if (members == "-") return 0;
   for (const MemberRecord& record : UnpackRecords(members))
     if (record.name == "TARO    ") return record.games;
   return 0;
@@ -101,74 +116,68 @@ std::set<int> CodesFor(const std::string& call, int error) {
   return {101};
 }
 
-class FileFailureTest : public ::testing::TestWithParam<int> {
- protected:
-  // The session once without a failure: its calls, their number in each
-  // step, every state of the member file between two calls, and the files
-  // at the end.
-  static void SetUpTestSuite() {
-    TempDir directory;
-    PutOldFiles();
-    Before = FilesNow();
-    for (const Step& step : SessionSteps) {
-      auto program = SessionOf(step.name, step.games);
-      VirtualWatchDiskCalls([] { MemberStates.insert(ReadWholeFile(MemberFileName)); });
-      VirtualRunResult run = VirtualRun(program);
-      ASSERT_EQ(run.exitCode, 0) << step.name << run.failure;
-      ASSERT_EQ(VirtualStandardError(), "") << step.name;
-      CallsOfStep.push_back(VirtualDiskCallCount());
-      Calls.insert(Calls.end(), VirtualDiskCallLog().begin(), VirtualDiskCallLog().end());
-    }
-    VirtualWatchDiskCalls(nullptr);
-    After = FilesNow();
-    MemberStates.insert(After.members);
-  }
-  static void TearDownTestSuite() {
-    Calls.clear();
-    CallsOfStep.clear();
-    MemberStates.clear();
-  }
-
-  // The session with call `n` (counted over the whole session, from 1)
-  // failing with `error`, or killed there when `error` is 0; the steps
-  // after one that ends otherwise than with 0 are not run.
-  static Outcome RunFailing(long n, int error) {
-    Outcome outcome;
-    long first = 1;
-    for (size_t i = 0; i < std::size(SessionSteps); ++i) {
-      auto program = SessionOf(SessionSteps[i].name, SessionSteps[i].games);
-      long local = n - first + 1;
-      if (local >= 1 && local <= CallsOfStep[i]) {
-        if (error == 0) {
-          VirtualKillAtDiskCall(local);
-        } else {
-          VirtualFailDiskCall(local, error);
-        }
-      }
-      VirtualRunResult run = VirtualRun(program);
-      VirtualCloseDiskFiles();  // what the end of the process closes
-      outcome.exitCode = run.exitCode;
-      outcome.standardError += VirtualStandardError();
-      outcome.killed = error == 0 && local >= 1 && local <= CallsOfStep[i];
-      outcome.handedBack = !PresenterIsOpen();
-      outcome.stuck = run.failure;
-      if (!run.exited || run.exitCode != 0) break;
-      first += CallsOfStep[i];
-    }
-    return outcome;
-  }
-
-  static inline std::vector<std::string> Calls;
-  static inline std::vector<long> CallsOfStep;
-  static inline std::set<std::string> MemberStates;
-  static inline Files Before, After;
+// The session once without a failure: its calls, their number in each
+// step, every state of the member file between two calls, and the files
+// before and after.
+struct CleanSession {
+  std::vector<std::string> calls;
+  std::vector<long> callsOfStep;
+  std::set<std::string> memberStates;
+  Files before, after;
 };
+
+CleanSession RunClean(Start start) {
+  CleanSession clean;
+  TempDir directory;
+  PutOldFiles(start);
+  clean.before = FilesNow();
+  for (const Step& step : SessionSteps) {
+    auto program = SessionOf(step.name, step.games);
+    VirtualWatchDiskCalls([&clean] { clean.memberStates.insert(FileOrDash(MemberFileName)); });
+    VirtualRunResult run = VirtualRun(program);
+    EXPECT_EQ(run.exitCode, 0) << step.name << run.failure;
+    EXPECT_EQ(VirtualStandardError(), "") << step.name;
+    clean.callsOfStep.push_back(VirtualDiskCallCount());
+    clean.calls.insert(clean.calls.end(), VirtualDiskCallLog().begin(), VirtualDiskCallLog().end());
+  }
+  VirtualWatchDiskCalls(nullptr);
+  clean.after = FilesNow();
+  clean.memberStates.insert(clean.after.members);
+  return clean;
+}
+
+// The session with call `n` (counted over the whole session, from 1)
+// failing with `error`, or killed there when `error` is 0; the steps after
+// one that ends otherwise than with 0 are not run.
+Outcome RunFailing(const CleanSession& clean, long n, int error) {
+  Outcome outcome;
+  long first = 1;
+  for (size_t i = 0; i < std::size(SessionSteps); ++i) {
+    auto program = SessionOf(SessionSteps[i].name, SessionSteps[i].games);
+    long local = n - first + 1;
+    bool here = local >= 1 && local <= clean.callsOfStep[i];
+    if (here && error == 0) VirtualKillAtDiskCall(local);
+    if (here && error != 0) VirtualFailDiskCall(local, error);
+    VirtualRunResult run = VirtualRun(program);
+    VirtualCloseDiskFiles();  // what the end of the process closes
+    outcome.exitCode = run.exitCode;
+    outcome.standardError += VirtualStandardError();
+    outcome.killed = here && error == 0;
+    outcome.handedBack = !PresenterIsOpen();
+    outcome.stuck = run.failure;
+    if (!run.exited || run.exitCode != 0) break;
+    first += clean.callsOfStep[i];
+  }
+  return outcome;
+}
 
 // What the session leaves, checked from the outside.
 void CheckFiles(const std::string& what, const Outcome& outcome, const Files& before, const Files& after,
                 const std::set<std::string>& memberStates) {
   Files now = FilesNow();
-  EXPECT_EQ(now.members.size() % MemberRecordSize, 0u) << what;
+  if (now.members != "-") {
+    EXPECT_EQ(now.members.size() % MemberRecordSize, 0u) << what;
+  }
   EXPECT_TRUE(memberStates.count(now.members)) << what << ": the member file is none of the session's states";
   // The history: the header and the lines of the games the member file holds.
   std::vector<std::string> logged = now.history == "-" ? std::vector<std::string>{} : Lines(now.history);
@@ -185,7 +194,7 @@ void CheckFiles(const std::string& what, const Outcome& outcome, const Files& be
   EXPECT_TRUE(now.dump == before.dump || now.dump == after.dump) << what << ": keydash.tmp";
   EXPECT_TRUE(now.backup == before.backup || now.backup == after.backup) << what << ": keydash.bak";
   if (!outcome.killed) {
-    for (const char* scratch : ScratchNames) EXPECT_FALSE(FileExists(scratch)) << what << ": " << scratch << " left";
+    for (const char* scratch : ScratchNames) EXPECT_FALSE(IsThere(scratch)) << what << ": " << scratch << " left";
   }
   // A run that carried on did all the session does; only history lines may
   // be missing, and then it says so.
@@ -199,16 +208,24 @@ void CheckFiles(const std::string& what, const Outcome& outcome, const Files& be
   }
 }
 
+class FileFailureTest : public ::testing::TestWithParam<std::tuple<Start, int>> {};
+
 TEST_P(FileFailureTest, EveryFileCallOfASessionFailsCleanly) {
-  const int error = GetParam();
-  ASSERT_EQ(Calls.size(), size_t(CallsOfStep[0] + CallsOfStep[1] + CallsOfStep[2]));
-  ASSERT_GE(MemberStates.size(), 5u) << "the member file before, and after each write of a game's record";
-  for (const std::string& state : MemberStates) ASSERT_EQ(state.size() % MemberRecordSize, 0u);
-  for (long n = 1; n <= long(Calls.size()); ++n) {
-    std::string what = "call " + std::to_string(n) + " (" + Calls[size_t(n - 1)] + ")";
+  const auto [start, error] = GetParam();
+  const CleanSession clean = RunClean(start);
+  ASSERT_FALSE(HasFailure());
+  const std::vector<std::string>& calls = clean.calls;
+  ASSERT_EQ(calls.size(), size_t(clean.callsOfStep[0] + clean.callsOfStep[1] + clean.callsOfStep[2]));
+  ASSERT_GE(clean.memberStates.size(), 5u) << "the member file before, and after each write of a game's record";
+  for (const std::string& state : clean.memberStates)
+    if (state != "-") {
+      ASSERT_EQ(state.size() % MemberRecordSize, 0u);
+    }
+  for (long n = 1; n <= long(calls.size()); ++n) {
+    std::string what = "call " + std::to_string(n) + " (" + calls[size_t(n - 1)] + ")";
     TempDir directory;
-    PutOldFiles();
-    Outcome outcome = RunFailing(n, error);
+    PutOldFiles(start);
+    Outcome outcome = RunFailing(clean, n, error);
     ASSERT_TRUE(outcome.stuck.empty()) << what << ": " << outcome.stuck;
     if (error == 0) {
       EXPECT_TRUE(outcome.killed) << what;
@@ -216,22 +233,26 @@ TEST_P(FileFailureTest, EveryFileCallOfASessionFailsCleanly) {
     } else {
       EXPECT_TRUE(outcome.handedBack) << what;
       if (outcome.exitCode != 0) {
-        EXPECT_TRUE(CodesFor(Calls[size_t(n - 1)], error).count(outcome.exitCode))
+        EXPECT_TRUE(CodesFor(calls[size_t(n - 1)], error).count(outcome.exitCode))
             << what << " ended with " << outcome.exitCode << ": " << outcome.standardError;
         char report[32];
         std::snprintf(report, sizeof report, "Runtime error %03d at ", outcome.exitCode);
         EXPECT_EQ(outcome.standardError.rfind(report, 0), 0u) << what << ": " << outcome.standardError;
       }
     }
-    CheckFiles(what, outcome, Before, After, MemberStates);
+    CheckFiles(what, outcome, clean.before, clean.after, clean.memberStates);
   }
-  std::printf("[ session of %zu file calls (%ld, %ld, %ld), %zu runs ]\n", Calls.size(), CallsOfStep[0],
-              CallsOfStep[1], CallsOfStep[2], Calls.size());
+  std::printf("[ a session of %zu file calls (%ld, %ld, %ld): as many runs ]\n", calls.size(),
+              clean.callsOfStep[0], clean.callsOfStep[1], clean.callsOfStep[2]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FileFailureTest, ::testing::Values(EIO, ENOSPC, 0),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == EIO ? "EIO" : info.param == ENOSPC ? "ENOSPC" : "Kill");
+INSTANTIATE_TEST_SUITE_P(Failures, FileFailureTest,
+                         ::testing::Combine(::testing::Values(Start::Club, Start::Empty),
+                                            ::testing::Values(EIO, ENOSPC, 0)),
+                         [](const ::testing::TestParamInfo<std::tuple<Start, int>>& info) {
+                           int error = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param) == Start::Club ? "Club" : "Empty") +
+                                  (error == EIO ? "EIO" : error == ENOSPC ? "ENOSPC" : "Kill");
                          });
 
 }  // namespace
