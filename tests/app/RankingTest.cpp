@@ -292,27 +292,36 @@ TEST_F(RankingTest, AFullDiskLeavesTheLastReportWhole) {
 }
 
 // In a directory the player may not write no new report can be made: the
-// report he may write is rewritten in place, as it always was, but a link
-// in its place is still not followed.
+// report he may write is rewritten in place, as it always was, but neither
+// a link in its place nor a second name of another file (which would be
+// emptied too) is written.
 TEST_F(RankingTest, InADirectoryThatMayNotBeWrittenTheReportIsRewrittenInPlace) {
+  enum Kind { Report, SymbolicLink, HardLink, HardLinkToTheMemberFile };
   struct Case {
     const char* what;
-    bool link;
+    Kind kind;
     bool exited;
     const char* report;
   } cases[] = {
-      {"a report he may write", false, false, ""},
-      {"a link to a file he may write", true, true, "Runtime error 005 at 0002:0002.\n"},
+      {"a report he may write", Report, false, ""},
+      {"a link to a file he may write", SymbolicLink, true, "Runtime error 005 at 0002:0002.\n"},
+      {"a second name of a file he may write", HardLink, true, "Runtime error 005 at 0002:0002.\n"},
+      {"a second name of the member file", HardLinkToTheMemberFile, true, "Runtime error 005 at 0002:0002.\n"},
   };
   for (const Case& c : cases) {
     chmod(directory.path.c_str(), 0755);
     unlink(RankingFileName);
     WriteMemberFile({Member("TARO    ", 10)});
     chmod(MemberFileName, 0666);
+    const std::string members = ReadWholeFile(MemberFileName);
     WriteWholeFile("bystander", "keep me");
     chmod("bystander", 0666);
-    if (c.link) {
+    if (c.kind == SymbolicLink) {
       ASSERT_EQ(symlink("bystander", RankingFileName), 0);
+    } else if (c.kind == HardLink) {
+      ASSERT_EQ(link("bystander", RankingFileName), 0);
+    } else if (c.kind == HardLinkToTheMemberFile) {
+      ASSERT_EQ(link(MemberFileName, RankingFileName), 0);
     } else {
       WriteWholeFile(RankingFileName, "the last report\r\n");
       chmod(RankingFileName, 0666);
@@ -327,10 +336,11 @@ TEST_F(RankingTest, InADirectoryThatMayNotBeWrittenTheReportIsRewrittenInPlace) 
     EXPECT_EQ(result.exited, c.exited) << c.what;
     EXPECT_EQ(result.standardError, c.report) << c.what;
     EXPECT_EQ(ReadWholeFile("bystander"), "keep me") << c.what;
+    EXPECT_EQ(ReadWholeFile(MemberFileName), members) << c.what;
     struct stat after {};
     ASSERT_EQ(lstat(RankingFileName, &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
-    if (!c.link) {
+    if (c.kind == Report) {
       EXPECT_EQ(ReportLines().size(), 5u);
     }
   }
