@@ -14,25 +14,31 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/virtual/Virtual.h"
 #include "platform/virtual/VirtualMachine.h"
 
+static long CallCount = 0;
+static bool Logging = false;
 static std::vector<std::string> CallLog;
 static long FailingCall = 0, FailingError = 0, KillingCall = 0;
 static std::map<int, std::string> OpenNames;  // descriptors opened through DiskOpen, with their names
 static std::function<void()> Watch;
 
 void VirtualDiskReset() {
+  CallCount = 0;
+  Logging = false;
   CallLog.clear();
   FailingCall = FailingError = KillingCall = 0;
   OpenNames.clear();  // a descriptor an earlier test left open stays its own
   Watch = nullptr;
 }
 
-long VirtualDiskCallCount() { return long(CallLog.size()); }
+long VirtualDiskCallCount() { return CallCount; }
+void VirtualLogDiskCalls(bool on) { Logging = on; }
 const std::vector<std::string>& VirtualDiskCallLog() { return CallLog; }
 void VirtualFailDiskCall(long n, int error) {
   FailingCall = n;
@@ -46,12 +52,12 @@ void VirtualCloseDiskFiles() {
   OpenNames.clear();
 }
 
-// Count and log the call; false (errno set) when it is the one to fail.
-// The one to kill at never returns.
-static bool Pass(const char* call, const std::string& subject) {
+// Count the call (and log it, when asked); false (errno set) when it is the
+// one to fail.  The one to kill at never returns.
+static bool Pass(const char* call, std::string_view subject) {
   if (Watch) Watch();
-  CallLog.push_back(std::string(call) + " " + subject);
-  long n = long(CallLog.size());
+  long n = ++CallCount;
+  if (Logging) CallLog.push_back(std::string(call) + " " + std::string(subject));
   if (n == KillingCall) {
     VirtualCloseDiskFiles();
     throw VirtualExitSignal{128 + SIGKILL};
@@ -61,20 +67,22 @@ static bool Pass(const char* call, const std::string& subject) {
   return false;
 }
 
-static std::string NameOf(int descriptor) {
+// The same for a call on an open file, named as it was opened.
+static bool PassOn(const char* call, int descriptor) {
+  if (!Logging) return Pass(call, "");
   auto found = OpenNames.find(descriptor);
-  return found == OpenNames.end() ? std::to_string(descriptor) : found->second;
+  return Pass(call, found == OpenNames.end() ? std::to_string(descriptor) : found->second);
 }
 
 int DiskOpen(const char* name, int flags, mode_t mode) {
-  if (!Pass("open", name)) return -1;
+  if (!Pass("open", Logging ? name : "")) return -1;
   int descriptor = open(name, flags, mode);
   if (descriptor >= 0) OpenNames[descriptor] = name;
   return descriptor;
 }
 
 int DiskClose(int descriptor) {
-  if (!Pass("close", NameOf(descriptor))) {
+  if (!PassOn("close", descriptor)) {
     // A close that fails has still released the descriptor.
     close(descriptor);
     OpenNames.erase(descriptor);
@@ -85,38 +93,40 @@ int DiskClose(int descriptor) {
 }
 
 ssize_t DiskRead(int descriptor, void* buffer, size_t size) {
-  return Pass("read", NameOf(descriptor)) ? read(descriptor, buffer, size) : -1;
+  return PassOn("read", descriptor) ? read(descriptor, buffer, size) : -1;
 }
 ssize_t DiskReadAt(int descriptor, void* buffer, size_t size, off_t offset) {
-  return Pass("pread", NameOf(descriptor)) ? pread(descriptor, buffer, size, offset) : -1;
+  return PassOn("pread", descriptor) ? pread(descriptor, buffer, size, offset) : -1;
 }
 ssize_t DiskWrite(int descriptor, const void* buffer, size_t size) {
-  return Pass("write", NameOf(descriptor)) ? write(descriptor, buffer, size) : -1;
+  return PassOn("write", descriptor) ? write(descriptor, buffer, size) : -1;
 }
 off_t DiskSeek(int descriptor, off_t offset, int whence) {
-  return Pass("lseek", NameOf(descriptor)) ? lseek(descriptor, offset, whence) : -1;
+  return PassOn("lseek", descriptor) ? lseek(descriptor, offset, whence) : -1;
 }
-int DiskFlush(int descriptor) { return Pass("fsync", NameOf(descriptor)) ? fsync(descriptor) : -1; }
+int DiskFlush(int descriptor) { return PassOn("fsync", descriptor) ? fsync(descriptor) : -1; }
 int DiskTruncate(int descriptor, off_t length) {
-  return Pass("ftruncate", NameOf(descriptor)) ? ftruncate(descriptor, length) : -1;
+  return PassOn("ftruncate", descriptor) ? ftruncate(descriptor, length) : -1;
 }
 int DiskLock(int descriptor, int operation) {
-  return Pass("flock", NameOf(descriptor)) ? flock(descriptor, operation) : -1;
+  return PassOn("flock", descriptor) ? flock(descriptor, operation) : -1;
 }
 int DiskStatus(int descriptor, struct stat& status) {
-  return Pass("fstat", NameOf(descriptor)) ? fstat(descriptor, &status) : -1;
+  return PassOn("fstat", descriptor) ? fstat(descriptor, &status) : -1;
 }
-int DiskNameStatus(const char* name, struct stat& status) { return Pass("stat", name) ? stat(name, &status) : -1; }
+int DiskNameStatus(const char* name, struct stat& status) {
+  return Pass("stat", Logging ? name : "") ? stat(name, &status) : -1;
+}
 int DiskLinkStatus(const char* name, struct stat& status) {
-  return Pass("lstat", name) ? lstat(name, &status) : -1;
+  return Pass("lstat", Logging ? name : "") ? lstat(name, &status) : -1;
 }
 int DiskRename(const char* from, const char* to) {
-  return Pass("rename", std::string(from) + " " + to) ? rename(from, to) : -1;
+  return Pass("rename", Logging ? std::string(from) + " " + to : std::string()) ? rename(from, to) : -1;
 }
-int DiskRemove(const char* name) { return Pass("unlink", name) ? unlink(name) : -1; }
+int DiskRemove(const char* name) { return Pass("unlink", Logging ? name : "") ? unlink(name) : -1; }
 int DiskChangeOwner(int descriptor, uid_t owner, gid_t group) {
-  return Pass("fchown", NameOf(descriptor)) ? fchown(descriptor, owner, group) : -1;
+  return PassOn("fchown", descriptor) ? fchown(descriptor, owner, group) : -1;
 }
 int DiskChangeMode(int descriptor, mode_t mode) {
-  return Pass("fchmod", NameOf(descriptor)) ? fchmod(descriptor, mode) : -1;
+  return PassOn("fchmod", descriptor) ? fchmod(descriptor, mode) : -1;
 }

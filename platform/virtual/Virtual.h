@@ -80,7 +80,9 @@ int64_t VirtualIdleCount();
 // The file calls beneath the checked files (platform/Disk.h), counted from
 // the reset; each passes through to the system unless told otherwise.
 long VirtualDiskCallCount();
-// Every call so far, in order: the call and its file ("write keydash.mem").
+// Log every call from now on (the reset switches it off again): the call
+// and its file ("write keydash.mem"), in order.
+void VirtualLogDiskCalls(bool on);
 const std::vector<std::string>& VirtualDiskCallLog();
 // Call number `n` (from 1) fails with errno `error` without reaching the
 // system; the calls before and after it pass.  0 fails none.

@@ -133,6 +133,7 @@ CleanSession RunClean(Start start) {
   clean.before = FilesNow();
   for (const Step& step : SessionSteps) {
     auto program = SessionOf(step.name, step.games);
+    VirtualLogDiskCalls(true);
     VirtualWatchDiskCalls([&clean] { clean.memberStates.insert(FileOrDash(MemberFileName)); });
     VirtualRunResult run = VirtualRun(program);
     EXPECT_EQ(run.exitCode, 0) << step.name << run.failure;
