@@ -1,19 +1,21 @@
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Disk.h"
+
 // lstat, so that a link counts as no regular file.
 bool RegularFileStatus(const char* name, struct stat& status) {
-  return lstat(name, &status) == 0 && S_ISREG(status.st_mode);
+  return DiskLinkStatus(name, status) == 0 && S_ISREG(status.st_mode);
 }
 
-// fstat, checked as every file operation is.
+// The import takes the old member file's owner, group and permissions from
+// here; a failure is reported as FileSize's, the other reader of a status.
 void OpenFileStatus(CheckedFile& file, struct stat& status) {
-  if (fstat(file.descriptor, &status) != 0) {
+  if (DiskStatus(file.descriptor, status) != 0) {
     int saved = errno;
     FileAbandon(file);
     FileFail(file.id, FileOp::Size, DosErrorNumber(saved, FileOp::Size));
@@ -33,7 +35,9 @@ void ReplacementFail(ReplacementFile& replacement, FileOp op, int dosError) {
 // place keeps its own).
 void ReplacementDiscard(ReplacementFile& replacement) {
   FileAbandon(replacement.file);
-  if (!replacement.inPlace) unlink(replacement.file.name);
+  if (replacement.inPlace) return;
+  DiskRemove(replacement.file.name);
+  FileKeepOnFailure(replacement.file.name);
 }
 
 // The owner and group of `model` where they differ and this process may set
@@ -43,16 +47,16 @@ void ReplacementDiscard(ReplacementFile& replacement) {
 // the file they would come from may be anyone's.
 static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
   struct stat now {};
-  if (fstat(descriptor, &now) != 0) return errno;
+  if (DiskStatus(descriptor, now) != 0) return errno;
   if (now.st_uid != model.st_uid || now.st_gid != model.st_gid) {
-    if (fchown(descriptor, model.st_uid, model.st_gid) != 0) {
+    if (DiskChangeOwner(descriptor, model.st_uid, model.st_gid) != 0) {
       if (errno != EPERM) return errno;
-      if (now.st_gid != model.st_gid && fchown(descriptor, uid_t(-1), model.st_gid) != 0 && errno != EPERM) {
+      if (now.st_gid != model.st_gid && DiskChangeOwner(descriptor, uid_t(-1), model.st_gid) != 0 && errno != EPERM) {
         return errno;
       }
     }
   }
-  if (fchmod(descriptor, model.st_mode & 0777) != 0) return errno;
+  if (DiskChangeMode(descriptor, model.st_mode & 0777) != 0) return errno;
   return 0;
 }
 
@@ -72,34 +76,45 @@ static int OpenAfresh(ReplacementFile& replacement, FileId id, const char* scrat
   CheckedFile& file = replacement.file;
   file.id = id;
   file.name = scratchName;
-  file.openFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-  unlink(scratchName);
-  do {
-    file.descriptor = open(scratchName, file.openFlags | O_CLOEXEC, 0666);
-  } while (file.descriptor < 0 && errno == EINTR);
+  file.openFlags = O_WRONLY;
+  DiskRemove(scratchName);
+  file.descriptor = FileCreateNew(scratchName, O_WRONLY);
+  if (file.descriptor >= 0) FileRemoveOnFailure(scratchName);
   return file.descriptor;
 }
 
-// The target itself, emptied: a regular file only, never through a link,
+// The target itself, emptied: a regular file of this one name only (a hard
+// link would be emptied under its other name too), never through a link,
 // and without waiting for a reader of a FIFO.  -1 for anything else.
 static int OpenInPlace(const char* target) {
   int descriptor;
   do {
-    descriptor = open(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    descriptor = DiskOpen(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return -1;
   struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || ftruncate(descriptor, 0) != 0) {
-    close(descriptor);
+  if (DiskStatus(descriptor, status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+      DiskTruncate(descriptor, 0) != 0) {
+    DiskClose(descriptor);
     return -1;
   }
   return descriptor;
 }
 
+// Whether `target` itself (not what a link there points at) is the file
+// `spared` names: then replacing it would take that file's place (the
+// member file kept elsewhere through a link that points here).
+static bool TargetIsSpared(const char* target, const char* spared) {
+  struct stat named {}, kept {};
+  return spared != nullptr && DiskLinkStatus(target, named) == 0 && DiskNameStatus(spared, kept) == 0 &&
+         named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
+}
+
 // A directory that may not be written still lets a player rewrite a file
 // he may write, as he always could: nobody can plant a link there either.
 void ReplacementCreateOrRewrite(ReplacementFile& replacement, FileId id, const char* scratchName,
-                                const char* target, const struct stat* model) {
+                                const char* target, const struct stat* model, const char* spared) {
+  if (TargetIsSpared(target, spared)) FileFail(id, FileOp::Create, 5);
   if (OpenAfresh(replacement, id, scratchName, target) < 0 && errno == EACCES) {
     if (int descriptor = OpenInPlace(target); descriptor >= 0) {
       replacement.file.descriptor = descriptor;
@@ -122,7 +137,7 @@ void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scra
 void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t put = write(replacement.file.descriptor, bytes.data() + done, bytes.size() - done);
+    ssize_t put = DiskWrite(replacement.file.descriptor, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) ReplacementFail(replacement, FileOp::Write, 0);
     if (put == 0) ReplacementFail(replacement, FileOp::Write, 101);
@@ -133,27 +148,24 @@ void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes) {
 // A full or failing disk shows in fsync, before the old file is given up.
 void ReplacementFinish(ReplacementFile& replacement) {
   CheckedFile& file = replacement.file;
-  if (fsync(file.descriptor) != 0 && errno != EINVAL && errno != EROFS) {
+  if (DiskFlush(file.descriptor) != 0 && errno != EINVAL && errno != EROFS) {
     ReplacementFail(replacement, FileOp::Close, 0);
   }
   int descriptor = file.descriptor;
   file.descriptor = -1;
-  if (close(descriptor) != 0 && errno != EINTR) ReplacementFail(replacement, FileOp::Close, 0);
+  if (DiskClose(descriptor) != 0 && errno != EINTR) ReplacementFail(replacement, FileOp::Close, 0);
 }
 
-// The rename, then the directory flushed so the new name survives a crash (a
-// directory that cannot be flushed is no failure of the rename).
+// The rename, then the directory flushed so the new name survives a crash.
 void ReplacementInstall(ReplacementFile& replacement) {
   if (replacement.inPlace) return;
-  if (rename(replacement.file.name, replacement.target) != 0) ReplacementFail(replacement, FileOp::Rename, 0);
-  int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    fsync(directory);
-    close(directory);
-  }
+  if (DiskRename(replacement.file.name, replacement.target) != 0) ReplacementFail(replacement, FileOp::Rename, 0);
+  FileKeepOnFailure(replacement.file.name);
+  FileFlushDirectory();
 }
 
-// Both steps, for a file that replaces nothing else alongside.
+// The import installs its two files apart, the copy of the old member file
+// first; a file alone is finished and installed at once.
 void ReplacementCommit(ReplacementFile& replacement) {
   ReplacementFinish(replacement);
   ReplacementInstall(replacement);

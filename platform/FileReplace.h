@@ -2,7 +2,9 @@
 // Replacing a file as a whole: the new content goes into a new file beside
 // it, which is renamed over it only once it is complete.  Whoever opens the
 // file meanwhile finds the old content, whole; a failure on the way leaves
-// it exactly as it was; a link in its place is replaced, never followed.
+// it exactly as it was (a run-time error of any file meanwhile removes the
+// new one: FileRemoveOnFailure); a link in its place is replaced, never
+// followed.
 // Callers hold the member file's lock, so two games never write the same
 // new file at once.
 
@@ -35,12 +37,15 @@ void OpenFileStatus(CheckedFile& file, struct stat& status);
 void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
                        const struct stat* model);
 // The same, except that where the new file may not be created for want of
-// the right to write the directory, an existing regular target that may be
-// written (not a link) is emptied and rewritten in place, as it was before
-// files were replaced whole (a failure then leaves it cut short, as it did).
+// the right to write the directory, an existing regular target of one name
+// that may be written (not a link, nor a hard link) is emptied and
+// rewritten in place: the only way left to write it, and one where a
+// failure leaves it cut short.
 // For the ranking and the dump; never for the member file or its copy.
+// A target that is the file `spared` names (the member file, which may be
+// a link to it) is neither replaced nor rewritten: error 5 on creating.
 void ReplacementCreateOrRewrite(ReplacementFile& replacement, FileId id, const char* scratchName,
-                                const char* target, const struct stat* model);
+                                const char* target, const struct stat* model, const char* spared);
 // Write all the bytes; a write that cannot store them all is error 101.
 void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes);
 // Flush the new file to the disk and close it, still under its own name.

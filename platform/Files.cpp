@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/Disk.h"
 #include "platform/Exit.h"
 #include "platform/Process.h"
 
@@ -48,8 +49,30 @@ int DosErrorNumber(int errnoValue, FileOp op) {
   }
 }
 
-// The report ends the program (in the tests, the virtual run).
+// The new files a failure removes (FileRemoveOnFailure).
+static const char* NewFilesPending[4] = {};
+
+void FileRemoveOnFailure(const char* name) {
+  for (const char*& slot : NewFilesPending) {
+    if (slot == nullptr) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+void FileKeepOnFailure(const char* name) {
+  for (const char*& slot : NewFilesPending)
+    if (slot != nullptr && std::strcmp(slot, name) == 0) slot = nullptr;
+}
+
+// The report ends the program (in the tests, the virtual run), with no new
+// file of a change left half made beside the file it was to replace.
 void FileFail(FileId id, FileOp op, int dosError) {
+  for (const char*& slot : NewFilesPending) {
+    if (slot != nullptr) DiskRemove(slot);
+    slot = nullptr;
+  }
   RunTimeErrorReport(dosError, static_cast<uint16_t>(id), static_cast<uint16_t>(op));
 }
 
@@ -65,10 +88,12 @@ void FileFail(FileId id, FileOp op, int dosError) {
   Fail(file, op, DosErrorNumber(saved, op));
 }
 
-// Any kind of entry of that name counts, as on the PC.
+// Any kind of entry of that name counts, as on the PC; so does one that
+// cannot be looked at (a failing disk): its open then reports why, where
+// "not found" would send the player looking for a file that is there.
 bool FileExists(const char* name) {
   struct stat status {};
-  return stat(name, &status) == 0;
+  return DiskNameStatus(name, status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // A call cut short by a signal: a signal that ends the program ends it here,
@@ -88,7 +113,7 @@ static void EndOnPendingSignal(CheckedFile& file) {
 // open(2), repeated when a signal interrupts it.
 static int OpenRetrying(const char* name, int flags) {
   for (;;) {
-    int descriptor = open(name, flags | O_CLOEXEC, 0666);
+    int descriptor = DiskOpen(name, flags | O_CLOEXEC, 0666);
     if (descriptor >= 0 || errno != EINTR) return descriptor;
     EndOnPendingSignal();
   }
@@ -104,7 +129,7 @@ static void Adopt(CheckedFile& file, FileId id, const char* name, int flags, Fil
   file.openFlags = flags;
   if (descriptor < 0) Fail(file, op, DosErrorNumber(saved, op));
   struct stat status {};
-  if (fstat(descriptor, &status) != 0) FailErrno(file, op);
+  if (DiskStatus(descriptor, status) != 0) FailErrno(file, op);
   if (S_ISDIR(status.st_mode)) Fail(file, op, 5);
 }
 
@@ -124,27 +149,57 @@ void FileOpenForReading(CheckedFile& file, FileId id, const char* name) {
   OpenWith(file, id, name, O_RDONLY, FileOp::Open);
 }
 
-// Create or empty the file, then reading and writing.
-void FileCreate(CheckedFile& file, FileId id, const char* name) {
-  OpenWith(file, id, name, O_RDWR | O_CREAT | O_TRUNC, FileOp::Create);
+// The one place where the game's files come into being: O_EXCL makes the
+// name new, so that neither an existing file nor a link someone put there
+// (O_EXCL follows none) is ever written through.
+int FileCreateNew(const char* name, int flags) {
+  for (;;) {
+    int descriptor = DiskOpen(name, flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+  }
 }
 
-// Open an existing file; only a missing one is created (never truncated, so
-// a file another process created meanwhile is kept).
+// A name that is a symbolic link (to nothing, where an open found nothing).
+static bool NameIsALink(const char* name) {
+  struct stat status {};
+  return DiskLinkStatus(name, status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// An existing file is emptied, never through a link; a missing one is made.
+void FileCreate(CheckedFile& file, FileId id, const char* name) {
+  int descriptor = OpenRetrying(name, O_RDWR | O_TRUNC | O_NOFOLLOW);
+  if (descriptor < 0 && errno == ENOENT) descriptor = FileCreateNew(name, O_RDWR);
+  Adopt(file, id, name, O_RDWR, FileOp::Create, descriptor);
+}
+
+// An existing file is opened, through a link if it is one (a club may keep
+// its member file elsewhere), and never emptied; a missing one is created
+// under this name itself.  One another process created meanwhile is opened
+// instead; a link to nothing is refused as a file that may not be created
+// (EEXIST, error 5), so nothing is created where it points.  O_CREAT in the
+// flags kept marks the file for FileLockExclusive to create again.
 void FileOpenOrCreate(CheckedFile& file, FileId id, const char* name) {
-  int descriptor = OpenRetrying(name, O_RDWR);
-  if (descriptor < 0 && errno == ENOENT) {
-    OpenWith(file, id, name, O_RDWR | O_CREAT, FileOp::Create);
-  } else {
-    Adopt(file, id, name, O_RDWR, FileOp::Open, descriptor);
+  for (;;) {
+    int descriptor = OpenRetrying(name, O_RDWR);
+    if (descriptor >= 0 || errno != ENOENT) {
+      Adopt(file, id, name, O_RDWR | O_CREAT, FileOp::Open, descriptor);
+      return;
+    }
+    descriptor = FileCreateNew(name, O_RDWR);
+    int saved = errno;
+    if (descriptor >= 0 || saved != EEXIST || NameIsALink(name)) {
+      errno = saved;
+      Adopt(file, id, name, O_RDWR | O_CREAT, FileOp::Create, descriptor);
+      return;
+    }
   }
 }
 
 // Whether the name still refers to the open file (same device and inode).
 static bool NameIsOpenFile(CheckedFile& file) {
   struct stat opened {}, named {};
-  if (fstat(file.descriptor, &opened) != 0) FailErrno(file, FileOp::Lock);
-  if (stat(file.name, &named) != 0) {
+  if (DiskStatus(file.descriptor, opened) != 0) FailErrno(file, FileOp::Lock);
+  if (DiskNameStatus(file.name, named) != 0) {
     if (errno == ENOENT) return false;
     FailErrno(file, FileOp::Lock);
   }
@@ -156,7 +211,7 @@ static bool NameIsOpenFile(CheckedFile& file) {
 // the old one must move on to the new one.
 void FileLockExclusive(CheckedFile& file) {
   for (;;) {
-    while (flock(file.descriptor, LOCK_EX) != 0) {
+    while (DiskLock(file.descriptor, LOCK_EX) != 0) {
       if (errno != EINTR) FailErrno(file, FileOp::Lock);
       // A signal that ends the program must not wait for the lock: nothing
       // has been written under it yet.
@@ -167,28 +222,31 @@ void FileLockExclusive(CheckedFile& file) {
     }
     if (NameIsOpenFile(file)) return;
     FileAbandon(file);
-    int flags = file.openFlags & ~(O_TRUNC | O_EXCL);
-    OpenWith(file, file.id, file.name, flags, (flags & O_CREAT) ? FileOp::Create : FileOp::Open);
+    if (file.openFlags & O_CREAT) {
+      FileOpenOrCreate(file, file.id, file.name);
+    } else {
+      OpenWith(file, file.id, file.name, file.openFlags, FileOp::Open);
+    }
   }
 }
 
 // The length from the file itself, so appends by others count.
 long FileSize(CheckedFile& file) {
   struct stat status {};
-  if (fstat(file.descriptor, &status) != 0) FailErrno(file, FileOp::Size);
+  if (DiskStatus(file.descriptor, status) != 0) FailErrno(file, FileOp::Size);
   return long(status.st_size);
 }
 
 // Device and inode, as the lock compares them.
 FileIdentity FileIdentityOf(CheckedFile& file) {
   struct stat status {};
-  if (fstat(file.descriptor, &status) != 0) FailErrno(file, FileOp::Size);
+  if (DiskStatus(file.descriptor, status) != 0) FailErrno(file, FileOp::Size);
   return FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
 }
 
 // Where the next read or write starts.
 long FilePosition(CheckedFile& file) {
-  off_t position = lseek(file.descriptor, 0, SEEK_CUR);
+  off_t position = DiskSeek(file.descriptor, 0, SEEK_CUR);
   if (position < 0) FailErrno(file, FileOp::Seek);
   return long(position);
 }
@@ -196,14 +254,14 @@ long FilePosition(CheckedFile& file) {
 // A negative offset is a failure of the position, never a wrap.
 void FileSeek(CheckedFile& file, long offset) {
   if (offset < 0) Fail(file, FileOp::Seek, 162);
-  if (lseek(file.descriptor, off_t(offset), SEEK_SET) < 0) FailErrno(file, FileOp::Seek);
+  if (DiskSeek(file.descriptor, off_t(offset), SEEK_SET) < 0) FailErrno(file, FileOp::Seek);
 }
 
 // Read until `size` bytes or the end of the file.
 size_t FileReadSome(CheckedFile& file, void* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t got = read(file.descriptor, static_cast<char*>(buffer) + done, size - done);
+    ssize_t got = DiskRead(file.descriptor, static_cast<char*>(buffer) + done, size - done);
     if (got < 0) {
       if (errno == EINTR) {
         EndOnPendingSignal(file);
@@ -232,11 +290,11 @@ void FileRead(CheckedFile& file, void* buffer, size_t size) {
 // writes either at a file's end or inside it, so that is the length the
 // file had before; a write inside it adds nothing and is not cut.
 static void TakeBackPartialWrite(CheckedFile& file, size_t stored) {
-  off_t reached = lseek(file.descriptor, 0, SEEK_CUR);
+  off_t reached = DiskSeek(file.descriptor, 0, SEEK_CUR);
   struct stat status {};
-  if (stored > 0 && reached >= off_t(stored) && fstat(file.descriptor, &status) == 0 &&
+  if (stored > 0 && reached >= off_t(stored) && DiskStatus(file.descriptor, status) == 0 &&
       status.st_size == reached) {
-    while (ftruncate(file.descriptor, reached - off_t(stored)) != 0 && errno == EINTR) {
+    while (DiskTruncate(file.descriptor, reached - off_t(stored)) != 0 && errno == EINTR) {
     }
   }
 }
@@ -252,7 +310,7 @@ static void TakeBackPartialWrite(CheckedFile& file, size_t stored) {
 void FileWrite(CheckedFile& file, const void* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t put = write(file.descriptor, static_cast<const char*>(buffer) + done, size - done);
+    ssize_t put = DiskWrite(file.descriptor, static_cast<const char*>(buffer) + done, size - done);
     if (put < 0) {
       if (errno == EINTR) {
         // A signal that ends the program leaves no piece of the write behind.
@@ -274,13 +332,13 @@ void FileWriteText(CheckedFile& file, std::string_view text) { FileWrite(file, t
 // disk is reported here rather than lost; closing releases the lock.
 void FileClose(CheckedFile& file) {
   if (file.descriptor < 0) return;
-  if ((file.openFlags & O_ACCMODE) != O_RDONLY && fsync(file.descriptor) != 0 &&
+  if ((file.openFlags & O_ACCMODE) != O_RDONLY && DiskFlush(file.descriptor) != 0 &&
       errno != EINVAL && errno != EROFS) {
     FailErrno(file, FileOp::Close);
   }
   int descriptor = file.descriptor;
   file.descriptor = -1;
-  if (close(descriptor) != 0 && errno != EINTR) {
+  if (DiskClose(descriptor) != 0 && errno != EINTR) {
     int saved = errno;
     FileFail(file.id, FileOp::Close, DosErrorNumber(saved, FileOp::Close));
   }
@@ -288,29 +346,34 @@ void FileClose(CheckedFile& file) {
 
 // Close on the way out of a failure; errors are of no use any more.
 void FileAbandon(CheckedFile& file) {
-  if (file.descriptor >= 0) close(file.descriptor);
+  if (file.descriptor >= 0) DiskClose(file.descriptor);
   file.descriptor = -1;
 }
 
-// Rename in one step, then flush the directory so the new name survives a
-// crash (a directory that cannot be flushed is no failure of the rename).
-void FileRename(FileId id, const char* from, const char* to) {
-  if (rename(from, to) != 0) {
-    int saved = errno;
-    FileFail(id, FileOp::Rename, DosErrorNumber(saved, FileOp::Rename));
-  }
-  int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// A directory that cannot be flushed has nothing to lose by it: no failure.
+void FileFlushDirectory() {
+  int directory = DiskOpen(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
-    fsync(directory);
-    close(directory);
+    DiskFlush(directory);
+    DiskClose(directory);
   }
 }
 
+// Rename in one step, then flush the directory so the new name survives a
+// crash.
+void FileRename(FileId id, const char* from, const char* to) {
+  if (DiskRename(from, to) != 0) {
+    int saved = errno;
+    FileFail(id, FileOp::Rename, DosErrorNumber(saved, FileOp::Rename));
+  }
+  FileFlushDirectory();
+}
+
 // A missing file is no failure.
-void FileRemoveQuietly(const char* name) { unlink(name); }
+void FileRemoveQuietly(const char* name) { DiskRemove(name); }
 
 // As the flush of FileClose: a file that cannot be flushed at all (EINVAL,
 // EROFS) has nothing waiting.
 void FileFlush(CheckedFile& file) {
-  if (fsync(file.descriptor) != 0 && errno != EINVAL && errno != EROFS) FailErrno(file, FileOp::Close);
+  if (DiskFlush(file.descriptor) != 0 && errno != EINVAL && errno != EROFS) FailErrno(file, FileOp::Close);
 }

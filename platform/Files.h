@@ -49,18 +49,35 @@ struct CheckedFile {
 
 // The DOS error number for an errno value of a failed operation.
 int DosErrorNumber(int errnoValue, FileOp op);
-// Ends the program with the run-time error report for this file and operation.
+// Ends the program with the run-time error report for this file and
+// operation, removing first every new file registered below.
 [[noreturn]] void FileFail(FileId id, FileOp op, int dosError);
+// A new file that a run-time error must not leave behind, whichever file's
+// operation fails (the dump's new file while the member file is read into
+// it): FileFail removes it.  Up to four at once; `name` must stay valid.
+void FileRemoveOnFailure(const char* name);
+// No longer: it has taken its place, or is gone.
+void FileKeepOnFailure(const char* name);
 
-// Whether a file of that name exists in the current directory.
+// Whether an entry of that name exists in the current directory (one that
+// cannot be looked at counts).
 bool FileExists(const char* name);
 // Open an existing file for reading and writing, positioned at its start.
 void FileOpenForUpdate(CheckedFile& file, FileId id, const char* name);
-// Open an existing file for reading only.
+// Open an existing file for reading only: a file that is only read (the
+// dump) may then be one the player may not write.
 void FileOpenForReading(CheckedFile& file, FileId id, const char* name);
-// Create a file empty (replacing one of that name) and open it for update.
+// Create `name` as a new file in the current directory, open with the
+// open(2) access `flags`: never over an existing entry and never through a
+// link (a link to nothing in its place is EEXIST).  Every file the game
+// makes is made here.  The descriptor, or -1 with errno.
+int FileCreateNew(const char* name, int flags);
+// Open for update a file emptied: an existing one of that name (never
+// through a link), or a new one.
 void FileCreate(CheckedFile& file, FileId id, const char* name);
-// Open for update, creating the file empty when it is missing.
+// Open for update, creating the file empty when it is missing.  An existing
+// file may be a link; a link to nothing is error 5 (nothing is created
+// where it points).
 void FileOpenOrCreate(CheckedFile& file, FileId id, const char* name);
 // Take an exclusive advisory lock (flock) on the open file, waiting for it.
 // If the name no longer refers to the open file once the lock is held (an
@@ -94,6 +111,9 @@ void FileClose(CheckedFile& file);
 void FileFlush(CheckedFile& file);
 // Close without reporting anything (on the way out of a failure).
 void FileAbandon(CheckedFile& file);
+// Flush the current directory to the disk, so that a rename in it survives
+// a crash; a failure is no failure of the rename and is not reported.
+void FileFlushDirectory();
 // Rename `from` over `to` in one step (error reported against `id`).
 void FileRename(FileId id, const char* from, const char* to);
 // Remove a file if it exists; failures are not reported.

@@ -52,7 +52,7 @@ void WriteMemberDump() {
   ReplacementFile dump;
   struct stat old {};
   ReplacementCreateOrRewrite(dump, FileId::Dump, DumpReplacementName, DumpFileName,
-                             RegularFileStatus(DumpFileName, old) ? &old : nullptr);
+                             RegularFileStatus(DumpFileName, old) ? &old : nullptr, MemberFileName);
   long size = FileSize(MemberFile);
   std::string text;
   while (FilePosition(MemberFile) < size) {

@@ -2,8 +2,9 @@
 
 #include "records/History.h"
 
+#include <array>
 #include <cstdio>
-#include <iterator>
+#include <vector>
 
 #include "platform/FileAppend.h"
 #include "platform/Process.h"
@@ -109,22 +110,104 @@ void NoteGameNotKept(const std::string& reason) {
 
 }  // namespace
 
-std::string HistoryLine(const HistoryEntry& entry, const String8& name, int16_t hits, int16_t misses,
-                        int16_t score) {
-  const std::string fields[] = {StartedText(entry),     NameText(name),          std::to_string(hits),
-                                std::to_string(misses), std::to_string(score),   MissRateText(entry),
-                                EndingText(entry.ending), std::to_string(entry.seconds), HitsPerSecondText(entry),
-                                HitsByKeyText(entry),   MissedText(entry)};
+// The fields of a line in the game's column order, as HistoryHeader names
+// them.
+using HistoryFields = std::array<std::string, HistoryFieldCount>;
+
+static HistoryFields FieldsOf(const HistoryEntry& entry, const String8& name, int16_t hits, int16_t misses,
+                              int16_t score) {
+  return {StartedText(entry),       NameText(name),          std::to_string(hits),
+          std::to_string(misses),   std::to_string(score),   MissRateText(entry),
+          EndingText(entry.ending), std::to_string(entry.seconds), HitsPerSecondText(entry),
+          HitsByKeyText(entry),     MissedText(entry)};
+}
+
+// Fields joined by commas, "\n" at the end.
+static std::string JoinedLine(const std::vector<std::string>& fields) {
   std::string line;
-  for (size_t i = 0; i < std::size(fields); ++i) line += (i == 0 ? "" : ",") + CsvField(fields[i]);
+  for (size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : ",") + CsvField(fields[i]);
   return line + "\n";
 }
 
+std::string HistoryLine(const HistoryEntry& entry, const String8& name, int16_t hits, int16_t misses,
+                        int16_t score) {
+  HistoryFields fields = FieldsOf(entry, name, hits, misses, score);
+  return JoinedLine(std::vector<std::string>(fields.begin(), fields.end()));
+}
+
+// The names of a header line: fields split at commas outside quotes, quotes
+// doubled inside them; a line end of CR LF and the byte-order mark a
+// spreadsheet puts in front are no part of any name.
+static std::vector<std::string> HeaderNames(std::string_view header) {
+  if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);
+  if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
+  std::vector<std::string> names(1);
+  bool quoted = false;
+  for (size_t i = 0; i < header.size(); ++i) {
+    char c = header[i];
+    if (c == '"' && quoted && i + 1 < header.size() && header[i + 1] == '"') {
+      names.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      names.emplace_back();
+    } else {
+      names.back() += c;
+    }
+  }
+  return names;
+}
+
+static bool HistoryLineUnder(std::string_view header, const HistoryFields& fields, std::string& line,
+                             std::string& missing) {
+  std::vector<std::string> names = HeaderNames(header);
+  std::vector<std::string> ordered(names.size());
+  for (int column = 0; column < HistoryFieldCount; ++column) {
+    bool found = false;
+    for (size_t at = 0; at < names.size(); ++at) {
+      if (names[at] != HistoryFieldNames[column]) continue;
+      ordered[at] = fields[size_t(column)];
+      found = true;
+    }
+    if (!found) {
+      missing = HistoryFieldNames[column];
+      return false;
+    }
+  }
+  line = JoinedLine(ordered);
+  return true;
+}
+
+// The text to append: a new file gets the header first; an existing one
+// the line in its header's order.  False with the reason when its header
+// lacks a column of the line.
+static bool TextToAppend(AppendFile& log, const HistoryFields& fields, std::string& text, std::string& reason) {
+  if (log.size == 0) {
+    text = std::string(HistoryHeader) + JoinedLine(std::vector<std::string>(fields.begin(), fields.end()));
+    return true;
+  }
+  std::string header, missing;
+  if (!FileAppendFirstLine(log, header, reason)) return false;
+  if (HistoryLineUnder(header, fields, text, missing)) return true;
+  reason = std::string(HistoryFileName) + " has no column " + missing;
+  return false;
+}
+
 // The record reaches the disk first: a line must never stand for a game
-// that the member file lost.
+// that the member file lost.  The history is never the member file under
+// another name.
 void AppendGameToHistory(CheckedFile& memberFile, int16_t hits, int16_t misses, int16_t score) {
   FileFlush(memberFile);
-  std::string line = HistoryLine(CurrentHistoryEntry, CurrentMember.name, hits, misses, score);
-  std::string reason;
-  if (!FileAppendLine(HistoryFileName, HistoryHeader, line, reason)) NoteGameNotKept(reason);
+  HistoryFields fields = FieldsOf(CurrentHistoryEntry, CurrentMember.name, hits, misses, score);
+  AppendFile log;
+  std::string text, reason;
+  if (!FileAppendOpen(log, HistoryFileName, MemberFileName, reason)) {
+    NoteGameNotKept(reason);
+  } else if (!TextToAppend(log, fields, text, reason)) {
+    FileAppendClose(log);
+    NoteGameNotKept(reason);
+  } else if (!FileAppendText(log, text, reason)) {
+    NoteGameNotKept(reason);
+  }
 }

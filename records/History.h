@@ -22,6 +22,12 @@
 constexpr const char* HistoryFileName = "keydash.log";
 constexpr std::string_view HistoryHeader =
     "started,name,hits,misses,score,miss_rate,ended,seconds,hits_per_second,hits_by_key,missed\n";
+// The same names one by one, for a history whose header has them in
+// another order, or other columns besides (a spreadsheet saved it).
+constexpr int HistoryFieldCount = 11;
+constexpr const char* HistoryFieldNames[HistoryFieldCount] = {
+    "started", "name", "hits", "misses", "score", "miss_rate", "ended", "seconds", "hits_per_second",
+    "hits_by_key", "missed"};
 constexpr int HistorySeconds = 60;    // the minute, as the speed graph's columns
 constexpr int HistoryMaxMisses = 27;  // a game ends at its 27th miss
 
@@ -60,7 +66,10 @@ std::string HistoryLine(const HistoryEntry& entry, const String8& name, int16_t 
 // Called by RecordGameResult with the member file still open and locked,
 // once the record is written: flushes the record to the disk (a failure
 // there is the member file's run-time error, before the history is
-// touched), then appends CurrentHistoryEntry for CurrentMember.  A history
-// that cannot be written is counted in GamesNotKept and left for the
-// notice at the exit.
+// touched), then appends CurrentHistoryEntry for CurrentMember.  A new
+// history starts with HistoryHeader; under an existing one's header the
+// line has that header's columns in its order (one the game does not know
+// stays empty).  A history that cannot be written (platform/FileAppend.h),
+// or whose header lacks a column of the line, is counted in GamesNotKept
+// and left for the notice at the exit.
 void AppendGameToHistory(CheckedFile& memberFile, int16_t hits, int16_t misses, int16_t score);

@@ -67,7 +67,7 @@ static std::string MemberColumns(const MemberRecord& member, int gap) {
 void CreateRankingReport(ReplacementFile& report) {
   struct stat old {};
   ReplacementCreateOrRewrite(report, FileId::Ranking, RankingReplacementName, RankingFileName,
-                             RegularFileStatus(RankingFileName, old) ? &old : nullptr);
+                             RegularFileStatus(RankingFileName, old) ? &old : nullptr, MemberFileName);
 }
 
 void WriteRankingReportHeadings(ReplacementFile& report, std::string_view stamp) {

@@ -76,3 +76,23 @@ struct SpeakerEvent {
 const std::vector<SpeakerEvent>& VirtualSpeakerLog();
 // Number of Idle() calls since the reset (to prove that waits idle).
 int64_t VirtualIdleCount();
+
+// The file calls beneath the checked files (platform/Disk.h), counted from
+// the reset; each passes through to the system unless told otherwise.
+long VirtualDiskCallCount();
+// Log every call from now on (the reset switches it off again): the call
+// and its file ("write keydash.mem"), in order.
+void VirtualLogDiskCalls(bool on);
+const std::vector<std::string>& VirtualDiskCallLog();
+// Call number `n` (from 1) fails with errno `error` without reaching the
+// system; the calls before and after it pass.  0 fails none.
+void VirtualFailDiskCall(long n, int error);
+// The run ends at call number `n`, before it reaches the system, as a kill
+// at that point would: the files the run had open are closed, what it wrote
+// stays, and the run ends with exit code 128 + SIGKILL.  0 kills at none.
+void VirtualKillAtDiskCall(long n);
+// Close the files the run left open, as the end of its process would.
+void VirtualCloseDiskFiles();
+// Call `watch` before every file call (an empty function removes it), so a
+// test can look at the files at every step of a run.
+void VirtualWatchDiskCalls(std::function<void()> watch);

@@ -74,6 +74,7 @@ void VirtualReset() {
   VirtualPresenterReset();
   VirtualToneReset();
   VirtualProcessReset();
+  VirtualDiskReset();
   KeyboardFlush();
   VideoSetMode(ShellVideoMode);
 }

@@ -32,5 +32,6 @@ void VirtualClockReset();
 void VirtualPresenterReset();
 void VirtualToneReset();
 void VirtualProcessReset();
+void VirtualDiskReset();
 // Virtual time jumps forward to `micros` (Clock.cpp).
 void VirtualAdvanceTo(int64_t micros);

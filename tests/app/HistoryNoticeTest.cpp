@@ -11,52 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "app/Options.h"
-#include "app/StartUp.h"
-#include "console/TextScreen.h"
-#include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/DirectorySnapshot.h"
 #include "tests/support/RecordFiles.h"
-#include "tests/support/ScreenScript.h"
+#include "tests/support/Sessions.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-const std::string Escape = "\x1b";
-
-// A fresh program: the machine, the start-up and member globals.
-void Fresh() {
-  VirtualReset();
-  SavedVideoMode = ShellVideoMode;
-  CurrentColumn = CurrentRow = 0;
-  CurrentAttribute = 0;
-  CurrentMember = MemberRecord{};
-  MemberFound = false;
-  HeldLastScore = 0;
-  RecordMessage = String16();
-  GamesNotKept = 0;
-}
-
-// TARO from the command line plays `games` games, each ended by Escape as
-// soon as the line shows, then sees the ranking; as a user without
-// privileges when `unprivileged`.
+// TARO from the command line plays `games` games and sees the ranking; as
+// a user without privileges when `unprivileged`.
 ChildRunResult Session(int games, bool unprivileged) {
-  Fresh();
-  std::vector<ScreenStep> steps;
-  for (int game = 1; game <= games; ++game) {
-    steps.push_back({12, "_", Escape});
-    steps.push_back({13, "Try again? (Y/N)", game < games ? "y" : "n"});
-  }
-  steps.push_back({1, "RANKING", "k"});
-  FollowScreenScript(steps);
-  auto program = [] {
-    const char* args[] = {"keydash", "-s", "taro"};
-    KeydashMain(3, args);
-  };
+  std::function<void()> program = SessionOf("taro", games);
   return unprivileged ? RunUnprivileged(program) : RunInChild([] { return true; }, program);
 }
 
@@ -146,10 +115,7 @@ TEST(HistoryNotice, ServiceModesLeaveTheHistoryAlone) {
   WriteWholeFile(MemberFileName, "");
   WriteWholeFile(HistoryFileName, "kept as it is");
   for (const char* service : {"dumprec", "loadrec"}) {
-    Fresh();
-    FollowScreenScript({});
-    const char* args[] = {"keydash", "-s", service};
-    VirtualRunResult run = VirtualRun([&] { KeydashMain(3, args); });
+    VirtualRunResult run = VirtualRun(SessionOf(service, 0));
     ASSERT_TRUE(run.failure.empty()) << run.failure;
     EXPECT_EQ(run.exitCode, 0) << service;
     EXPECT_EQ(VirtualStandardError(), "") << service;

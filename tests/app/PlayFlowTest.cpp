@@ -23,8 +23,6 @@ const std::string Escape = "\x1b";
 
 std::vector<MemberRecord> RecordsOnDisk() { return UnpackRecords(ReadWholeFile("keydash.mem")); }
 
-void WriteRecords(const std::vector<MemberRecord>& records) { WriteWholeFile("keydash.mem", PackRecords(records)); }
-
 MemberRecord Member(const char* name, int16_t best) {
   return MakeMember({.name = name, .registered = "2025- 1- 2", .games = 5, .totalHits = 900, .totalMisses = 40,
                      .bestScore = best, .recentAverage = 150, .lastScore = 50, .previousScore = 60});
@@ -160,7 +158,7 @@ TEST_F(PlayFlowTest, QuitOrEscapeAtTheConfirmationEndsWithZero) {
 }
 
 TEST_F(PlayFlowTest, KnownMemberIsGreetedWithTheTitleOfTheBestScore) {
-  WriteRecords({Member("TARO    ", 263), Member("HANAKO  ", 120)});
+  WriteMemberFile({Member("TARO    ", 263), Member("HANAKO  ", 120)});
   std::string greeting;
   uint8_t nameAttribute = 0, titleAttribute = 0;
   bool named = false;
@@ -184,7 +182,7 @@ TEST_F(PlayFlowTest, KnownMemberIsGreetedWithTheTitleOfTheBestScore) {
 }
 
 TEST_F(PlayFlowTest, ServiceNamesTypedInSmallLettersRunTheServiceModes) {
-  WriteRecords({Member("TARO    ", 263)});
+  WriteMemberFile({Member("TARO    ", 263)});
   FollowScreenScript({{13, "Your Name? ", "dumprec\r"}});
   VirtualRunResult run = Run({"-s"});
   ASSERT_TRUE(run.failure.empty()) << run.failure;

@@ -32,10 +32,6 @@ MemberRecord Member(const char* name, double recentAverage, int16_t bestScore = 
                      .bestScore = bestScore, .recentAverage = recentAverage});
 }
 
-void WriteMembers(const std::vector<MemberRecord>& records) {
-  WriteWholeFile(MemberFileName, PackRecords(records));
-}
-
 // The report split at its CR LF line ends; a line end of another kind fails.
 std::vector<std::string> ReportLines() {
   std::string text = ReadWholeFile(RankingFileName);
@@ -73,7 +69,7 @@ class RankingTest : public VirtualTest {
 };
 
 TEST_F(RankingTest, TheExampleLineAndTheHeadersCharacterForCharacter) {
-  WriteMembers({Member("TARO    ", 85.33)});
+  WriteMemberFile({Member("TARO    ", 85.33)});
   VirtualRunResult result = Rank("TARO    ");
   ASSERT_FALSE(result.exited) << result.failure;
 
@@ -96,7 +92,7 @@ TEST_F(RankingTest, TheExampleLineAndTheHeadersCharacterForCharacter) {
 }
 
 TEST_F(RankingTest, OneMemberIsInPositionOneAndHighlighted) {
-  WriteMembers({Member("HANAKO  ", 40)});
+  WriteMemberFile({Member("HANAKO  ", 40)});
   ASSERT_FALSE(Rank("HANAKO  ").exited);
   EXPECT_EQ(TrimmedScreenRow(3).substr(0, 10), "         1");
   for (int column = 1; column <= 72; ++column) EXPECT_EQ(VirtualAttributeAt(column, 3), Highlight) << column;
@@ -105,7 +101,7 @@ TEST_F(RankingTest, OneMemberIsInPositionOneAndHighlighted) {
 }
 
 TEST_F(RankingTest, EqualAveragesSharePositionsAndKeepFileOrder) {
-  WriteMembers({Member("B       ", 85), Member("D       ", 80), Member("A       ", 90),
+  WriteMemberFile({Member("B       ", 85), Member("D       ", 80), Member("A       ", 90),
                 Member("C       ", 85), Member("E       ", -0.5), Member("F       ", 0)});
   ASSERT_FALSE(Rank("NOBODY  ").exited);
   std::vector<std::string> lines = ReportLines();
@@ -133,7 +129,7 @@ TEST_F(RankingTest, ThirtyMembersWithThePlayerTwentyFifth) {
     name.resize(8, ' ');
     members.push_back(Member(name.c_str(), 100 - i));
   }
-  WriteMembers(members);
+  WriteMemberFile(members);
   ASSERT_FALSE(Rank("M25     ").exited);
   for (int row = 3; row <= 23; ++row) {
     EXPECT_EQ(TrimmedScreenRow(row).substr(0, 10), IntText(row - 2, 10)) << row;
@@ -150,7 +146,7 @@ TEST_F(RankingTest, ThirtyMembersWithThePlayerTwentyFifth) {
 TEST_F(RankingTest, ThePlayerAmongTheFirstTwentyOneLeavesRowTwentyFourEmpty) {
   std::vector<MemberRecord> members;
   for (int i = 1; i <= 30; ++i) members.push_back(Member(i == 7 ? "PLAYER  " : "OTHER   ", 100 - i));
-  WriteMembers(members);
+  WriteMemberFile(members);
   ASSERT_FALSE(Rank("PLAYER  ").exited);
   EXPECT_EQ(VirtualAttributeAt(1, 9), Highlight);
   EXPECT_EQ(TrimmedScreenRow(9).substr(21, 8), "PLAYER  ");
@@ -158,7 +154,7 @@ TEST_F(RankingTest, ThePlayerAmongTheFirstTwentyOneLeavesRowTwentyFourEmpty) {
 }
 
 TEST_F(RankingTest, EveryRecordOfThePlayersNameIsHighlighted) {
-  WriteMembers({Member("TARO    ", 50), Member("TAROU   ", 40), Member("TARO    ", 30)});
+  WriteMemberFile({Member("TARO    ", 50), Member("TAROU   ", 40), Member("TARO    ", 30)});
   ASSERT_FALSE(Rank("TARO    ").exited);
   EXPECT_EQ(VirtualAttributeAt(1, 3), Highlight);
   EXPECT_EQ(VirtualAttributeAt(1, 4), Plain);
@@ -170,7 +166,7 @@ TEST_F(RankingTest, ANumberWiderThanItsFieldPushesTheLineRight) {
   wide.games = 1;
   wide.totalHits = 123456;
   wide.totalMisses = 0;
-  WriteMembers({wide});
+  WriteMemberFile({wide});
   ASSERT_FALSE(Rank("NOBODY  ").exited);
   EXPECT_EQ(ReportLines()[4], " 1  1234.50  TARO      Captain           123456.00    263    0.00%");
   EXPECT_EQ(TrimmedScreenRow(3), "         1  1234.50   TARO      Captain           123456.00    263    0.00%");
@@ -179,7 +175,7 @@ TEST_F(RankingTest, ANumberWiderThanItsFieldPushesTheLineRight) {
 // Another player may have joined since this player's lookup: the ranking
 // takes the records the file holds when it runs.
 TEST_F(RankingTest, RanksWhatTheFileHoldsNowNotTheCountFromTheLookup) {
-  WriteMembers({Member("TARO    ", 10), Member("JIRO    ", 30), Member("SABURO  ", 20)});
+  WriteMemberFile({Member("TARO    ", 10), Member("JIRO    ", 30), Member("SABURO  ", 20)});
   MemberCount = 2;
   ASSERT_FALSE(Rank("TARO    ").exited);
   std::vector<std::string> lines = ReportLines();
@@ -191,7 +187,7 @@ TEST_F(RankingTest, RanksWhatTheFileHoldsNowNotTheCountFromTheLookup) {
 
 TEST_F(RankingTest, SixtyFourMembersAreRanked) {
   std::vector<MemberRecord> members(64, Member("SAME    ", 10));
-  WriteMembers(members);
+  WriteMemberFile(members);
   ASSERT_FALSE(Rank("SAME    ").exited);
   std::vector<std::string> lines = ReportLines();
   ASSERT_EQ(lines.size(), 68u);
@@ -200,7 +196,7 @@ TEST_F(RankingTest, SixtyFourMembersAreRanked) {
 }
 
 TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
-  WriteMembers(std::vector<MemberRecord>(64, Member("OLD     ", 10)));
+  WriteMemberFile(std::vector<MemberRecord>(64, Member("OLD     ", 10)));
   WriteWholeFile(RankingFileName, "the last report\r\n");
   CurrentMember.name.Assign("NEWBIE  ");
   MemberIndex = 64;
@@ -229,7 +225,7 @@ TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
 }
 
 TEST_F(RankingTest, AMemberFileEndingInsideARecordIsError100) {
-  WriteMembers({Member("TARO    ", 10), Member("JIRO    ", 20)});
+  WriteMemberFile({Member("TARO    ", 10), Member("JIRO    ", 20)});
   WriteWholeFile(MemberFileName, ReadWholeFile(MemberFileName).substr(0, 2 * MemberRecordSize - 1));
   WriteWholeFile(RankingFileName, "the last report\r\n");
   VirtualRunResult result = Rank("TARO    ");
@@ -242,7 +238,7 @@ TEST_F(RankingTest, AMemberFileEndingInsideARecordIsError100) {
 // keydash.rnk and the new report beside it may be links someone planted:
 // each is replaced, and what it points at is never written.
 TEST_F(RankingTest, TheReportReplacesALinkInsteadOfWritingThroughIt) {
-  WriteMembers({Member("TARO    ", 85.33)});
+  WriteMemberFile({Member("TARO    ", 85.33)});
   WriteWholeFile("bystander", "keep me");
   WriteWholeFile("other", "and me");
   ASSERT_EQ(symlink("bystander", RankingFileName), 0);
@@ -257,11 +253,11 @@ TEST_F(RankingTest, TheReportReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(FileExists("keydash.rnk.new"));
 }
 
-// The new report is another file; it keeps the old one's owner, group and
-// permissions, as the old one written in place did.
+// The new report is another file: it takes the last one's owner, group and
+// permissions, so that whoever could read or write that one still can.
 TEST_F(RankingTest, TheNewReportKeepsTheOwnerGroupAndModeOfTheLast) {
   if (geteuid() != 0) GTEST_SKIP() << "files of other users need root";
-  WriteMembers({Member("TARO    ", 85.33)});
+  WriteMemberFile({Member("TARO    ", 85.33)});
   WriteWholeFile(RankingFileName, "the last report\r\n");
   ASSERT_EQ(chown(RankingFileName, 1234, 4321), 0);
   ASSERT_EQ(chmod(RankingFileName, 0664), 0);
@@ -278,7 +274,7 @@ TEST_F(RankingTest, TheNewReportKeepsTheOwnerGroupAndModeOfTheLast) {
 // whoever reads it, and nothing is left beside it.
 TEST_F(RankingTest, AFullDiskLeavesTheLastReportWhole) {
   std::vector<MemberRecord> members(30, Member("TARO    ", 10));
-  WriteMembers(members);
+  WriteMemberFile(members);
   WriteWholeFile(RankingFileName, "the last report\r\n");
   CurrentMember.name.Assign("TARO    ");
   ChildRunResult result = RunInChild(
@@ -296,27 +292,36 @@ TEST_F(RankingTest, AFullDiskLeavesTheLastReportWhole) {
 }
 
 // In a directory the player may not write no new report can be made: the
-// report he may write is rewritten in place, as it always was, but a link
-// in its place is still not followed.
+// report he may write is rewritten in place, as it always was, but neither
+// a link in its place nor a second name of another file (which would be
+// emptied too) is written.
 TEST_F(RankingTest, InADirectoryThatMayNotBeWrittenTheReportIsRewrittenInPlace) {
+  enum Kind { Report, SymbolicLink, HardLink, HardLinkToTheMemberFile };
   struct Case {
     const char* what;
-    bool link;
+    Kind kind;
     bool exited;
     const char* report;
   } cases[] = {
-      {"a report he may write", false, false, ""},
-      {"a link to a file he may write", true, true, "Runtime error 005 at 0002:0002.\n"},
+      {"a report he may write", Report, false, ""},
+      {"a link to a file he may write", SymbolicLink, true, "Runtime error 005 at 0002:0002.\n"},
+      {"a second name of a file he may write", HardLink, true, "Runtime error 005 at 0002:0002.\n"},
+      {"a second name of the member file", HardLinkToTheMemberFile, true, "Runtime error 005 at 0002:0002.\n"},
   };
   for (const Case& c : cases) {
     chmod(directory.path.c_str(), 0755);
     unlink(RankingFileName);
-    WriteMembers({Member("TARO    ", 10)});
+    WriteMemberFile({Member("TARO    ", 10)});
     chmod(MemberFileName, 0666);
+    const std::string members = ReadWholeFile(MemberFileName);
     WriteWholeFile("bystander", "keep me");
     chmod("bystander", 0666);
-    if (c.link) {
+    if (c.kind == SymbolicLink) {
       ASSERT_EQ(symlink("bystander", RankingFileName), 0);
+    } else if (c.kind == HardLink) {
+      ASSERT_EQ(link("bystander", RankingFileName), 0);
+    } else if (c.kind == HardLinkToTheMemberFile) {
+      ASSERT_EQ(link(MemberFileName, RankingFileName), 0);
     } else {
       WriteWholeFile(RankingFileName, "the last report\r\n");
       chmod(RankingFileName, 0666);
@@ -331,17 +336,18 @@ TEST_F(RankingTest, InADirectoryThatMayNotBeWrittenTheReportIsRewrittenInPlace) 
     EXPECT_EQ(result.exited, c.exited) << c.what;
     EXPECT_EQ(result.standardError, c.report) << c.what;
     EXPECT_EQ(ReadWholeFile("bystander"), "keep me") << c.what;
+    EXPECT_EQ(ReadWholeFile(MemberFileName), members) << c.what;
     struct stat after {};
     ASSERT_EQ(lstat(RankingFileName, &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
-    if (!c.link) {
+    if (c.kind == Report) {
       EXPECT_EQ(ReportLines().size(), 5u);
     }
   }
 }
 
 TEST_F(RankingTest, AReportThatCannotBeCreatedIsTheSystemsCode) {
-  WriteMembers({Member("TARO    ", 10)});
+  WriteMemberFile({Member("TARO    ", 10)});
   WriteWholeFile(RankingFileName, "the last report\r\n");
   chmod(directory.path.c_str(), 0755);
   chmod(MemberFileName, 0666);

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TmuxSession.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "records/MemberRecord.h"
-#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TmuxSession.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TmuxSession.h"
 #include "tests/support/TempDir.h"
 
 namespace {

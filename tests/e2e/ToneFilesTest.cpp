@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TmuxSession.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -31,7 +31,13 @@ class FileAppendTest : public ::testing::Test {
   TempDir directory;
 };
 
-bool Append(std::string& reason) { return FileAppendLine(Log, Header, Line, reason); }
+// The header in front of the line in a new or empty file, as the history
+// does it.
+bool Append(std::string& reason) {
+  AppendFile file;
+  if (!FileAppendOpen(file, Log, "keydash.mem", reason)) return false;
+  return FileAppendText(file, file.size == 0 ? Header + Line : Line, reason);
+}
 
 TEST_F(FileAppendTest, HeaderOnlyInFrontOfTheFirstLineAndALineCutShortIsEnded) {
   std::string reason;
@@ -48,14 +54,22 @@ TEST_F(FileAppendTest, HeaderOnlyInFrontOfTheFirstLineAndALineCutShortIsEnded) {
   EXPECT_EQ(ReadWholeFile(Log), Header + "1,\n" + Line);
 }
 
-TEST_F(FileAppendTest, ALinkToAFileElsewhereIsFollowed) {
-  TempDir elsewhere;
-  WriteWholeFile(elsewhere.path + "/games.csv", Header);
-  ASSERT_EQ(chdir(directory.path.c_str()), 0);
-  ASSERT_EQ(symlink((elsewhere.path + "/games.csv").c_str(), Log), 0);
-  std::string reason;
-  ASSERT_TRUE(Append(reason)) << reason;
-  EXPECT_EQ(ReadWholeFile(elsewhere.path + "/games.csv"), Header + Line);
+TEST_F(FileAppendTest, TheFirstLineIsReadWithoutItsLineEnd) {
+  const struct {
+    std::string text, first;
+  } cases[] = {{"", ""}, {Header + Line, "one,two"}, {"a,b", "a,b"}, {"\n" + Line, ""},
+               {std::string(70000, 'x'), std::string(65536, 'x')}};
+  for (const auto& c : cases) {
+    WriteWholeFile(Log, c.text);
+    AppendFile file;
+    std::string reason, first = "left over";
+    ASSERT_TRUE(FileAppendOpen(file, Log, nullptr, reason)) << reason;
+    EXPECT_EQ(file.size, long(c.text.size()));
+    ASSERT_TRUE(FileAppendFirstLine(file, first, reason)) << reason;
+    FileAppendClose(file);
+    EXPECT_EQ(first.size(), c.first.size());
+    EXPECT_EQ(first, c.first);
+  }
 }
 
 // A history that cannot be written: the reason, and nothing written, made or
@@ -119,10 +133,43 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Fifo", [](const std::string&) { mkfifo(Log, 0666); }, false, 0,
                 "keydash.log is not a regular file"},
         Refusal{"LinkToADevice", [](const std::string&) { symlink("/dev/null", Log); }, false, 0,
-                "keydash.log is not a regular file"},
+                "keydash.log is a symbolic link"},
         Refusal{"LinkToNothing",
                 [](const std::string& outside) { symlink((outside + "/made.csv").c_str(), Log); }, false, 0,
-                "keydash.log is a symbolic link to nothing"},
+                "keydash.log is a symbolic link"},
+        // Any name of another file of the game, or of a file of the player's,
+        // would get the line too.
+        Refusal{"LinkToAFileElsewhere",
+                [](const std::string& outside) {
+                  WriteWholeFile(outside + "/.bashrc", Existing);
+                  symlink((outside + "/.bashrc").c_str(), Log);
+                },
+                false, 0, "keydash.log is a symbolic link"},
+        Refusal{"LinkToTheMemberFile",
+                [](const std::string&) {
+                  WriteWholeFile("keydash.mem", std::string(84, 'm'));
+                  symlink("keydash.mem", Log);
+                },
+                false, 0, "keydash.log is a symbolic link"},
+        Refusal{"HardLinkToTheMemberFile",
+                [](const std::string&) {
+                  WriteWholeFile("keydash.mem", std::string(84, 'm'));
+                  link("keydash.mem", Log);
+                },
+                false, 0, "keydash.log is a hard link"},
+        Refusal{"HardLinkToAFileElsewhere",
+                [](const std::string& outside) {
+                  WriteWholeFile(outside + "/.bashrc", Existing);
+                  link((outside + "/.bashrc").c_str(), Log);
+                },
+                false, 0, "keydash.log is a hard link"},
+        // The member file kept elsewhere through a link to the history.
+        Refusal{"TheMemberFileIsALinkToIt",
+                [](const std::string&) {
+                  WriteWholeFile(Log, std::string(84, 'm'));
+                  symlink(Log, "keydash.mem");
+                },
+                false, 0, "keydash.log is keydash.mem"},
         // The limit lets the first 2 bytes of the line in: they are cut off.
         Refusal{"FullDisk", [](const std::string&) { WriteWholeFile(Log, Existing); }, false,
                 long(Existing.size()) + 2, "File too large"}),

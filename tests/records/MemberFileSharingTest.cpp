@@ -15,6 +15,7 @@
 #include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
+#include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 #include "timesound/Clocks.h"
@@ -161,17 +162,9 @@ class PlayerProcess {
 };
 
 MemberRecord Member(const char* name, int16_t games, int16_t last, int16_t previous) {
-  MemberRecord record;
-  record.name.Assign(name);
-  record.registered.Assign("2001- 2- 3");
-  record.games = games;
-  record.totalHits = games * 120;
-  record.totalMisses = games * 2;
-  record.bestScore = 200;
-  record.recentAverage = fromDouble((last + previous) / 2.0);
-  record.lastScore = last;
-  record.previousScore = previous;
-  return record;
+  return MakeMember({.name = name, .registered = "2001- 2- 3", .games = games, .totalHits = games * 120,
+                     .totalMisses = games * 2, .bestScore = 200, .recentAverage = (last + previous) / 2.0,
+                     .lastScore = last, .previousScore = previous});
 }
 
 // What an import does: the new file is written beside the old one and

@@ -25,3 +25,9 @@ MemberRecord MakeMember(const MemberFigures& figures);
 // The member of the record examples: TARO, registered 1995-12-24, 12 games,
 // 2900 hits, 100 misses, best 270, recent average 256, last 270, before 255.
 MemberRecord Taro();
+// Taro's line in a text dump.
+constexpr const char* TaroDumpLine = "TARO    1995-12-24 12 2900 100 270  2.5600000000E+02 270 255";
+
+// Every field of `got` as in `want`, the recent average to the 11 digits a
+// text dump keeps (a failure of the test names the field).
+void ExpectSameRecord(const MemberRecord& got, const MemberRecord& want);

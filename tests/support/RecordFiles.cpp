@@ -25,6 +25,8 @@ std::string PackRecords(const std::vector<MemberRecord>& records) {
   return bytes;
 }
 
+void WriteMemberFile(const std::vector<MemberRecord>& records) { WriteWholeFile("keydash.mem", PackRecords(records)); }
+
 std::vector<MemberRecord> UnpackRecords(const std::string& bytes) {
   EXPECT_EQ(bytes.size() % MemberRecordSize, 0u) << "a member file of whole records";
   std::vector<MemberRecord> records;

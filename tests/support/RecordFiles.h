@@ -13,6 +13,8 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 // Records as the member file holds them, 42 bytes each.
 std::string PackRecords(const std::vector<MemberRecord>& records);
+// Replace keydash.mem in the current directory with these records.
+void WriteMemberFile(const std::vector<MemberRecord>& records);
 // The whole records in member-file bytes; a length that is not a multiple
 // of 42 fails the test.
 std::vector<MemberRecord> UnpackRecords(const std::string& bytes);
