@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FolderShare.h"
+
 // Never blocks on a FIFO, never becomes the controlling terminal.
 static constexpr int AppendFlags = O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -46,6 +48,7 @@ static int OpenForAppend(const char* name, std::string& reason) {
       return descriptor;
     }
     descriptor = OpenRetrying(name, AppendFlags | O_CREAT | O_EXCL);
+    if (descriptor >= 0) ShareNewFileWithFolderGroup(descriptor, name);
     if (descriptor >= 0 || errno != EEXIST) {
       if (descriptor < 0) reason = OpenFailure(name, errno);
       return descriptor;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/FolderShare.h"
+
 // lstat, so that a link counts as no regular file.
 bool RegularFileStatus(const char* name, struct stat& status) {
   return lstat(name, &status) == 0 && S_ISREG(status.st_mode);
@@ -77,6 +79,7 @@ static int OpenAfresh(ReplacementFile& replacement, FileId id, const char* scrat
   do {
     file.descriptor = open(scratchName, file.openFlags | O_CLOEXEC, 0666);
   } while (file.descriptor < 0 && errno == EINTR);
+  if (file.descriptor >= 0) ShareNewFileWithFolderGroup(file.descriptor, scratchName);
   return file.descriptor;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/Exit.h"
+#include "platform/FolderShare.h"
 #include "platform/Process.h"
 
 // Map errno onto the DOS numbers the game reports.
@@ -112,6 +113,7 @@ static void Adopt(CheckedFile& file, FileId id, const char* name, int flags, Fil
 static void OpenWith(CheckedFile& file, FileId id, const char* name, int flags, FileOp op) {
   int descriptor = OpenRetrying(name, flags);
   Adopt(file, id, name, flags, op, descriptor);
+  if (flags & O_CREAT) ShareNewFileWithFolderGroup(file.descriptor, name);
 }
 
 // Reading and writing, an existing file only.
