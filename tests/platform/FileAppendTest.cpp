@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Directory", [](const std::string&) { mkdir(Log, 0755); }, false, 0, "keydash.log is a directory"},
         Refusal{"Fifo", [](const std::string&) { mkfifo(Log, 0666); }, false, 0,
                 "keydash.log is not a regular file"},
-        Refusal{"LinkToADevice", [](const std::string&) { symlink("/dev/null", Log); }, false, 0,
+        Refusal{"LinkToADevice", [](const std::string&) { ASSERT_EQ(symlink("/dev/null", Log), 0); }, false, 0,
                 "keydash.log is not a regular file"},
         Refusal{"LinkToNothing",
-                [](const std::string& outside) { symlink((outside + "/made.csv").c_str(), Log); }, false, 0,
+                [](const std::string& outside) { ASSERT_EQ(symlink((outside + "/made.csv").c_str(), Log), 0); }, false, 0,
                 "keydash.log is a symbolic link to nothing"},
         // The limit lets the first 2 bytes of the line in: they are cut off.
         Refusal{"FullDisk", [](const std::string&) { WriteWholeFile(Log, Existing); }, false,
