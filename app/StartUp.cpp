@@ -10,12 +10,17 @@
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
 #include "platform/Clock.h"
+#include "platform/GameFolder.h"
 #include "platform/Process.h"
 #include "platform/Tone.h"
 #include "platform/Video.h"
 
 void KeydashMain(int argc, const char* const* argv) {
   ProcessInstallSignalHandlers();
+  if (std::string problem; !EnterGameFolder("keydash", problem)) {
+    ProcessWriteStandardError(problem);
+    ProcessExit(1);
+  }
   SeedRandomWords(ClockSeed());
   if (ReadCommandLine(argc, argv) == CommandLineResult::Help) {
     PrintHelp();

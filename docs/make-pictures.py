@@ -74,7 +74,7 @@ def start(binary, directory, *arguments, rows=25):
     tmux("kill-server")
     starts += 1
     SOCKET = "keydash-pictures-%d-%d" % (os.getpid(), starts)
-    command = "cd %s && env TERM=xterm-256color LANG=C.UTF-8 %s %s; sleep 5" % (
+    command = "cd %s && env -u KEYDASH_DIR TERM=xterm-256color LANG=C.UTF-8 %s %s; sleep 5" % (
         directory, binary, " ".join(arguments))
     tmux("-f", "/dev/null", "new-session", "-d", "-s", "pictures", "-x", "80", "-y", str(rows), command)
     tmux("set", "-g", "status", "off")

@@ -10,6 +10,7 @@
 
 #include "platform/Disk.h"
 #include "platform/Exit.h"
+#include "platform/FolderShare.h"
 #include "platform/Process.h"
 
 // Map errno onto the DOS numbers the game reports.
@@ -151,10 +152,12 @@ void FileOpenForReading(CheckedFile& file, FileId id, const char* name) {
 
 // The one place where the game's files come into being: O_EXCL makes the
 // name new, so that neither an existing file nor a link someone put there
-// (O_EXCL follows none) is ever written through.
+// (O_EXCL follows none) is ever written through; in a group's folder the
+// new file is the group's before anything is written to it.
 int FileCreateNew(const char* name, int flags) {
   for (;;) {
     int descriptor = DiskOpen(name, flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor >= 0) ShareNewFileWithFolderGroup(descriptor, name);
     if (descriptor >= 0 || errno != EINTR) return descriptor;
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game alone (installing what it needs on the first run: no test
-# packages) and starts it with the given arguments, e.g.
-#   scripts/play.sh -s alice
+# packages) and starts it with the given arguments, if any:
+#   scripts/play.sh            the title screen, then the name prompt
+#   scripts/play.sh -s alice   alice at once, without sound
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 log=$(mktemp)

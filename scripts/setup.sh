@@ -12,7 +12,9 @@
 set -euo pipefail
 
 game_packages=(cmake g++ make pkg-config libncurses-dev libasound2-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+# The package test makes the Debian package (dpkg-shlibdeps and file for
+# CPack) and checks it with lintian.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux dpkg-dev file lintian)
 game_only=0
 sanitize=0
 while [ $# -gt 0 ]; do

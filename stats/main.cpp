@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameFolder.h"
 #include "stats/StatsMain.h"
 
 // Writes all of `text` to a descriptor; false when it cannot.
@@ -22,6 +23,10 @@ static bool WriteAll(int descriptor, const std::string& text) {
 }
 
 int main(int argc, char** argv) {
+  if (std::string problem; !EnterGameFolder("keydash-stats", problem)) {
+    WriteAll(STDERR_FILENO, problem);
+    return 1;
+  }
   std::vector<std::string> arguments(argv + 1, argv + argc);
   StatsRun run;
   run.looks.columns = OutputColumns();

@@ -132,42 +132,42 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Directory", [](const std::string&) { mkdir(Log, 0755); }, false, 0, "keydash.log is a directory"},
         Refusal{"Fifo", [](const std::string&) { mkfifo(Log, 0666); }, false, 0,
                 "keydash.log is not a regular file"},
-        Refusal{"LinkToADevice", [](const std::string&) { symlink("/dev/null", Log); }, false, 0,
+        Refusal{"LinkToADevice", [](const std::string&) { ASSERT_EQ(symlink("/dev/null", Log), 0); }, false, 0,
                 "keydash.log is a symbolic link"},
         Refusal{"LinkToNothing",
-                [](const std::string& outside) { symlink((outside + "/made.csv").c_str(), Log); }, false, 0,
+                [](const std::string& outside) { ASSERT_EQ(symlink((outside + "/made.csv").c_str(), Log), 0); }, false, 0,
                 "keydash.log is a symbolic link"},
         // Any name of another file of the game, or of a file of the player's,
         // would get the line too.
         Refusal{"LinkToAFileElsewhere",
                 [](const std::string& outside) {
                   WriteWholeFile(outside + "/.bashrc", Existing);
-                  symlink((outside + "/.bashrc").c_str(), Log);
+                  ASSERT_EQ(symlink((outside + "/.bashrc").c_str(), Log), 0);
                 },
                 false, 0, "keydash.log is a symbolic link"},
         Refusal{"LinkToTheMemberFile",
                 [](const std::string&) {
                   WriteWholeFile("keydash.mem", std::string(84, 'm'));
-                  symlink("keydash.mem", Log);
+                  ASSERT_EQ(symlink("keydash.mem", Log), 0);
                 },
                 false, 0, "keydash.log is a symbolic link"},
         Refusal{"HardLinkToTheMemberFile",
                 [](const std::string&) {
                   WriteWholeFile("keydash.mem", std::string(84, 'm'));
-                  link("keydash.mem", Log);
+                  ASSERT_EQ(link("keydash.mem", Log), 0);
                 },
                 false, 0, "keydash.log is a hard link"},
         Refusal{"HardLinkToAFileElsewhere",
                 [](const std::string& outside) {
                   WriteWholeFile(outside + "/.bashrc", Existing);
-                  link((outside + "/.bashrc").c_str(), Log);
+                  ASSERT_EQ(link((outside + "/.bashrc").c_str(), Log), 0);
                 },
                 false, 0, "keydash.log is a hard link"},
         // The member file kept elsewhere through a link to the history.
         Refusal{"TheMemberFileIsALinkToIt",
                 [](const std::string&) {
                   WriteWholeFile(Log, std::string(84, 'm'));
-                  symlink(Log, "keydash.mem");
+                  ASSERT_EQ(symlink(Log, "keydash.mem"), 0);
                 },
                 false, 0, "keydash.log is keydash.mem"},
         // The limit lets the first 2 bytes of the line in: they are cut off.

@@ -44,7 +44,7 @@ TEST(StatsInstall, PutsTheProgramBesideTheGameAndItsPageInSection6) {
   TempDir prefix;
   std::string command = "cmake --install " + std::string(KEYDASH_PROBE_DIR) + " --prefix " + prefix.path + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  for (const char* file : {"games/keydash", "games/keydash-stats", "share/man/man6/keydash.6", "share/man/man6/keydash-stats.6"})
+  for (const char* file : {"games/keydash", "games/keydash-stats", "share/man/man6/keydash.6.gz", "share/man/man6/keydash-stats.6.gz"})
     EXPECT_EQ(access((prefix.path + "/" + file).c_str(), F_OK), 0) << file;
   EXPECT_EQ(access((prefix.path + "/games/keydash-stats").c_str(), X_OK), 0);
 }
