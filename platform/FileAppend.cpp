@@ -73,7 +73,6 @@ bool FileAppendOpen(AppendFile& file, const char* name, const char* spared, std:
   file = AppendFile{};
   file.name = name;
   for (int attempt = 0; attempt < 2; ++attempt) {
-<<<<<<< HEAD
     struct stat named {};
     if (DiskLinkStatus(name, named) == 0) return OpenExisting(file, named, spared, reason);
     if (errno != ENOENT) break;
@@ -81,18 +80,6 @@ bool FileAppendOpen(AppendFile& file, const char* name, const char* spared, std:
     if (descriptor >= 0) {
       file.descriptor = descriptor;
       return true;
-=======
-    int descriptor = OpenRetrying(name, AppendFlags);
-    if (descriptor >= 0 || errno != ENOENT) {
-      if (descriptor < 0) reason = OpenFailure(name, errno);
-      return descriptor;
-    }
-    descriptor = OpenRetrying(name, AppendFlags | O_CREAT | O_EXCL);
-    if (descriptor >= 0) ShareNewFileWithFolderGroup(descriptor, name);
-    if (descriptor >= 0 || errno != EEXIST) {
-      if (descriptor < 0) reason = OpenFailure(name, errno);
-      return descriptor;
->>>>>>> club
     }
     if (errno != EEXIST) break;
   }

@@ -19,7 +19,7 @@
 #include "records/MemberFile.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WholeSession.h"
+#include "tests/support/Sessions.h"
 
 namespace {
 

@@ -47,3 +47,7 @@ std::function<void()> SessionOf(const char* name, int games) {
     KeydashMain(3, args);
   };
 }
+
+ChildRunResult PlaySession(const std::string& name, int games, const std::function<bool()>& prepare) {
+  return RunInChild(prepare, SessionOf(name.c_str(), games));
+}
