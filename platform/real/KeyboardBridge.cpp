@@ -40,21 +40,6 @@ static int64_t MonotonicMicros() {
   return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-static KeyCodes ScanKey(uint8_t scanCode) {
-  KeyCodes key;
-  if (scanCode == 0) return key;
-  key.count = 2;
-  key.codes[1] = scanCode;
-  return key;
-}
-
-static KeyCodes CharacterKey(uint8_t code) {
-  KeyCodes key;
-  key.count = 1;
-  key.codes[0] = code;
-  return key;
-}
-
 // A string capability of the terminal, or null when it has none.
 static const char* KeyCapability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
@@ -154,6 +139,6 @@ bool KeyboardBridgeTakeResize() {
 // Also what the terminal and this bridge hold; nothing to do with no screen.
 void KeyboardFlushBridge() {
   Input.length = 0;
-  Input.inSequence = false;
+  Input.open = OpenReport::None;
   if (PresenterIsOpen()) flushinp();
 }
