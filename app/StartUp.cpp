@@ -1,7 +1,9 @@
-// Start-up: seed, options and name arguments, the switch to the 80x25
-// screen, then the play flow.
+// Start-up: seed, options and name arguments, the terminal it needs, the
+// switch to the 80x25 screen, then the play flow.
 
 #include "app/StartUp.h"
+
+#include <string>
 
 #include "app/Options.h"
 #include "app/PlayFlow.h"
@@ -19,6 +21,10 @@ void KeydashMain(int argc, const char* const* argv) {
   SeedRandomWords(ClockSeed());
   if (ReadCommandLine(argc, argv) == CommandLineResult::Help) {
     PrintHelp();
+    ProcessExit(1);
+  }
+  if (const char* stream = ProcessStreamNotTerminal()) {
+    ProcessWriteStandardError(std::string("keydash: ") + stream + " is not a terminal\n");
     ProcessExit(1);
   }
   if (SoundOn) ToneStart();

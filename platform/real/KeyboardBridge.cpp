@@ -8,6 +8,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <errno.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -104,9 +105,12 @@ void KeyboardBridgeOpen() {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
+// End of file is what a hung-up terminal reads, EIO what one reads that has
+// been taken from the program: the terminal has gone, as at a hang-up.
 bool KeyboardBridgeRead() {
   size_t room = KeyInputCapacity - Input.length;
   ssize_t count = read(STDIN_FILENO, Input.bytes + Input.length, room < ReadSize ? room : ReadSize);
+  if (count == 0 || (count < 0 && errno == EIO)) ProcessNoteHangUp();
   if (count <= 0) return false;
   Input.length += static_cast<size_t>(count);
   QueueKeys(Input, KeyStrings, false);
