@@ -1,7 +1,9 @@
-// Start-up: seed, options and name arguments, the switch to the 80x25
-// screen, then the play flow.
+// Start-up: seed, options and name arguments, the terminal it needs, the
+// switch to the 80x25 screen, then the play flow.
 
 #include "app/StartUp.h"
+
+#include <string>
 
 #include "app/Options.h"
 #include "app/PlayFlow.h"
@@ -17,13 +19,17 @@
 
 void KeydashMain(int argc, const char* const* argv) {
   ProcessInstallSignalHandlers();
+  SeedRandomWords(ClockSeed());
+  if (ReadCommandLine(argc, argv) == CommandLineResult::Help) {
+    PrintHelp();
+    ProcessExit(1);
+  }
   if (std::string problem; !EnterGameFolder("keydash", problem)) {
     ProcessWriteStandardError(problem);
     ProcessExit(1);
   }
-  SeedRandomWords(ClockSeed());
-  if (ReadCommandLine(argc, argv) == CommandLineResult::Help) {
-    PrintHelp();
+  if (const char* stream = ProcessStreamNotTerminal()) {
+    ProcessWriteStandardError(std::string("keydash: ") + stream + " is not a terminal\n");
     ProcessExit(1);
   }
   if (SoundOn) ToneStart();

@@ -18,6 +18,10 @@ int ProcessPendingSignal();
 // run-time error report, the break and the signals.  In virtual time this
 // ends the run, not the tests.
 [[noreturn]] void ProcessExit(int code);
+// The standard stream that is not a terminal, as the game needs both for
+// its keys and its screen: "standard input", else "standard output"; null
+// when both are terminals.  Asked at start-up, before anything is touched.
+const char* ProcessStreamNotTerminal();
 // Write text to standard output as the console shows it: into video memory at
 // the display cursor while the screen is open, else to file descriptor 1.
 void ProcessWriteStandardOutput(std::string_view text);

@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
   fi
   work="$build_dir/fuzz/$target"
   mkdir -p "$work/corpus"
-  seeds="$root/tests/fuzz/corpus/$target"
+  seeds="$root/tests/fuzz/corpus/${target%_fuzz}"  # the kept corpus: the target without "_fuzz"
   [ -d "$seeds" ] || seeds=""
   echo "run-fuzzers: $target for ${seconds}s" >&2
   if ! (cd "$work" && "$binary" -max_total_time="$seconds" -max_len=4096 -timeout=10 \

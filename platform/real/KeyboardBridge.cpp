@@ -8,6 +8,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <errno.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -38,21 +39,6 @@ static int64_t MonotonicMicros() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-static KeyCodes ScanKey(uint8_t scanCode) {
-  KeyCodes key;
-  if (scanCode == 0) return key;
-  key.count = 2;
-  key.codes[1] = scanCode;
-  return key;
-}
-
-static KeyCodes CharacterKey(uint8_t code) {
-  KeyCodes key;
-  key.count = 1;
-  key.codes[0] = code;
-  return key;
 }
 
 // A string capability of the terminal, or null when it has none.
@@ -119,9 +105,12 @@ void KeyboardBridgeOpen() {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
+// End of file is what a hung-up terminal reads, EIO what one reads that has
+// been taken from the program: the terminal has gone, as at a hang-up.
 bool KeyboardBridgeRead() {
   size_t room = KeyInputCapacity - Input.length;
   ssize_t count = read(STDIN_FILENO, Input.bytes + Input.length, room < ReadSize ? room : ReadSize);
+  if (count == 0 || (count < 0 && errno == EIO)) ProcessNoteHangUp();
   if (count <= 0) return false;
   Input.length += static_cast<size_t>(count);
   QueueKeys(Input, KeyStrings, false);
@@ -154,6 +143,6 @@ bool KeyboardBridgeTakeResize() {
 // Also what the terminal and this bridge hold; nothing to do with no screen.
 void KeyboardFlushBridge() {
   Input.length = 0;
-  Input.inSequence = false;
+  Input.open = OpenReport::None;
   if (PresenterIsOpen()) flushinp();
 }

@@ -123,6 +123,10 @@ void ProcessInstallSignalHandlers() {
 // The first signal that arrived.
 int ProcessPendingSignal() { return PendingSignal; }
 
+void ProcessNoteHangUp() {
+  if (PendingSignal == 0) PendingSignal = SIGHUP;
+}
+
 bool ProcessTakeContinued() {
   if (Continued == 0) return false;
   Continued = 0;
@@ -134,6 +138,12 @@ void ProcessExit(int code) {
   HandBack();
   fflush(stdout);
   exit(code & 0xFF);
+}
+
+const char* ProcessStreamNotTerminal() {
+  if (isatty(STDIN_FILENO) == 0) return "standard input";
+  if (isatty(STDOUT_FILENO) == 0) return "standard output";
+  return nullptr;
 }
 
 // A failed write is a failed file operation on standard output.

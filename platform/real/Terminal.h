@@ -11,6 +11,9 @@ void PresenterHandleResize();
 // True once after the process was stopped and continued: the shell may have
 // put its own terminal modes back and written over the screen meanwhile.
 bool ProcessTakeContinued();
+// The terminal has gone under the program: as if SIGHUP had arrived, unless
+// another signal came first.
+void ProcessNoteHangUp();
 // After such a stop: the game's terminal modes again, and every cell
 // repainted at the next frame.
 void PresenterResume();
@@ -29,7 +32,8 @@ void EmergencyHandBack();
 // is set up, takes its key strings and watches for resizes.
 void KeyboardBridgeOpen();
 // Reads what the terminal has sent and queues its keys; false when nothing
-// could be read (the terminal has gone).
+// could be read.  A terminal that has gone (end of file, EIO) is noted as a
+// hang-up (ProcessNoteHangUp), which ends the program at Idle()'s next look.
 bool KeyboardBridgeRead();
 // While the start of a key waits for its rest: milliseconds until it is
 // decoded as it stands (a lone Escape as the Escape key); -1 otherwise.

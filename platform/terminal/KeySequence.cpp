@@ -42,16 +42,14 @@ KeySequenceState KeySequenceStateOf(std::string_view body) {
   return KeySequenceState::Invalid;
 }
 
-// A key that gives one character code.
-static KeyCodes Character(uint8_t code) {
+KeyCodes CharacterKey(uint8_t code) {
   KeyCodes key;
   key.count = 1;
   key.codes[0] = code;
   return key;
 }
 
-// A key without a character code; none for scan code 0.
-static KeyCodes Scan(uint8_t scanCode) {
+KeyCodes ScanKey(uint8_t scanCode) {
   KeyCodes key;
   if (scanCode == 0) return key;
   key.count = 2;
@@ -77,15 +75,15 @@ static bool ReadParameters(std::string_view digits, int parameters[2]) {
 // The key of a final letter, the same in CSI and SS3 forms.
 static KeyCodes FinalLetterKey(char final, bool shifted) {
   switch (final) {
-    case 'A': return Scan(ScanUp);
-    case 'B': return Scan(ScanDown);
-    case 'C': return Scan(ScanRight);
-    case 'D': return Scan(ScanLeft);
-    case 'E': case 'G': return Scan(ScanCentre);
-    case 'F': return Scan(ScanEnd);
-    case 'H': return Scan(ScanHome);
-    case 'Z': return Scan(ScanShiftTab);
-    case 'P': case 'Q': case 'R': case 'S': return Scan(FunctionKeyScanCode(final - 'P' + 1, shifted));
+    case 'A': return ScanKey(ScanUp);
+    case 'B': return ScanKey(ScanDown);
+    case 'C': return ScanKey(ScanRight);
+    case 'D': return ScanKey(ScanLeft);
+    case 'E': case 'G': return ScanKey(ScanCentre);
+    case 'F': return ScanKey(ScanEnd);
+    case 'H': return ScanKey(ScanHome);
+    case 'Z': return ScanKey(ScanShiftTab);
+    case 'P': case 'Q': case 'R': case 'S': return ScanKey(FunctionKeyScanCode(final - 'P' + 1, shifted));
     default: return KeyCodes{};
   }
 }
@@ -94,33 +92,33 @@ static KeyCodes FinalLetterKey(char final, bool shifted) {
 // console number Shift-F3..F10 as 25..34 (Shift-F1 and F2 read as F11, F12).
 static KeyCodes TildeKey(int number, bool shifted) {
   switch (number) {
-    case 1: case 7: return Scan(ScanHome);
-    case 2: return Scan(ScanInsert);
-    case 3: return Scan(ScanDelete);
-    case 4: case 8: return Scan(ScanEnd);
-    case 5: return Scan(ScanPageUp);
-    case 6: return Scan(ScanPageDown);
-    case 11: case 12: case 13: case 14: case 15: return Scan(FunctionKeyScanCode(number - 10, shifted));
-    case 17: case 18: case 19: case 20: case 21: return Scan(FunctionKeyScanCode(number - 11, shifted));
-    case 23: case 24: return Scan(FunctionKeyScanCode(number - 12, shifted));
-    case 25: case 26: return Scan(FunctionKeyScanCode(number - 22, true));
-    case 28: case 29: return Scan(FunctionKeyScanCode(number - 23, true));
-    case 31: case 32: case 33: case 34: return Scan(FunctionKeyScanCode(number - 24, true));
+    case 1: case 7: return ScanKey(ScanHome);
+    case 2: return ScanKey(ScanInsert);
+    case 3: return ScanKey(ScanDelete);
+    case 4: case 8: return ScanKey(ScanEnd);
+    case 5: return ScanKey(ScanPageUp);
+    case 6: return ScanKey(ScanPageDown);
+    case 11: case 12: case 13: case 14: case 15: return ScanKey(FunctionKeyScanCode(number - 10, shifted));
+    case 17: case 18: case 19: case 20: case 21: return ScanKey(FunctionKeyScanCode(number - 11, shifted));
+    case 23: case 24: return ScanKey(FunctionKeyScanCode(number - 12, shifted));
+    case 25: case 26: return ScanKey(FunctionKeyScanCode(number - 22, true));
+    case 28: case 29: return ScanKey(FunctionKeyScanCode(number - 23, true));
+    case 31: case 32: case 33: case 34: return ScanKey(FunctionKeyScanCode(number - 24, true));
     default: return KeyCodes{};
   }
 }
 
 // SS3 in keypad application mode: Enter and the keypad's characters.
 static KeyCodes KeypadKey(char final) {
-  if (final >= 'p' && final <= 'y') return Character(static_cast<uint8_t>('0' + final - 'p'));
+  if (final >= 'p' && final <= 'y') return CharacterKey(static_cast<uint8_t>('0' + final - 'p'));
   switch (final) {
-    case 'M': return Character(13);
-    case 'j': return Character('*');
-    case 'k': return Character('+');
-    case 'l': return Character(',');
-    case 'm': return Character('-');
-    case 'n': return Character('.');
-    case 'o': return Character('/');
+    case 'M': return CharacterKey(13);
+    case 'j': return CharacterKey('*');
+    case 'k': return CharacterKey('+');
+    case 'l': return CharacterKey(',');
+    case 'm': return CharacterKey('-');
+    case 'n': return CharacterKey('.');
+    case 'o': return CharacterKey('/');
     default: return KeyCodes{};
   }
 }
@@ -130,7 +128,7 @@ KeyCodes KeySequenceCodes(std::string_view body) {
   if (KeySequenceStateOf(body) != KeySequenceState::Complete) return KeyCodes{};
   char final = body.back();
   if (body[0] == '[' && body[1] == '[')
-    return final >= 'A' && final <= 'E' ? Scan(FunctionKeyScanCode(final - 'A' + 1, false)) : KeyCodes{};
+    return final >= 'A' && final <= 'E' ? ScanKey(FunctionKeyScanCode(final - 'A' + 1, false)) : KeyCodes{};
   int parameters[2];
   if (!ReadParameters(body.substr(1, body.size() - 2), parameters)) return KeyCodes{};
   if (body[0] == 'O') {

@@ -46,6 +46,11 @@ struct KeyCodes {
   int count = 0;
   uint8_t codes[2] = {0, 0};
 };
+// The key that gives the character code `code`.
+KeyCodes CharacterKey(uint8_t code);
+// The key without a character code that gives 0, then `scanCode`; none for
+// scan code 0.
+KeyCodes ScanKey(uint8_t scanCode);
 // The codes of a complete body; none for a sequence of no key the PC has
 // (a mouse report, a focus event, a pasted text's brackets, anything with
 // more than two parameters).  Modifiers are dropped, except Shift on F1..F10.

@@ -14,11 +14,19 @@
 static std::string StandardOutputText;
 static std::string StandardErrorText;
 static std::string ExitNotice;
+static bool InputIsTerminal = true;
+static bool OutputIsTerminal = true;
 
 void VirtualProcessReset() {
   StandardOutputText.clear();
   StandardErrorText.clear();
   ExitNotice.clear();
+  InputIsTerminal = OutputIsTerminal = true;
+}
+
+void VirtualSetTerminals(bool input, bool output) {
+  InputIsTerminal = input;
+  OutputIsTerminal = output;
 }
 
 const std::string& VirtualStandardOutput() { return StandardOutputText; }
@@ -33,6 +41,12 @@ void ProcessExit(int code) {
   StandardErrorText.append(ExitNotice);
   ExitNotice.clear();
   throw VirtualExitSignal{code & 0xFF};
+}
+
+const char* ProcessStreamNotTerminal() {
+  if (!InputIsTerminal) return "standard input";
+  if (!OutputIsTerminal) return "standard output";
+  return nullptr;
 }
 
 void ProcessWriteStandardOutput(std::string_view text) {

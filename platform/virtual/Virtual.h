@@ -52,6 +52,10 @@ struct VirtualRunResult {
 // Run `program` in virtual time until it returns or exits.
 VirtualRunResult VirtualRun(const std::function<void()>& program);
 
+// Whether standard input and standard output are terminals (both are after
+// a reset).
+void VirtualSetTerminals(bool input, bool output);
+
 // What the program wrote to its standard streams while the screen was closed
 // (the help text) and to standard error (run-time error reports).
 const std::string& VirtualStandardOutput();

@@ -7,6 +7,9 @@
 #include "app/StartUp.h"
 #include "game/GameLoop.h"
 #include "platform/Video.h"
+#include "tests/support/DirectorySnapshot.h"
+#include "tests/support/Members.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
 
@@ -117,6 +120,61 @@ TEST_F(StartUpTest, OpensTheScreenWithTheCursorHiddenAndGivesTheModeBack) {
   EXPECT_TRUE(hiddenAtConfirmation);
   EXPECT_EQ(VideoGetMode(), ShellVideoMode);
   EXPECT_EQ(VideoCursorStart & CursorHiddenBit, 0);
+}
+
+// Standard input or output that is no terminal: no game, no service mode.
+struct NoTerminalCase {
+  bool inputIsTerminal;
+  bool outputIsTerminal;
+  std::vector<const char*> args;
+  const char* message;  // on standard error
+};
+void PrintTo(const NoTerminalCase& c, std::ostream* out) {
+  *out << (c.inputIsTerminal ? "input " : "no input ") << (c.outputIsTerminal ? "output " : "no output ");
+  for (const char* a : c.args) *out << a << ' ';
+}
+
+class NoTerminalTest : public StartUpTest, public ::testing::WithParamInterface<NoTerminalCase> {};
+
+// A line on standard error and exit code 1 before anything is touched: the
+// files (ALICE's last score stays 17, the dump is not imported), the display,
+// the sound.
+TEST_P(NoTerminalTest, EndsWithOneAndALineBeforeTouchingAnything) {
+  const NoTerminalCase& c = GetParam();
+  WriteWholeFile("keydash.mem", PackRecords({MakeMember({.name = "ALICE   ", .registered = "2026-06-01", .games = 3,
+                                                         .totalHits = 600, .bestScore = 210, .lastScore = 17})}));
+  WriteWholeFile("keydash.tmp", "ALICE   ,2026-06-01,3,600,0,210,150.0,18,17\r\n");
+  const std::string before = DirectorySnapshot(dir.path);
+  VirtualSetTerminals(c.inputIsTerminal, c.outputIsTerminal);
+  std::vector<const char*> argv{"keydash"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  VirtualRunResult run = VirtualRun([&] { KeydashMain(static_cast<int>(argv.size()), argv.data()); });
+  EXPECT_TRUE(run.exited) << run.failure;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(VirtualStandardError(), c.message);
+  EXPECT_EQ(VirtualStandardOutput(), "");
+  EXPECT_EQ(VideoGetMode(), ShellVideoMode);
+  EXPECT_TRUE(VirtualSpeakerLog().empty());
+  EXPECT_EQ(DirectorySnapshot(dir.path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoTerminalTest,
+    ::testing::Values(
+        NoTerminalCase{false, true, {"-s", "alice"}, "keydash: standard input is not a terminal\n"},
+        NoTerminalCase{true, false, {"-s", "alice"}, "keydash: standard output is not a terminal\n"},
+        NoTerminalCase{false, false, {}, "keydash: standard input is not a terminal\n"},
+        NoTerminalCase{true, false, {"dumprec"}, "keydash: standard output is not a terminal\n"},
+        NoTerminalCase{false, true, {"-s", "loadrec"}, "keydash: standard input is not a terminal\n"}));
+
+// The help needs no terminal: printed to wherever standard output goes.
+TEST_F(StartUpTest, HelpNeedsNoTerminal) {
+  VirtualSetTerminals(false, false);
+  const char* argv[] = {"keydash", "-?"};
+  VirtualRunResult run = VirtualRun([&] { KeydashMain(2, argv); });
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(VirtualStandardOutput().find("Usage: keydash [yourname] [options]\n"), std::string::npos);
+  EXPECT_EQ(VirtualStandardError(), "");
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ const std::vector<TypedKey> Keys = {
     // a control sequence of no key, longer than any key's, swallowed whole
     {"-H 1b 5b 31 3b 32 3b 33 3b 34 3b 35 3b 36 3b 37 3b 38 3b 39 3b 31 30 3b 31 31 6d", {}},
     {"-H 1b 5b 3f 31 30 30 34 3b 31 30 30 30 3b 31 30 30 36 3b 32 30 30 34 3b 39 39 39 39 24 79", {}},
+    // terminal reports: a colour query's answer (OSC), a setting's (DCS), a
+    // mouse click (X10), then a key that must arrive as itself
+    {"-H 1b 5d 31 31 3b 72 67 62 3a 30 30 30 30 2f 30 30 30 30 2f 30 30 30 30 07", {}},
+    {"-H 1b 50 31 24 72 30 6d 1b 5c", {}},
+    {"-H 1b 5b 4d 20 21 21", {}},
+    {"a", {'a'}},
 };
 
 std::vector<int> LoggedCodes(const std::string& path) {
