@@ -93,6 +93,50 @@ HistoryDir& HistoryOf(int games) {
   return *dir;
 }
 
+// The resident memory of this process now, in KiB (VmRSS).
+long OwnResidentKiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = 0;
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  if (status != nullptr) std::fclose(status);
+  return kib;
+}
+
+// The binary from start to end (manual time) with its peak resident memory
+// (ru_maxrss of the child, MiB) and that memory per game of the history.
+// The child's peak counts the pages it shared with this process before the
+// exec, so these figures come first, before anything large is loaded here
+// (bench_RSS_MiB says how much that was).
+void BM_StatsBinaryPeakMemory(benchmark::State& state) {
+  HistoryDir& history = HistoryOf(int(state.range(0)));
+  long peakKiB = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      if (chdir(history.path.c_str()) != 0 || null < 0) _exit(126);
+      dup2(null, 1);
+      execl(KEYDASH_STATS_BINARY, "keydash-stats", "--text", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("keydash-stats failed");
+    peakKiB = std::max(peakKiB, long(usage.ru_maxrss));
+  }
+  state.counters["peak_RSS_MiB"] = double(peakKiB) / 1024;
+  state.counters["bench_RSS_MiB"] = double(OwnResidentKiB()) / 1024;
+  state.counters["RSS_bytes_per_game"] = double(peakKiB) * 1024 / double(state.range(0));
+  state.SetBytesProcessed(state.iterations() * history.bytes);
+}
+BENCHMARK(BM_StatsBinaryPeakMemory)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // Runs keydash-stats in-process with these arguments on the history, 80 columns.
 void RunOnHistory(benchmark::State& state, const std::vector<std::string>& arguments) {
   HistoryDir& history = HistoryOf(int(state.range(0)));
@@ -131,34 +175,5 @@ void BM_StatsLoad(benchmark::State& state) {
   state.counters["GameEntry_bytes"] = double(sizeof(GameEntry));
 }
 BENCHMARK(BM_StatsLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The binary from start to end (manual time) with its peak resident memory
-// (ru_maxrss of the child, MiB) and that memory per game of the history.
-void BM_StatsBinaryPeakMemory(benchmark::State& state) {
-  HistoryDir& history = HistoryOf(int(state.range(0)));
-  long peakKiB = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      if (chdir(history.path.c_str()) != 0 || null < 0) _exit(126);
-      dup2(null, 1);
-      execl(KEYDASH_STATS_BINARY, "keydash-stats", "--text", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("keydash-stats failed");
-    peakKiB = std::max(peakKiB, long(usage.ru_maxrss));
-  }
-  state.counters["peak_RSS_MiB"] = double(peakKiB) / 1024;
-  state.counters["RSS_bytes_per_game"] = double(peakKiB) * 1024 / double(state.range(0));
-  state.SetBytesProcessed(state.iterations() * history.bytes);
-}
-BENCHMARK(BM_StatsBinaryPeakMemory)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
 }  // namespace
