@@ -7,8 +7,9 @@
 // together); a text without a header is read in this version's column
 // order.  Columns past the ones read are ignored.  A line is skipped when a
 // field is missing or does not read (see ReadGameFields), when its last
-// line end is missing (a line cut short), or when a quote is left open.
-// Empty lines are no games and are passed over without counting.
+// line end is missing (a line cut short), when a quote is left open, or
+// when it is longer than MaxHistoryLineBytes.  Empty lines are no games and
+// are passed over without counting.
 
 #include <cstddef>
 #include <cstdint>

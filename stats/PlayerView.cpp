@@ -48,9 +48,9 @@ std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const M
 // The row of a chart `rows` high (0 at the top) whose cells hold the value's level.
 int RowOf(int eighths, int rows) { return rows - 1 - std::clamp((eighths - 1) / 8, 0, rows - 1); }
 
-// The score of every shown game as a bar `ChartRows` high, the best ones
+// The score of every shown game as a bar `chartRows` high, the best ones
 // marked, a dashed line along the row of the recent average, the dates below.
-std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int ChartRows, const ViewLooks& looks) {
+std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int chartRows, const ViewLooks& looks) {
   size_t shown = std::min(games.size(), size_t(std::max(1, looks.columns - AxisWidth - 1)));
   GameRun latest(games.end() - long(shown), games.end());
   // From a round number a little below the lowest score shown to the best:
@@ -61,17 +61,17 @@ std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int Ch
   int low = int(std::floor((lowest - std::max(1, (high - lowest) / 8)) / 10.0)) * 10;
   if (lowest >= 0 && low < 0) low = 0;
   double recent = toDouble(figures.recentAverage);
-  int averageRow = RowOf(BarEighths(int(std::lround(recent)), low, high, ChartRows), ChartRows);
+  int averageRow = RowOf(BarEighths(int(std::lround(recent)), low, high, chartRows), chartRows);
   std::string text = Paint("Scores", HeadingLooks, looks) + ": the latest " + std::to_string(shown) + " of " +
                      std::to_string(games.size()) + ", best " + std::to_string(figures.best) + ", " +
                      "recent average " + FormatFixed(figures.recentAverage, 0, 2) + " (\u2504)\n";
-  for (int row = 0; row < ChartRows; ++row) {
+  for (int row = 0; row < chartRows; ++row) {
     std::string label = row == 0 ? std::to_string(high)
                         : row == averageRow ? std::to_string(int(std::lround(recent)))
-                        : row == ChartRows - 1 ? std::to_string(low) : "";
+                        : row == chartRows - 1 ? std::to_string(low) : "";
     text += PadLeft(label, AxisWidth - 2) + (row == averageRow ? " \u253C" : label.empty() ? " \u2502" : " \u2524");
     for (const GameEntry* game : latest) {
-      char32_t glyph = BarGlyph(BarEighths(game->score, low, high, ChartRows), row, ChartRows);
+      char32_t glyph = BarGlyph(BarEighths(game->score, low, high, chartRows), row, chartRows);
       std::string cell;
       if (glyph == U' ' && row == averageRow) {
         text += Paint("\u2504", AverageLooks, looks);
