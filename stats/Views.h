@@ -17,11 +17,11 @@ enum class ViewLength { Fitted, Full };
 
 // One player's games (at least one, oldest first), and the player's record
 // of keydash.mem for the lifetime figures (null when there is none).
-// Fitted: 22 lines, 23 when the lifetime figures take two.
+// Fitted: at most 22 lines, 23 when the lifetime figures take two.
 std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks,
                        ViewLength length);
 // Every player of the games (at least one), one line each; fitted, the
-// first FittedPlayers of the ranking and a line for the rest (22 lines).
+// first FittedPlayers of the ranking and a line for the rest (at most 22 lines).
 constexpr size_t FittedPlayers = 18;
 std::string PlayersView(const GameRun& games, const ViewLooks& looks, ViewLength length);
 
