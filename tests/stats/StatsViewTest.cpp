@@ -77,7 +77,9 @@ TEST_P(StatsViewTest, MatchesTheExpectedText) {
   EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << "no colour unless asked";
   if (GetParam().arguments.empty() || GetParam().arguments[0] != "--csv") ExpectLinesFit(shown.out, 80);
   bool full = !GetParam().arguments.empty() && GetParam().arguments[0] == "--full";
-  if (!full) EXPECT_LE(std::count(shown.out.begin(), shown.out.end(), '\n'), 23) << "a line of 24 for the prompt";
+  if (!full) {
+    EXPECT_LE(std::count(shown.out.begin(), shown.out.end(), '\n'), 23) << "a line of 24 for the prompt";
+  }
   ExpectAsChecked(shown.out, GetParam().expected);
 }
 
