@@ -1,13 +1,23 @@
-// Google Benchmark figures for keydash-stats: a history of 100,000 games
-// (100 players, the lines as the game writes them) read and shown, in one
-// player's view, the all-players view and as CSV, the whole program but for
-// the write to the terminal.  It should take under 0.5 s.
+// Google Benchmark figures for keydash-stats on made-up histories (100
+// players, the lines as the game writes them, about 480 bytes a game):
+//   - 100,000 games read and shown, in-process: one player's view, every
+//     player, the CSV, and the load alone;
+//   - 1,000,000 games loaded, in-process;
+//   - the keydash-stats binary itself on both histories (--text, every
+//     player), timed from start to end, with its peak resident memory from
+//     wait4(2): the figure that must stay bounded however long the history.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -16,30 +26,29 @@
 
 namespace {
 
-constexpr int HistoryGames = 100000;
 constexpr int Players = 100;
 const char* const Words[] = {"kakimasu", "tatemono", "sakura", "hashiru", "denwa", "kyoushitsu", "megane", "hanabi"};
 
-// One game of player `p`, about 230 hits and 7 misses over the minute.
+// One game of player `index % Players`, about 230 hits and 6 misses over the minute.
 GameEntry MadeUpGame(int index, std::mt19937& random) {
   GameEntry game;
   char started[40];
-  std::snprintf(started, sizeof started, "2026-%02d-%02dT%02d:%02d:%02d+09:00", 1 + index / 9000 % 12,
-                1 + index / 300 % 28, index / 60 % 24, index % 60, index * 7 % 60);
+  std::snprintf(started, sizeof started, "20%02d-%02d-%02dT%02d:%02d:%02d+09:00", 26 + index / 3000000,
+                1 + index / 250000 % 12, 1 + index / 9000 % 28, index / 360 % 24, index / 6 % 60, index * 7 % 60);
   game.started = started;
   char name[9];
   std::snprintf(name, sizeof name, "P%07d", index % Players);
   game.name = String8(name);
   for (int s = 0; s < 60; ++s) game.hitsPerSecond[size_t(s)] = int16_t(2 + random() % 5);
-  for (int16_t hits : game.hitsPerSecond) game.hits += hits;
-  game.misses = int(random() % 12);
-  game.score = game.hits - game.misses;
-  game.missRateTenths = 1000 * game.misses / (game.hits + game.misses);
+  for (int16_t hits : game.hitsPerSecond) game.hits = int16_t(game.hits + hits);
+  game.misses = int16_t(random() % 12);
+  game.score = int16_t(game.hits - game.misses);
+  game.missRateTenths = int16_t(1000 * game.misses / (game.hits + game.misses));
   game.seconds = 60;
   int left = game.hits;
   for (uint8_t key : std::string(" abdeghijkmnorstuwy")) {
     int count = key == 'y' ? left : std::min(left, int(random() % 25));
-    if (count > 0) game.hitsByKey.push_back(KeyHits{key, count});
+    if (count > 0) game.hitsByKey.push_back(KeyHits{key, int16_t(count)});
     left -= count;
   }
   for (int m = 0; m < game.misses; ++m) {
@@ -49,53 +58,122 @@ GameEntry MadeUpGame(int index, std::mt19937& random) {
   return game;
 }
 
-// A working directory holding the history, removed afterwards.
+// A working directory holding a history of `games` games, written line by
+// line, removed afterwards.
 struct HistoryDir {
   std::string path;
-  HistoryDir() {
+  long bytes = 0;
+  explicit HistoryDir(int games) {
     char pattern[] = "/tmp/keydash-statsbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     path = pattern;
-    std::string text = std::string(HistoryHeader);
-    std::mt19937 random(17);
-    for (int i = 0; i < HistoryGames; ++i) text += GameEntryLine(MadeUpGame(i, random)) + "\n";
     std::FILE* file = std::fopen((path + "/" + HistoryFileName).c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
+    if (file == nullptr) std::abort();
+    std::string line(HistoryHeader);
+    std::mt19937 random(17);
+    for (int i = 0; i < games; ++i) {
+      if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) std::abort();
+      bytes += long(line.size());
+      line = GameEntryLine(MadeUpGame(i, random)) + "\n";
+    }
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) std::abort();
+    bytes += long(line.size());
     std::fclose(file);
-    bytes = long(text.size());
   }
   ~HistoryDir() {
     std::remove((path + "/" + HistoryFileName).c_str());
     rmdir(path.c_str());
   }
-  long bytes = 0;
 };
 
-HistoryDir& History() {
-  static HistoryDir dir;
-  return dir;
+HistoryDir& HistoryOf(int games) {
+  static std::map<int, std::unique_ptr<HistoryDir>> dirs;
+  std::unique_ptr<HistoryDir>& dir = dirs[games];
+  if (!dir) dir = std::make_unique<HistoryDir>(games);
+  return *dir;
 }
 
-// Runs keydash-stats with these arguments on the history, 80 columns.
+// The resident memory of this process now, in KiB (VmRSS).
+long OwnResidentKiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = 0;
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  if (status != nullptr) std::fclose(status);
+  return kib;
+}
+
+// The binary from start to end (manual time) with its peak resident memory
+// (ru_maxrss of the child, MiB) and that memory per game of the history.
+// The child's peak counts the pages it shared with this process before the
+// exec, so these figures come first, before anything large is loaded here
+// (bench_RSS_MiB says how much that was).
+void BM_StatsBinaryPeakMemory(benchmark::State& state) {
+  HistoryDir& history = HistoryOf(int(state.range(0)));
+  long peakKiB = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      if (chdir(history.path.c_str()) != 0 || null < 0) _exit(126);
+      dup2(null, 1);
+      execl(KEYDASH_STATS_BINARY, "keydash-stats", "--text", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("keydash-stats failed");
+    peakKiB = std::max(peakKiB, long(usage.ru_maxrss));
+  }
+  state.counters["peak_RSS_MiB"] = double(peakKiB) / 1024;
+  state.counters["bench_RSS_MiB"] = double(OwnResidentKiB()) / 1024;
+  state.counters["RSS_bytes_per_game"] = double(peakKiB) * 1024 / double(state.range(0));
+  state.SetBytesProcessed(state.iterations() * history.bytes);
+}
+BENCHMARK(BM_StatsBinaryPeakMemory)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Runs keydash-stats in-process with these arguments on the history, 80 columns.
 void RunOnHistory(benchmark::State& state, const std::vector<std::string>& arguments) {
+  HistoryDir& history = HistoryOf(int(state.range(0)));
   StatsRun run;
-  run.directory = History().path;
+  run.directory = history.path;
   for (auto _ : state) {
     std::string out, err;
     if (RunStats(arguments, run, out, err) != 0 || !err.empty()) state.SkipWithError("keydash-stats failed");
     benchmark::DoNotOptimize(out);
   }
-  state.SetItemsProcessed(state.iterations() * HistoryGames);
-  state.SetBytesProcessed(state.iterations() * History().bytes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * history.bytes);
 }
 
-void BM_StatsPlayerView(benchmark::State& state) { RunOnHistory(state, {"p0000042"}); }
-BENCHMARK(BM_StatsPlayerView)->Unit(benchmark::kMillisecond);
+void BM_StatsPlayerView(benchmark::State& state) { RunOnHistory(state, {"--text", "p0000042"}); }
+BENCHMARK(BM_StatsPlayerView)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_StatsAllPlayers(benchmark::State& state) { RunOnHistory(state, {}); }
-BENCHMARK(BM_StatsAllPlayers)->Unit(benchmark::kMillisecond);
+void BM_StatsAllPlayers(benchmark::State& state) { RunOnHistory(state, {"--text"}); }
+BENCHMARK(BM_StatsAllPlayers)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_StatsCsv(benchmark::State& state) { RunOnHistory(state, {"--csv"}); }
-BENCHMARK(BM_StatsCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatsCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The load alone: the history read, in order, and the member file.
+void BM_StatsLoad(benchmark::State& state) {
+  HistoryDir& history = HistoryOf(int(state.range(0)));
+  for (auto _ : state) {
+    StoredFiles files;
+    std::string problem;
+    if (!ReadStoredFiles(history.path, {}, files, problem)) state.SkipWithError("cannot read");
+    if (files.history.games.size() != size_t(state.range(0))) state.SkipWithError("games lost");
+    benchmark::DoNotOptimize(files);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * history.bytes);
+  state.counters["GameEntry_bytes"] = double(sizeof(GameEntry));
+}
+BENCHMARK(BM_StatsLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -23,6 +23,7 @@ enum class FileId : uint16_t {
   MemberReplacement = 4,  // the new member file an import writes beside the old
   StandardOutput = 5,     // text written to standard output
   Backup = 6,             // keydash.bak, the member file an import replaced
+  History = 7,            // keydash.log, only ever looked at (platform/FileLook.h): never reported
 };
 
 // Second half: which operation failed.

@@ -1,7 +1,7 @@
 #include "stats/Figures.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "records/MemberRecord.h"
 #include "records/Statistics.h"
@@ -14,7 +14,7 @@ ScoreFigures ScoreFiguresOf(const GameRun& games) {
   MemberRecord record;
   figures.best = games.front()->score;
   for (const GameEntry* game : games) {
-    figures.best = std::max(figures.best, game->score);
+    figures.best = std::max(figures.best, int(game->score));
     record.games = int16_t(record.games + 1);
     record.totalHits = int32_t(uint32_t(record.totalHits) + uint32_t(game->hits));
     record.totalMisses = int32_t(uint32_t(record.totalMisses) + uint32_t(game->misses));
@@ -55,14 +55,19 @@ std::vector<KeyWeakness> WeakestKeys(const GameRun& games, size_t most) {
 }
 
 std::vector<WordMisses> WordsMissedMost(const GameRun& games, size_t most) {
-  std::map<std::string, int> counts;
+  std::unordered_map<uint32_t, int> counts;  // by the word's number
   for (const GameEntry* game : games)
     for (const KeyMiss& miss : game->missed)
-      if (!miss.word.empty()) ++counts[miss.word];
+      if (!miss.word.empty()) ++counts[miss.word.id];
   std::vector<WordMisses> words;
-  for (const auto& [word, misses] : counts) words.push_back(WordMisses{word, misses});
-  std::stable_sort(words.begin(), words.end(),
-                   [](const WordMisses& a, const WordMisses& b) { return a.misses > b.misses; });
+  for (const auto& [id, misses] : counts) {
+    MissWord word;
+    word.id = id;
+    words.push_back(WordMisses{std::string(word), misses});
+  }
+  std::sort(words.begin(), words.end(), [](const WordMisses& a, const WordMisses& b) {
+    return a.misses != b.misses ? a.misses > b.misses : a.word < b.word;
+  });
   if (words.size() > most) words.resize(most);
   return words;
 }
@@ -71,7 +76,7 @@ MinuteCurve AverageMinute(const GameRun& games) {
   MinuteCurve curve;
   std::array<long, 60> sums{}, counts{};
   for (const GameEntry* game : games) {
-    curve.playedSeconds = std::max(curve.playedSeconds, game->seconds);
+    curve.playedSeconds = std::max(curve.playedSeconds, int(game->seconds));
     for (int s = 0; s < game->seconds; ++s) {
       sums[size_t(s)] += game->hitsPerSecond[size_t(s)];
       ++counts[size_t(s)];

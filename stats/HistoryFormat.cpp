@@ -53,7 +53,7 @@ static void AppendList(std::string& out, const Items& items, Item appendItem) {
 }
 
 void AppendGameEntryLine(std::string& out, const GameEntry& game) {
-  out += game.started;
+  out += game.started.View();
   out += ',';
   AppendCsvField(out, ShownName(game.name));  // the name as the game keeps it, trailing blanks dropped
   for (long value : {long(game.hits), long(game.misses), long(game.score)}) {
@@ -80,7 +80,7 @@ void AppendGameEntryLine(std::string& out, const GameEntry& game) {
   AppendList(out, game.missed, [&](const KeyMiss& miss) {
     out += KeyText(miss.key);
     out += ':';
-    out += miss.word;
+    out += std::string_view(miss.word);
   });
 }
 

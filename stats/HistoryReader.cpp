@@ -27,8 +27,15 @@ bool ReadInteger(std::string_view text, int& value, bool signedOk = false) {
 
 bool ReadCount(std::string_view text, int& value) { return ReadInteger(text, value) && value <= MaxCount; }
 
+bool ReadCount(std::string_view text, int16_t& value) {
+  int read;
+  if (!ReadCount(text, read)) return false;
+  value = int16_t(read);
+  return true;
+}
+
 // "12", "3.2" or "3.25" (rounded to tenths), 0..100.
-bool ReadPercent(std::string_view text, int& tenths) {
+bool ReadPercent(std::string_view text, int16_t& tenths) {
   size_t point = text.find('.');
   int whole = 0;
   if (!ReadInteger(text.substr(0, point), whole) || whole > 100) return false;
@@ -40,7 +47,7 @@ bool ReadPercent(std::string_view text, int& tenths) {
       if (c < '0' || c > '9') return false;
     fraction = digits[0] - '0' + (digits.size() > 1 && digits[1] >= '5' ? 1 : 0);
   }
-  tenths = whole * 10 + fraction;
+  tenths = int16_t(whole * 10 + fraction);
   return tenths <= 1000;
 }
 
@@ -75,9 +82,8 @@ bool ForEachItem(std::string_view list, Item item) {
 bool ReadHitsPerSecond(std::string_view list, std::array<int16_t, 60>& hits) {
   size_t second = 0;
   bool ok = ForEachItem(list, [&](std::string_view item) {
-    int value;
-    if (second >= hits.size() || !ReadCount(item, value)) return false;
-    hits[second++] = int16_t(value);
+    if (second >= hits.size() || !ReadCount(item, hits[second])) return false;
+    ++second;
     return true;
   });
   return ok && second == hits.size();
@@ -118,8 +124,8 @@ bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
     if (!ReadKey(item, miss.key, rest) || rest.empty() || rest[0] != ':') return false;
     rest.remove_prefix(1);
     if (!Utf8IsCp437(rest)) return false;  // so every character shows in one column
-    miss.word.assign(rest);
-    missed.push_back(std::move(miss));
+    miss.word = MissWord(rest);
+    missed.push_back(miss);
     return true;
   });
 }
@@ -174,81 +180,134 @@ bool ReadGameFields(const std::vector<std::string_view>& fields, const int* colu
     if (columns[column] < 0 || size_t(columns[column]) >= fields.size()) return false;
   game = GameEntry();
   if (!ReadStartInstant(field(ColumnStarted), game.startInstant)) return false;
-  game.started.assign(field(ColumnStarted));
+  game.started = StartedText(field(ColumnStarted));  // at most 25 characters once read
   if (!GameNameOfGlyphs(field(ColumnName), game.name)) return false;
   if (!ReadCount(field(ColumnHits), game.hits) || !ReadCount(field(ColumnMisses), game.misses)) return false;
-  if (!ReadInteger(field(ColumnScore), game.score, true) || game.score != game.hits - game.misses) return false;
+  int score;
+  if (!ReadInteger(field(ColumnScore), score, true) || score != game.hits - game.misses) return false;
+  game.score = int16_t(score);
   if (!ReadPercent(field(ColumnMissRate), game.missRateTenths)) return false;
   if (!ReadEnd(field(ColumnEnded), game.ended)) return false;
-  if (!ReadInteger(field(ColumnSeconds), game.seconds) || game.seconds > 60) return false;
+  if (!ReadCount(field(ColumnSeconds), game.seconds) || game.seconds > 60) return false;
   if (!ReadHitsPerSecond(field(ColumnHitsPerSecond), game.hitsPerSecond)) return false;
   if (!field(ColumnHitsByKey).empty() && !ReadHitsByKey(field(ColumnHitsByKey), game.hitsByKey)) return false;
   if (!ReadMissed(field(ColumnMissed), game.missed)) return false;
   return game.missed.size() == size_t(game.misses);
 }
 
+HistoryScan::HistoryScan() {
+  for (int column = 0; column < HistoryColumnCount; ++column) columns[column] = column;
+}
+
 namespace {
 
-// The reading of a history, line by line.
-struct HistoryScan {
-  History history;
-  int columns[HistoryColumnCount];
-  std::vector<std::string_view> fields;
-  std::string scratch;
-
-  HistoryScan() {
-    for (int column = 0; column < HistoryColumnCount; ++column) columns[column] = column;
+// A header line sets the columns; one that lacks a column this version
+// reads makes the lines under it unreadable (and is itself one).
+void ReadHeader(HistoryScan& scan, History& history) {
+  bool whole = true;
+  for (int column = 0; column < HistoryColumnCount; ++column) {
+    auto found = std::find(scan.fields.begin(), scan.fields.end(), HistoryColumnNames[column]);
+    scan.columns[column] = found == scan.fields.end() ? -1 : int(found - scan.fields.begin());
+    whole = whole && found != scan.fields.end();
   }
+  if (!whole) ++history.skippedLines;
+}
 
-  // A header line sets the columns; one that lacks a column this version
-  // reads makes the lines under it unreadable (and is itself one).
-  void ReadHeader() {
-    bool whole = true;
-    for (int column = 0; column < HistoryColumnCount; ++column) {
-      auto found = std::find(fields.begin(), fields.end(), HistoryColumnNames[column]);
-      columns[column] = found == fields.end() ? -1 : int(found - fields.begin());
-      whole = whole && found != fields.end();
-    }
-    if (!whole) ++history.skippedLines;
+// One whole line, its line end removed.
+void ReadLine(HistoryScan& scan, History& history, std::string_view line) {
+  if (scan.firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a spreadsheet's byte order mark
+  scan.firstLine = false;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return;
+  if (!SplitCsvLine(line, scan.fields, scan.scratch)) {
+    ++history.skippedLines;
+    return;
   }
-
-  void ReadLine(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) return;
-    if (!SplitCsvLine(line, fields, scratch)) {
-      ++history.skippedLines;
-      return;
-    }
-    if (std::find(fields.begin(), fields.end(), HistoryColumnNames[ColumnStarted]) != fields.end()) {
-      ReadHeader();
-      return;
-    }
-    GameEntry game;
-    if (ReadGameFields(fields, columns, game)) {
-      history.games.push_back(std::move(game));
-    } else {
-      ++history.skippedLines;
-    }
+  if (std::find(scan.fields.begin(), scan.fields.end(), HistoryColumnNames[ColumnStarted]) != scan.fields.end()) {
+    ReadHeader(scan, history);
+    return;
   }
-};
+  history.games.emplace_back();
+  if (!ReadGameFields(scan.fields, scan.columns, history.games.back())) {
+    history.games.pop_back();
+    ++history.skippedLines;
+  }
+}
 
 }  // namespace
 
+void ScanHistoryBytes(HistoryScan& scan, History& history, std::string_view bytes) {
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\n');
+    std::string_view part = bytes.substr(0, end);
+    if (!scan.overlong && scan.line.size() + part.size() > MaxHistoryLineBytes) {
+      scan.overlong = true;  // longer than any line the game writes: damaged, and never held whole
+      scan.line = std::string();
+    }
+    if (end == std::string_view::npos) {
+      if (!scan.overlong) scan.line.append(part);
+      return;
+    }
+    if (scan.overlong) {
+      ++history.skippedLines;
+      scan.firstLine = false;
+    } else if (scan.line.empty()) {
+      ReadLine(scan, history, part);  // the usual case: the whole line in this piece
+    } else {
+      scan.line.append(part);
+      ReadLine(scan, history, scan.line);
+    }
+    scan.line.clear();
+    scan.overlong = false;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void EndHistoryScan(HistoryScan& scan, History& history) {
+  if (scan.overlong || !scan.line.empty()) ++history.skippedLines;  // cut short: its line end never came
+  scan.line = std::string();
+  scan.overlong = false;
+}
+
+void OrderGames(std::vector<GameEntry>& games, std::vector<uint32_t>& rank) {
+  std::vector<uint32_t> order(games.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto earlier = [&](uint32_t a, uint32_t b) {
+    if (games[a].startInstant != games[b].startInstant) return games[a].startInstant < games[b].startInstant;
+    return rank[a] != rank[b] ? rank[a] < rank[b] : a < b;
+  };
+  if (std::is_sorted(order.begin(), order.end(), earlier)) return;
+  std::sort(order.begin(), order.end(), earlier);
+  // The games moved into that order in place, one cycle of the permutation
+  // at a time: no second copy of a long history.
+  for (uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    GameEntry held = std::move(games[start]);
+    uint32_t heldRank = rank[start];
+    uint32_t at = start;
+    while (order[at] != start) {
+      uint32_t from = order[at];
+      games[at] = std::move(games[from]);
+      rank[at] = rank[from];
+      order[at] = at;
+      at = from;
+    }
+    games[at] = std::move(held);
+    rank[at] = heldRank;
+    order[at] = at;
+  }
+}
+
+void OrderGames(std::vector<GameEntry>& games) {
+  std::vector<uint32_t> rank(games.size(), 0);
+  OrderGames(games, rank);
+}
+
 History ReadHistoryText(std::string_view text) {
   HistoryScan scan;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark from a spreadsheet
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) {
-      ++scan.history.skippedLines;  // cut short: its line end never came
-      break;
-    }
-    scan.ReadLine(text.substr(at, end - at));
-    at = end + 1;
-  }
-  auto earlier = [](const GameEntry& a, const GameEntry& b) { return a.startInstant < b.startInstant; };
-  std::vector<GameEntry>& games = scan.history.games;
-  if (!std::is_sorted(games.begin(), games.end(), earlier)) std::stable_sort(games.begin(), games.end(), earlier);
-  return std::move(scan.history);
+  History history;
+  ScanHistoryBytes(scan, history, text);
+  EndHistoryScan(scan, history);
+  OrderGames(history.games);
+  return history;
 }

@@ -13,10 +13,12 @@
 
 namespace {
 
-constexpr int ChartRows = 8;    // the score chart's height in lines
-constexpr int CurveRows = 4;    // the minute's height in lines
-constexpr int AxisWidth = 8;    // "   318 ┤" before a chart's first column
-constexpr size_t ListedKeys = 6;  // weakest keys and words shown
+constexpr int FullChartRows = 8;    // the score chart's height in lines
+constexpr int FittedChartRows = 6;  // the same in a view that fits 80x24
+constexpr int CurveRows = 4;        // the minute's height in lines
+constexpr int AxisWidth = 8;        // "   318 ┤" before a chart's first column
+constexpr size_t FullListedKeys = 6;    // weakest keys and words shown
+constexpr size_t FittedListedKeys = 4;  // the same in a view that fits 80x24
 
 const char* const BarLooks = "32";       // green
 const char* const BestLooks = "93";      // bright yellow
@@ -34,7 +36,7 @@ std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const M
   if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
   text += "\n";
   if (member != nullptr) {
-    text += WrappedLine("Member since " + Cp437ToUtf8(member->registered.View()) + ": " +
+    text += WrappedLine("Member since " + IsoDate(Cp437ToUtf8(member->registered.View())) + ": " +
                         std::to_string(member->games) + (member->games == 1 ? " game, best " : " games, best ") +
                         std::to_string(member->bestScore) +
                         ", average " + FormatFixed(LifetimeAverage(*member), 0, 2) + ", " +
@@ -43,33 +45,33 @@ std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const M
   return text;
 }
 
-// The row of the chart (0 at the top) whose cells hold the value's level.
-int RowOf(int eighths) { return ChartRows - 1 - std::clamp((eighths - 1) / 8, 0, ChartRows - 1); }
+// The row of a chart `rows` high (0 at the top) whose cells hold the value's level.
+int RowOf(int eighths, int rows) { return rows - 1 - std::clamp((eighths - 1) / 8, 0, rows - 1); }
 
-// The score of every shown game as a bar, the best ones marked, a dashed
-// line along the row of the recent average, the dates below.
-std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
+// The score of every shown game as a bar `chartRows` high, the best ones
+// marked, a dashed line along the row of the recent average, the dates below.
+std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int chartRows, const ViewLooks& looks) {
   size_t shown = std::min(games.size(), size_t(std::max(1, looks.columns - AxisWidth - 1)));
   GameRun latest(games.end() - long(shown), games.end());
   // From a round number a little below the lowest score shown to the best:
   // the differences between games show, not the distance from 0.
   int lowest = latest.front()->score;
-  for (const GameEntry* game : latest) lowest = std::min(lowest, game->score);
+  for (const GameEntry* game : latest) lowest = std::min(lowest, int(game->score));
   int high = figures.best;
   int low = int(std::floor((lowest - std::max(1, (high - lowest) / 8)) / 10.0)) * 10;
   if (lowest >= 0 && low < 0) low = 0;
   double recent = toDouble(figures.recentAverage);
-  int averageRow = RowOf(BarEighths(int(std::lround(recent)), low, high, ChartRows));
+  int averageRow = RowOf(BarEighths(int(std::lround(recent)), low, high, chartRows), chartRows);
   std::string text = Paint("Scores", HeadingLooks, looks) + ": the latest " + std::to_string(shown) + " of " +
                      std::to_string(games.size()) + ", best " + std::to_string(figures.best) + ", " +
                      "recent average " + FormatFixed(figures.recentAverage, 0, 2) + " (\u2504)\n";
-  for (int row = 0; row < ChartRows; ++row) {
+  for (int row = 0; row < chartRows; ++row) {
     std::string label = row == 0 ? std::to_string(high)
                         : row == averageRow ? std::to_string(int(std::lround(recent)))
-                        : row == ChartRows - 1 ? std::to_string(low) : "";
+                        : row == chartRows - 1 ? std::to_string(low) : "";
     text += PadLeft(label, AxisWidth - 2) + (row == averageRow ? " \u253C" : label.empty() ? " \u2502" : " \u2524");
     for (const GameEntry* game : latest) {
-      char32_t glyph = BarGlyph(BarEighths(game->score, low, high, ChartRows), row, ChartRows);
+      char32_t glyph = BarGlyph(BarEighths(game->score, low, high, chartRows), row, chartRows);
       std::string cell;
       if (glyph == U' ' && row == averageRow) {
         text += Paint("\u2504", AverageLooks, looks);
@@ -92,13 +94,10 @@ std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, const 
   return text;
 }
 
-// Games, best, last, the mean of the last 10, and the trend.
-std::string FigureLines(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
-  std::string text = "Games " + std::to_string(figures.games) + "   best " + std::to_string(figures.best) +
-                     "   last " + std::to_string(figures.last) + "   average of the last " +
-                     std::to_string(std::min(figures.games, 10)) + " " + OneDecimal(figures.averageOfLast10) + "\n";
+// The latest 10 games against the 10 before them, in one line.
+std::string TrendLine(const GameRun& games, const ViewLooks& looks) {
   Trend trend = TrendOf(games);
-  text += Paint("Trend", HeadingLooks, looks) + ": ";
+  std::string text = Paint("Trend", HeadingLooks, looks) + ": ";
   if (trend.before == 0) return text + "from 11 games on, the latest 10 against the ones before\n";
   double change = trend.latestMean - trend.beforeMean;
   std::string said = OneDecimal(change) == "0.0" ? "level" : change > 0 ? "up " + OneDecimal(change)
@@ -108,10 +107,25 @@ std::string FigureLines(const GameRun& games, const ScoreFigures& figures, const
          " before " + OneDecimal(trend.beforeMean) + ": " + Paint(said, looksOfChange, looks) + "\n";
 }
 
-// The weakest keys and the words missed most, side by side.
-std::string MissLines(const GameRun& games, const ViewLooks& looks) {
-  std::vector<KeyWeakness> keys = WeakestKeys(games, ListedKeys);
-  std::vector<WordMisses> words = WordsMissedMost(games, ListedKeys);
+// Games, best, last, the mean of the last 10, and the trend.
+std::string FigureLines(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
+  return "Games " + std::to_string(figures.games) + "   best " + std::to_string(figures.best) + "   last " +
+         std::to_string(figures.last) + "   average of the last " + std::to_string(std::min(figures.games, 10)) +
+         " " + OneDecimal(figures.averageOfLast10) + "\n" + TrendLine(games, looks);
+}
+
+// The trend, or while there are too few games for one, the average of them
+// (the games, best and last are in the lines above it and in the chart).
+std::string FittedTrendLine(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
+  if (TrendOf(games).before > 0) return TrendLine(games, looks);
+  return "Average of the " + std::to_string(figures.games) + (figures.games == 1 ? " game " : " games ") +
+         OneDecimal(figures.averageOfLast10) + "; a trend from 11 games on\n";
+}
+
+// The weakest keys and the words missed most, side by side, `listed` of each.
+std::string MissLines(const GameRun& games, size_t listed, const ViewLooks& looks) {
+  std::vector<KeyWeakness> keys = WeakestKeys(games, listed);
+  std::vector<WordMisses> words = WordsMissedMost(games, listed);
   if (keys.empty()) return Paint("Weakest keys", HeadingLooks, looks) + ": none, not one miss\n";
   std::string text = Paint(PadRight("Weakest keys (missed / expected)", 40), HeadingLooks, looks) +
                      Paint("Words missed most", HeadingLooks, looks) + "\n";
@@ -146,6 +160,24 @@ std::string PartMean(const MinuteCurve& curve, int from, int to) {
     ++seconds;
   }
   return seconds ? OneDecimal(sum / seconds) : "-";
+}
+
+// The thirds of the minute in figures, and the seconds as a sparkline.
+std::string FittedMinuteLines(const GameRun& games, const ViewLooks& looks) {
+  MinuteCurve curve = AverageMinute(games);
+  if (curve.playedSeconds == 0) return Paint("Your minute", HeadingLooks, looks) + ": no whole second played yet\n";
+  std::string text = Paint("Your minute", HeadingLooks, looks) + " (" + std::to_string(curve.games[0]) +
+                     (curve.games[0] == 1 ? " game" : " games") + "): hits a second, seconds 1-20 " +
+                     PartMean(curve, 0, 20) + ", 21-40 " + PartMean(curve, 20, 40) + ", 41-60 " +
+                     PartMean(curve, 40, 60) + "\n";
+  // In tenths, from the whole number at or below the slowest second played
+  // to the fastest, as the curve of the whole view.
+  std::vector<int> tenths;
+  for (int s = 0; s < curve.playedSeconds; ++s) tenths.push_back(int(std::lround(curve.hits[size_t(s)] * 10)));
+  int low = int(std::floor(*std::min_element(curve.hits.begin(), curve.hits.begin() + curve.playedSeconds))) * 10;
+  int high = std::max(*std::max_element(tenths.begin(), tenths.end()), low + 10);
+  return text + PadLeft("1s ", AxisWidth) + Paint(Sparkline(tenths, low, high), AverageLooks, looks) + " " +
+         std::to_string(curve.playedSeconds) + "s\n";
 }
 
 // The average minute as a braille curve, with the three thirds in figures.
@@ -184,8 +216,12 @@ std::string MinuteLines(const GameRun& games, const ViewLooks& looks) {
 
 }  // namespace
 
-std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks) {
+std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks, ViewLength length) {
   ScoreFigures figures = ScoreFiguresOf(games);
-  return HeadLines(games, figures, member, looks) + "\n" + ScoreChart(games, figures, looks) + "\n" +
-         FigureLines(games, figures, looks) + "\n" + MissLines(games, looks) + "\n" + MinuteLines(games, looks);
+  std::string head = HeadLines(games, figures, member, looks) + "\n";
+  if (length == ViewLength::Full)
+    return head + ScoreChart(games, figures, FullChartRows, looks) + "\n" + FigureLines(games, figures, looks) +
+           "\n" + MissLines(games, FullListedKeys, looks) + "\n" + MinuteLines(games, looks);
+  return head + ScoreChart(games, figures, FittedChartRows, looks) + FittedTrendLine(games, figures, looks) + "\n" +
+         MissLines(games, FittedListedKeys, looks) + "\n" + FittedMinuteLines(games, looks);
 }

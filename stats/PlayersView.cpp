@@ -28,15 +28,15 @@ std::string LatestScores(const GameRun& games, int width) {
   int low = games.back()->score, high = low;
   for (auto game = games.end() - long(shown); game != games.end(); ++game) {
     scores.push_back((*game)->score);
-    low = std::min(low, (*game)->score);
-    high = std::max(high, (*game)->score);
+    low = std::min(low, int((*game)->score));
+    high = std::max(high, int((*game)->score));
   }
   return Sparkline(scores, low, high);
 }
 
 }  // namespace
 
-std::string PlayersView(const GameRun& games, const ViewLooks& looks) {
+std::string PlayersView(const GameRun& games, const ViewLooks& looks, ViewLength length) {
   std::map<std::string, PlayerLine> players;
   for (const GameEntry* game : games) {
     PlayerLine& player = players[game->name.Str()];
@@ -58,12 +58,15 @@ std::string PlayersView(const GameRun& games, const ViewLooks& looks) {
   if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
   text += "\n\n" + Paint("Player     Games   Best   Last    Recent  Latest scores", "1;97", looks) + "\n";
   int sparkWidth = std::min(looks.columns - 1, TextColumns) - FiguresWidth;
-  for (const PlayerLine* player : order) {
+  // One line for the rest rather than the last player that would fit.
+  size_t shown = length == ViewLength::Fitted && order.size() > FittedPlayers + 1 ? FittedPlayers : order.size();
+  for (const PlayerLine* player : std::vector<PlayerLine*>(order.begin(), order.begin() + long(shown))) {
     const ScoreFigures& figures = player->figures;
     text += PadRight(ShownName(player->name), 8) + PadLeft(std::to_string(figures.games), 8) +
             PadLeft(std::to_string(figures.best), 7) + PadLeft(std::to_string(figures.last), 7) +
             PadLeft(FormatFixed(figures.recentAverage, 0, 2), 10) + "  " +
             Paint(LatestScores(player->games, sparkWidth), "32", looks) + "\n";
   }
+  if (shown < order.size()) text += "and " + std::to_string(order.size() - shown) + " more players (--full lists them all)\n";
   return text;
 }

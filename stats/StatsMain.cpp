@@ -1,19 +1,57 @@
 #include "stats/StatsMain.h"
 
 #include "stats/HistoryFormat.h"
-#include "stats/HistoryReader.h"
-#include "stats/Options.h"
 #include "stats/PlayerNames.h"
-#include "stats/StoredFiles.h"
+#include "stats/Utf8.h"
 #include "stats/Views.h"
 
 namespace {
 
+constexpr int DrillColumns = 80;
+constexpr size_t DrillWords = 40;  // more than ever fit the line
+
 const char* const NoHistory =
     "No history yet: keydash.log appears here after the first game of keydash played in this directory.\n";
 
-// The games the options choose: the player's (a NAME matches as the game
-// matches names), those since DATE, then the latest N of those.
+// What was chosen, in words: "of TARO", "since 2026-12-01".
+std::string ChoiceWords(const StatsOptions& options) {
+  std::string words;
+  if (options.named) words += " of " + ShownName(GameNamesOfArgument(options.name).typed);
+  if (!options.since.empty()) words += " since " + options.since;
+  return words;
+}
+
+// The history read, in words: its name, or the histories.
+std::string HistoryWords(const StatsOptions& options) {
+  if (options.logs.size() > 1) return "the " + std::to_string(options.logs.size()) + " histories";
+  return options.logs.empty() ? std::string(HistoryFileName) : options.logs[0];
+}
+
+std::string SkippedLine(long skipped, const StatsOptions& options) {
+  return std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " + HistoryWords(options) +
+         " could not be read and " + (skipped == 1 ? "was" : "were") + " skipped.\n";
+}
+
+// A note beside the CSV or the drill line goes to standard error.
+std::string ErrorNote(const std::string& note) {
+  std::string text = "keydash-stats: " + note;
+  if (note.size() > 1 && note[0] >= 'A' && note[0] <= 'Z' && note[1] >= 'a' && note[1] <= 'z')
+    text[15] = char(note[0] - 'A' + 'a');
+  return text;
+}
+
+// The view the options choose, or why there is none.
+std::string ViewText(const StatsOptions& options, const StoredFiles& files, const GameRun& games,
+                     const ViewLooks& looks) {
+  ViewLength length = options.full ? ViewLength::Full : ViewLength::Fitted;
+  if (files.history.games.empty()) return "No game in " + HistoryWords(options) + " could be read.\n";
+  if (games.empty()) return "No games" + ChoiceWords(options) + " in " + HistoryWords(options) + ".\n";
+  if (options.named) return PlayerView(games, MemberOf(files, games.front()->name), looks, length);
+  return PlayersView(games, looks, length);
+}
+
+}  // namespace
+
 GameRun ChosenGames(const History& history, const StatsOptions& options) {
   NameArgument name = GameNamesOfArgument(options.name);
   GameRun chosen;
@@ -26,16 +64,6 @@ GameRun ChosenGames(const History& history, const StatsOptions& options) {
   return chosen;
 }
 
-// What was chosen, in words: "of TARO", "since 2026-12-01", "in the last 5".
-std::string ChoiceWords(const StatsOptions& options) {
-  std::string words;
-  if (options.named) words += " of " + ShownName(GameNamesOfArgument(options.name).typed);
-  if (!options.since.empty()) words += " since " + options.since;
-  return words;
-}
-
-// The player's record in the member file: the last of that name, as the
-// game finds it.
 const MemberRecord* MemberOf(const StoredFiles& files, const String8& name) {
   const MemberRecord* found = nullptr;
   for (const MemberRecord& record : files.members)
@@ -43,51 +71,69 @@ const MemberRecord* MemberOf(const StoredFiles& files, const String8& name) {
   return found;
 }
 
-std::string SkippedLine(long skipped) {
-  return std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of keydash.log could not be read and " +
-         (skipped == 1 ? "was" : "were") + " skipped.\n";
+std::string DrillLine(const GameRun& games) {
+  std::string line;
+  for (const WordMisses& word : WordsMissedMost(games, DrillWords)) {
+    if (Utf8Width(line) + (line.empty() ? 0 : 1) + Utf8Width(word.word) > DrillColumns) break;
+    line += (line.empty() ? "" : " ") + word.word;
+  }
+  return line;
 }
 
-}  // namespace
-
-int RunStats(const std::vector<std::string>& arguments, const StatsRun& run, std::string& out, std::string& err) {
-  StatsOptions options;
+bool ReadStatsCommandLine(const std::vector<std::string>& arguments, StatsOptions& options, std::string& err) {
   std::string problem;
-  if (!ReadStatsOptions(arguments, options, problem)) {
-    err += "keydash-stats: " + problem + "\n" + StatsUsage + "Try 'keydash-stats --help'.\n";
-    return 2;
-  }
-  if (options.help) {
-    out += StatsHelp;
+  if (ReadStatsOptions(arguments, options, problem)) return true;
+  err += "keydash-stats: " + problem + "\n" + StatsUsage + "Try 'keydash-stats --help'.\n";
+  return false;
+}
+
+int ShowStatsText(const StatsOptions& options, const StoredFiles& files, const ViewLooks& looks, std::string& out,
+                  std::string& err) {
+  ViewLooks shown = looks;
+  if (options.monochrome) shown.colour = false;
+  long skipped = files.history.skippedLines;
+  bool noHistory = files.history.games.empty() && skipped == 0;  // none, or a header only
+  if (noHistory && options.form == StatsForm::Drill) {
+    err += ErrorNote(NoHistory);
     return 0;
   }
-  StoredFiles files = ReadStoredFiles(run.directory);
-  if (!files.historyError.empty()) {
-    err += "keydash-stats: cannot read keydash.log: " + files.historyError + "\n";
-    return 1;
-  }
-  History history = ReadHistoryText(files.historyText);
-  std::string& notes = options.csv ? err : out;  // never inside the CSV
-  if (history.games.empty() && history.skippedLines == 0 && !options.csv) {
+  if (noHistory && options.form != StatsForm::Csv) {
     out += NoHistory;
     return 0;
   }
-  GameRun games = ChosenGames(history, options);
-  if (options.csv) {
+  GameRun games = ChosenGames(files.history, options);
+  if (options.form == StatsForm::Csv) {
     out += std::string(HistoryHeader);
     for (const GameEntry* game : games) {
       AppendGameEntryLine(out, *game);
       out += '\n';
     }
-  } else if (history.games.empty()) {
-    out += "No game in keydash.log could be read.\n";
-  } else if (games.empty()) {
-    out += "No games" + ChoiceWords(options) + " in keydash.log.\n";
-  } else if (options.named) {
-    out += PlayerView(games, MemberOf(files, games.front()->name), run.looks);
+  } else if (options.form == StatsForm::Drill) {
+    std::string line = DrillLine(games);
+    if (games.empty()) err += ErrorNote("No games" + ChoiceWords(options) + " in " + HistoryWords(options) + ".\n");
+    else if (line.empty()) err += ErrorNote("No word missed in the games" + ChoiceWords(options) + ".\n");
+    else out += line + "\n";
   } else {
-    out += PlayersView(games, run.looks);
+    out += ViewText(options, files, games, shown);
   }
-  if (history.skippedLines > 0) notes += (options.csv ? "keydash-stats: " : "\n") + SkippedLine(history.skippedLines);
+  if (skipped == 0) return 0;
+  if (options.form == StatsForm::Csv || options.form == StatsForm::Drill) err += ErrorNote(SkippedLine(skipped, options));
+  else out += (options.full ? "\n" : "") + SkippedLine(skipped, options);
   return 0;
+}
+
+int RunStats(const std::vector<std::string>& arguments, const StatsRun& run, std::string& out, std::string& err) {
+  StatsOptions options;
+  if (!ReadStatsCommandLine(arguments, options, err)) return 2;
+  if (options.help) {
+    out += StatsHelp;
+    return 0;
+  }
+  StoredFiles files;
+  std::string problem;
+  if (!ReadStoredFiles(run.directory, options.logs, files, problem)) {
+    err += "keydash-stats: " + problem + "\n";
+    return 1;
+  }
+  return ShowStatsText(options, files, run.looks, out, err);
 }

@@ -1,79 +1,150 @@
 #include "stats/StoredFiles.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
+#include "platform/FileLook.h"
+#include "records/History.h"
 #include "records/MemberFile.h"
-#include "stats/HistoryFormat.h"
 
 namespace {
 
-// Reads a whole open file; false with errno set on a failure.
-bool ReadAll(int descriptor, std::string& bytes) {
-  struct stat status {};
-  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) bytes.reserve(size_t(status.st_size));
-  char buffer[65536];
+constexpr size_t PieceBytes = size_t(1) << 18;          // one read of a history
+constexpr size_t MemberPieceRecords = 1560;             // one read of the member file, about 64 KiB
+
+// A history's path: as named when absolute, else in `directory`.
+std::string PathOf(const std::string& directory, const std::string& log) {
+  return !log.empty() && log[0] == '/' ? log : directory + "/" + log;
+}
+
+// The folder a path names a file in.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The records of the open member file, the last of each name kept.
+void ReadMembers(CheckedFile& file, std::vector<MemberRecord>& members) {
+  std::unordered_map<std::string, size_t> byName;
+  std::vector<uint8_t> bytes(MemberPieceRecords * MemberRecordSize);
+  int64_t at = 0;
+  std::string reason;
   for (;;) {
-    ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    bytes.append(buffer, size_t(got));
+    size_t got = 0;
+    if (!FileLookRead(file, at, bytes.data(), bytes.size(), got, reason)) return;
+    for (size_t record = 0; record + MemberRecordSize <= got; record += MemberRecordSize) {
+      MemberRecord member = UnpackMemberRecord(bytes.data() + record);
+      auto [found, added] = byName.emplace(member.name.Str(), members.size());
+      if (added) members.push_back(member);
+      else members[found->second] = member;
+    }
+    if (got < bytes.size()) return;  // the end, or a partial last record
+    at += int64_t(got);
   }
 }
 
-// The member file opened and share-locked, following it when an import
-// replaced it by renaming while the lock was awaited; -1 when it cannot be.
-int OpenLockedMemberFile(const std::string& path) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return -1;
-    int locked;
-    do locked = flock(descriptor, LOCK_SH);
-    while (locked != 0 && errno == EINTR);
-    struct stat opened {}, named {};
-    bool same = fstat(descriptor, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
-                opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-    if (locked != 0 || same) return descriptor;  // without a lock, read as it is
-    close(descriptor);
-  }
-  return -1;
+// Under the lock of the member file in `folder`: the length of the open
+// `history` (when there is one) and that file's records (when `members` is
+// given).  Without a member file no game records there: the length is
+// taken as it is.
+int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vector<MemberRecord>* members) {
+  std::string memberPath = folder + "/" + MemberFileName;
+  CheckedFile member;
+  std::string reason;
+  if (FileOpenToLook(member, FileId::Member, memberPath.c_str(), reason) != FileLookOpen::Opened)
+    return history != nullptr ? FileSize(*history) : 0;
+  FileLockExclusive(member);  // the game's own protocol: lock, then follow a file renamed into place
+  int64_t length = history != nullptr ? FileSize(*history) : 0;
+  if (members != nullptr) ReadMembers(member, *members);
+  FileClose(member);  // and the lock with it, before the history is read
+  return length;
 }
 
-void ReadMembers(int descriptor, std::vector<MemberRecord>& members) {
-  std::string bytes;
-  if (lseek(descriptor, 0, SEEK_SET) != 0 || !ReadAll(descriptor, bytes)) return;
-  for (size_t at = 0; at + MemberRecordSize <= bytes.size(); at += MemberRecordSize)
-    members.push_back(UnpackMemberRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
+// Reads one history into `files`; false with `problem` when it cannot be.
+// A history named on the command line must be there; keydash.log of the
+// directory is only there once a game has been played.
+bool ReadOneHistory(const std::string& path, const std::string& shown, bool first, bool named, StoredFiles& files,
+                    std::string& problem) {
+  CheckedFile history;
+  std::string reason;
+  FileLookOpen opened = FileOpenToLook(history, FileId::History, path.c_str(), reason);
+  if (opened == FileLookOpen::Missing && named) {
+    problem = "cannot read " + shown + ": " + std::strerror(ENOENT);
+    return false;
+  }
+  if (opened == FileLookOpen::Missing) {
+    if (first) LookUnderLock(nullptr, FolderOf(path), &files.members);
+    return true;
+  }
+  files.historyFound = true;
+  if (opened == FileLookOpen::Refused) {
+    problem = "cannot read " + shown + ": " + reason;
+    return false;
+  }
+  int64_t length = LookUnderLock(&history, FolderOf(path), first ? &files.members : nullptr);
+  HistoryScan scan;
+  std::vector<char> piece(PieceBytes);
+  for (int64_t at = 0; at < length;) {
+    size_t got = 0;
+    size_t want = size_t(std::min<int64_t>(length - at, int64_t(piece.size())));
+    if (!FileLookRead(history, at, piece.data(), want, got, reason)) {
+      FileAbandon(history);
+      problem = "cannot read " + shown + ": " + reason;
+      return false;
+    }
+    if (got == 0) break;  // cut shorter meanwhile: what was there is read
+    ScanHistoryBytes(scan, files.history, std::string_view(piece.data(), got));
+    at += int64_t(got);
+  }
+  EndHistoryScan(scan, files.history);
+  FileAbandon(history);  // read only: nothing to flush
+  ++files.historiesRead;
+  return true;
+}
+
+// Whether two games are one line found in two histories.
+bool SameLine(const GameEntry& a, const GameEntry& b) {
+  return a.started == b.started && a.name == b.name && a.score == b.score;
+}
+
+// The games in the order they started, a line of a later history dropped
+// where an earlier one holds it.
+void MergeHistories(std::vector<GameEntry>& games, std::vector<uint32_t>& logOf) {
+  OrderGames(games, logOf);
+  size_t kept = 0, group = 0;  // games[group..kept) share the start of the game under way
+  for (size_t i = 0; i < games.size(); ++i) {
+    if (kept > group && games[group].startInstant != games[i].startInstant) group = kept;
+    bool twice = false;
+    for (size_t k = group; k < kept && !twice; ++k) twice = logOf[k] != logOf[i] && SameLine(games[k], games[i]);
+    if (twice) continue;
+    if (kept != i) {
+      games[kept] = std::move(games[i]);
+      logOf[kept] = logOf[i];
+    }
+    ++kept;
+  }
+  games.resize(kept);
 }
 
 }  // namespace
 
-StoredFiles ReadStoredFiles(const std::string& directory) {
-  StoredFiles files;
-  int member = OpenLockedMemberFile(directory + "/" + MemberFileName);
-  // Without blocking: a FIFO of that name must not hang the program.
-  int history = open((directory + "/" + HistoryFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (history >= 0) {
-    files.historyFound = true;
-    struct stat status {};
-    if (fstat(history, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-      files.historyError = "not a regular file";
-    else if (!ReadAll(history, files.historyText))
-      files.historyError = std::strerror(errno);
-    close(history);
-  } else if (errno != ENOENT) {
-    files.historyFound = true;
-    files.historyError = std::strerror(errno);
+bool ReadStoredFiles(const std::string& directory, const std::vector<std::string>& logs, StoredFiles& files,
+                     std::string& problem) {
+  files = StoredFiles();
+  std::vector<std::string> named = logs.empty() ? std::vector<std::string>{HistoryFileName} : logs;
+  std::vector<uint32_t> logOf;
+  for (size_t log = 0; log < named.size(); ++log) {
+    if (!ReadOneHistory(PathOf(directory, named[log]), named[log], log == 0, !logs.empty(), files, problem))
+      return false;
+    if (named.size() > 1) logOf.resize(files.history.games.size(), uint32_t(log));
   }
-  if (member >= 0) {
-    ReadMembers(member, files.members);
-    close(member);  // and the lock with it
+  if (named.size() > 1) {
+    MergeHistories(files.history.games, logOf);
+  } else {
+    OrderGames(files.history.games);
   }
-  return files;
+  return true;
 }

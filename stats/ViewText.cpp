@@ -37,3 +37,13 @@ std::string WrappedLine(std::string_view text) {
   }
   return lines + indent + std::string(text) + "\n";
 }
+
+std::string IsoDate(std::string_view date) {
+  std::string iso(date);
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
+  for (size_t at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (iso[at] == ' ') iso[at] = '0';
+    if (iso[at] < '0' || iso[at] > '9') return std::string(date);
+  }
+  return iso;
+}

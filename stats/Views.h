@@ -1,7 +1,9 @@
 #pragma once
 // The two views of the history as text for standard output, every line
 // ending in "\n".  Lines of text fit 80 columns; the score chart is as wide
-// as the terminal.
+// as the terminal.  Fitted, a view fits a screen of 80x24 with a line for
+// the shell's prompt to spare (what matters most of it); full, it shows
+// everything.
 
 #include <string>
 #include <string_view>
@@ -11,11 +13,17 @@
 #include "stats/Figures.h"
 #include "stats/Terminal.h"
 
+enum class ViewLength { Fitted, Full };
+
 // One player's games (at least one, oldest first), and the player's record
 // of keydash.mem for the lifetime figures (null when there is none).
-std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks);
-// Every player of the games (at least one), one line each.
-std::string PlayersView(const GameRun& games, const ViewLooks& looks);
+// Fitted: at most 22 lines, 23 when the lifetime figures take two.
+std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks,
+                       ViewLength length);
+// Every player of the games (at least one), one line each; fitted, the
+// first FittedPlayers of the ranking and a line for the rest (at most 22 lines).
+constexpr size_t FittedPlayers = 18;
+std::string PlayersView(const GameRun& games, const ViewLooks& looks, ViewLength length);
 
 // Helpers the views share.
 // A number with one decimal.
@@ -27,3 +35,6 @@ std::string WrappedLine(std::string_view text);
 std::string PadRight(std::string_view text, int width);
 // Text blank-filled on the left to `width` columns (never cut).
 std::string PadLeft(std::string_view text, int width);
+// A date the game wrote with blanks for leading zeros ("2027- 1- 2", as
+// keydash.mem keeps it) in ISO form, "2027-01-02"; any other text as it is.
+std::string IsoDate(std::string_view date);

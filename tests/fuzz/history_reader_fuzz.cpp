@@ -1,7 +1,7 @@
 // The history reader on arbitrary bytes: it always stops, makes no more
 // games and skipped lines than the text has lines, every game it reads is
 // written back as a line that reads as the same game, and both views of the
-// games it read draw lines that fit 80 columns.
+// games it read, fitted and full, draw lines that fit 80 columns.
 
 #include <algorithm>
 #include <cstdint>
@@ -46,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (all.empty()) return 0;
   ViewLooks looks;
-  CheckFits(PlayersView(all, looks));
   GameRun first;
   for (const GameEntry* game : all)
     if (game->name == all.front()->name) first.push_back(game);
-  CheckFits(PlayerView(first, nullptr, looks));
+  for (ViewLength length : {ViewLength::Fitted, ViewLength::Full}) {
+    CheckFits(PlayersView(all, looks, length));
+    CheckFits(PlayerView(first, nullptr, looks, length));
+  }
   return 0;
 }

@@ -29,13 +29,16 @@ std::string Section(const std::string& page, const std::string& from, const std:
 
 TEST(StatsManPage, NamesTheOptionsOfTheHelpText) {
   std::set<std::string> help = Names(StatsHelp, std::regex(R"(\n  --([a-z]+))"));
-  ASSERT_EQ(help, (std::set<std::string>{"since", "last", "csv", "help"}));
+  ASSERT_EQ(help, (std::set<std::string>{"text", "full", "csv", "drill", "since", "last", "log", "help"}));
+  EXPECT_NE(std::string(StatsHelp).find("\n  -m  "), std::string::npos);
   std::string page = ReadWholeFile(std::string(KEYDASH_SOURCE_DIR) + "/docs/keydash-stats.6");
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(Names(Section(page, ".SH OPTIONS", ".SH FILES"), std::regex(R"(\n\.BI? \\-\\-([a-z]+))")), help);
   std::string synopsis = Section(page, ".SH SYNOPSIS", ".SH DESCRIPTION");
   EXPECT_EQ(Names(synopsis, std::regex(R"(\\-\\-([a-z]+))")), help);
   EXPECT_NE(synopsis.find(".RI [ NAME ]"), std::string::npos);
+  EXPECT_NE(synopsis.find(".RB [ \\-m ]"), std::string::npos);
+  EXPECT_NE(Section(page, ".SH OPTIONS", ".SH FILES").find("\n.B \\-m\n"), std::string::npos);
   for (const char* status : {"\n.B 0\n", "\n.B 1\n", "\n.B 2\n"})
     EXPECT_NE(Section(page, ".SH EXIT STATUS", ".SH SEE ALSO").find(status), std::string::npos) << status;
 }

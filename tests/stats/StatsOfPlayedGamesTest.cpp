@@ -71,10 +71,10 @@ TEST_F(StatsOfPlayedGames, ShowsTheThreeGamesTheWeakestKeysAndTheMinute) {
   ASSERT_EQ(members.size(), 1u);
   ASSERT_EQ(members[0].games, 3);
 
-  std::string view = Stats({"taro"});
+  std::string view = Stats({"--full", "taro"});
   EXPECT_EQ(view.rfind("TARO  ", 0), 0u) << view;
   EXPECT_NE(view.find("  3 games, 2026-06-15\n"), std::string::npos) << view;
-  EXPECT_NE(view.find("Member since 2026- 6-15: 3 games, best " + std::to_string(members[0].bestScore)),
+  EXPECT_NE(view.find("Member since 2026-06-15: 3 games, best " + std::to_string(members[0].bestScore)),
             std::string::npos) << view;
   EXPECT_NE(view.find("Scores: the latest 3 of 3, best " + std::to_string(members[0].bestScore) +
                       ", recent average " + FormatFixed(members[0].recentAverage, 0, 2)),
@@ -82,6 +82,7 @@ TEST_F(StatsOfPlayedGames, ShowsTheThreeGamesTheWeakestKeysAndTheMinute) {
   EXPECT_NE(view.find("   last " + std::to_string(members[0].lastScore) + "   "), std::string::npos) << view;
   EXPECT_NE(view.find("Weakest keys (missed / expected)"), std::string::npos) << view;
   EXPECT_NE(view.find("Your minute: mean hits in each second (3 games)"), std::string::npos) << view;
+  EXPECT_NE(Stats({"taro"}).find("Your minute (3 games): hits a second, seconds 1-20 "), std::string::npos);
 
   EXPECT_EQ(view.find("could not be read"), std::string::npos) << "every line the game wrote reads";
   EXPECT_EQ(Stats({"--csv"}), ReadWholeFile(HistoryFileName)) << "written back as the game wrote it";

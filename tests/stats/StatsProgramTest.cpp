@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "stats/Options.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -113,18 +114,17 @@ TEST_P(StatsUsageTest, SaysWhatIsWrongAndTheUsageOnStandardErrorWithStatus2) {
   EXPECT_EQ(run.out, "") << "nothing on standard output";
   EXPECT_EQ(run.err.rfind("keydash-stats: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(GetParam().said), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("\nusage: keydash-stats [--since DATE] [--last N] [--csv] [NAME]\n"), std::string::npos);
+  EXPECT_NE(run.err.find(std::string("\n") + StatsUsage), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadCommandLines, StatsUsageTest,
+    // Every reason is in the table of the option parser's tests; these
+    // show that each kind reaches the player.
     testing::Values(UsageCase{"UnknownOption", {"--colour"}, "unknown option '--colour'"},
-                    UsageCase{"UnknownShortOption", {"-x", "TARO"}, "unknown option '-x'"},
                     UsageCase{"SinceWithoutDate", {"--since"}, "--since needs a value"},
-                    UsageCase{"SinceNotADate", {"--since", "yesterday"}, "--since needs a date"},
-                    UsageCase{"SinceNoSuchDay", {"--since=2026-02-29"}, "--since needs a date"},
-                    UsageCase{"LastZero", {"--last", "0"}, "--last needs a whole number from 1"},
-                    UsageCase{"LastNotANumber", {"--last", "ten"}, "--last needs a whole number from 1"},
+                    UsageCase{"ValueOfAnOptionWithout", {"--csv=x"}, "--csv takes no value"},
+                    UsageCase{"TwoForms", {"--csv", "--drill", "TARO"}, "--csv and --drill do not go together"},
                     UsageCase{"TwoNames", {"TARO", "HANAKO"}, "more than one NAME"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.title); });
 
@@ -185,18 +185,22 @@ TEST(StatsProgram, PipedItIsPlainAndColumnsSetsTheWidth) {
   EXPECT_EQ(narrow.out.find('\x1b'), std::string::npos);
 }
 
-TEST(StatsProgram, OnATerminalItIsColouredAndAsWideAsTheTerminal) {
-  ProgramRun coloured = RunOnTerminal(History, {"TARO", "--last", "20"}, 100, {"COLUMNS=20"});
+TEST(StatsProgram, OnATerminalTheTextIsColouredAndAsWideAsTheTerminal) {
+  ProgramRun coloured = RunOnTerminal(History, {"--text", "TARO", "--last", "20"}, 100, {"COLUMNS=20"});
   EXPECT_EQ(coloured.status, 0);
   EXPECT_NE(coloured.out.find("\x1b[93m"), std::string::npos) << "the best game's bar";
   EXPECT_NE(coloured.out.find("\x1b[32m"), std::string::npos) << "the other bars";
   EXPECT_NE(coloured.out.find("the latest 20 of 20"), std::string::npos) << "the terminal's width, not COLUMNS";
 
-  ProgramRun players = RunOnTerminal(History, {}, 100);
+  ProgramRun players = RunOnTerminal(History, {"--text"}, 100);
   EXPECT_NE(players.out.find("\x1b[1;97mPlayer"), std::string::npos) << players.out;
 
+  ProgramRun monochrome = RunOnTerminal(History, {"--text", "-m", "TARO"}, 100);
+  EXPECT_NE(monochrome.out.find("TARO  Wing Commander"), std::string::npos) << monochrome.out;
+  EXPECT_EQ(monochrome.out.find('\x1b'), std::string::npos) << "-m";
+
   for (const char* setting : {"NO_COLOR=1", "NO_COLOR=yes"}) {
-    ProgramRun plain = RunOnTerminal(History, {"TARO"}, 100, {setting});
+    ProgramRun plain = RunOnTerminal(History, {"--text", "TARO"}, 100, {setting});
     EXPECT_EQ(plain.status, 0);
     EXPECT_NE(plain.out.find("TARO  Wing Commander"), std::string::npos) << plain.out;
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << setting;

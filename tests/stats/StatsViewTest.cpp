@@ -1,7 +1,8 @@
-// The three views of keydash-stats against a checked-in history
+// The views of keydash-stats against a checked-in history
 // (tests/stats/history: keydash.log and keydash.mem), compared with the
 // checked-in expected text in tests/stats/history/expected/, plain and 80
-// columns wide.  Also the damaged history (tests/stats/damaged).
+// columns wide: fitted to 80x24 and in full.  Also the damaged history
+// (tests/stats/damaged), a club of many players, and the drill line.
 //
 // To regenerate the expected files after a deliberate change of a view, run
 //   KEYDASH_UPDATE_EXPECTED=1 build/keydash_tests --gtest_filter='*StatsView*'
@@ -18,6 +19,7 @@
 #include "stats/StatsMain.h"
 #include "stats/Utf8.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -74,12 +76,17 @@ TEST_P(StatsViewTest, MatchesTheExpectedText) {
   EXPECT_EQ(shown.err, "");
   EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << "no colour unless asked";
   if (GetParam().arguments.empty() || GetParam().arguments[0] != "--csv") ExpectLinesFit(shown.out, 80);
+  bool full = !GetParam().arguments.empty() && GetParam().arguments[0] == "--full";
+  if (!full) {
+    EXPECT_LE(std::count(shown.out.begin(), shown.out.end(), '\n'), 23) << "a line of 24 for the prompt";
+  }
   ExpectAsChecked(shown.out, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Views, StatsViewTest,
     testing::Values(ViewCase{"OnePlayer", {"taro"}, "TARO.txt"},
+                    ViewCase{"OnePlayerInFull", {"--full", "taro"}, "TARO-full.txt"},
                     ViewCase{"EveryPlayer", {}, "players.txt"},
                     ViewCase{"CsvOfAChoice", {"--csv", "--since", "2026-12-01", "--last", "3", "Hanako"}, "hanako.csv"}),
     [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.title); });
@@ -109,6 +116,60 @@ TEST(StatsViewDamaged, ReadsTheWholeLinesAndCountsTheRest) {
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 4) << "the header and the three games";
   EXPECT_EQ(csv.err, "keydash-stats: 8 lines of keydash.log could not be read and were skipped.\n");
+}
+
+// Fitted, every view leaves a line of 24 for the shell's prompt, the note
+// of the damaged lines included.
+TEST(StatsViewFitted, EveryViewOfADamagedHistoryFits23Lines) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"TARO"}}) {
+    Shown shown = RunIn(Fixtures + "damaged", arguments);
+    EXPECT_LE(std::count(shown.out.begin(), shown.out.end(), '\n'), 23) << shown.out;
+  }
+}
+
+// A club of 25 players: 18 in the ranking's order and a line for the other 7;
+// in full, all of them.
+TEST(StatsViewFitted, AClubOfManyPlayersShowsTheFirst18AndCountsTheRest) {
+  TempDir dir;
+  std::string history = ReadWholeFile(Fixtures + "history/keydash.log");
+  std::string game = history.substr(history.find('\n') + 1);
+  game = game.substr(0, game.find('\n') + 1);  // HANAKO's first game
+  std::string text = history.substr(0, history.find('\n') + 1);
+  for (int player = 0; player < 25; ++player) {
+    std::string name = "P" + std::to_string(100 + player);
+    std::string line = game;
+    line.replace(line.find("HANAKO"), 6, name);
+    line.replace(17, 2, std::to_string(10 + player));  // the second, so that each starts apart
+    text += line;
+  }
+  WriteWholeFile(dir.path + "/keydash.log", text);
+  Shown fitted = RunIn(dir.path, {});
+  EXPECT_EQ(std::count(fitted.out.begin(), fitted.out.end(), '\n'), 22) << fitted.out;
+  EXPECT_NE(fitted.out.find("\nand 7 more players (--full lists them all)\n"), std::string::npos) << fitted.out;
+  Shown full = RunIn(dir.path, {"--full"});
+  EXPECT_EQ(std::count(full.out.begin(), full.out.end(), '\n'), 28) << full.out;
+  EXPECT_EQ(full.out.find("more players"), std::string::npos);
+}
+
+TEST(StatsDrill, IsOneLineOfTheWordsMissedMostThatFits80Columns) {
+  Shown drill = RunIn(Fixtures + "history", {"taro", "--drill"});
+  EXPECT_EQ(drill.status, 0);
+  EXPECT_EQ(drill.err, "");
+  // The words of the full view's list, most missed first, and as many more as fit.
+  EXPECT_EQ(drill.out, "kakimasu kyoushitsu tatemono hanabi megane tsukue ohayou denwa hashiru jitensha\n");
+  EXPECT_LE(Utf8Width(drill.out) - 1, 80);
+  Shown lastGame = RunIn(Fixtures + "history", {"taro", "--drill", "--last", "1"});
+  EXPECT_EQ(lastGame.out, "denwa hashiru megane\n") << "twice, twice (by the word), once";
+
+  // Nothing to drill: the standard output stays empty, the reason goes to
+  // standard error.
+  Shown nobody = RunIn(Fixtures + "history", {"nobody", "--drill"});
+  EXPECT_EQ(nobody.status, 0);
+  EXPECT_EQ(nobody.out, "");
+  EXPECT_EQ(nobody.err, "keydash-stats: no games of NOBODY in keydash.log.\n");
+  Shown damaged = RunIn(Fixtures + "damaged", {"taro", "--drill"});
+  EXPECT_NE(damaged.err.find("keydash-stats: 8 lines of keydash.log could not be read"), std::string::npos);
+  EXPECT_EQ(std::count(damaged.out.begin(), damaged.out.end(), '\n'), 1);
 }
 
 TEST(StatsViewWidth, TheScoreChartTakesTheTerminalsWidthAndTheTextStaysWithin80) {
