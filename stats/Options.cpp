@@ -82,6 +82,8 @@ bool ReadStatsOptions(const std::vector<std::string>& arguments, StatsOptions& o
     };
     if (argument == "--help") {
       options.help = true;
+    } else if (argument == "-m") {
+      options.monochrome = true;
     } else if (argument == "--csv" && !inline_) {
       options.csv = true;
     } else if (argument == "--since") {

@@ -13,6 +13,7 @@ struct StatsOptions {
   std::string name;       // NAME as given
   std::string since;      // --since: "YYYY-MM-DD", empty for all
   long last = 0;          // --last: the latest N games, 0 for all
+  bool monochrome = false;  // -m: the screen pages in the monochrome looks
 };
 
 // Reads argv[1..] (given without the program's name).  False with the

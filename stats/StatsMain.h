@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/Terminal.h"
+#include "stats/ViewLooks.h"
 
 struct StatsRun {
   std::string directory = ".";  // where keydash.log and keydash.mem are

@@ -9,7 +9,7 @@
 
 #include "records/MemberRecord.h"
 #include "stats/Figures.h"
-#include "stats/Terminal.h"
+#include "stats/ViewLooks.h"
 
 // One player's games (at least one, oldest first), and the player's record
 // of keydash.mem for the lifetime figures (null when there is none).

@@ -1,13 +1,16 @@
-// keydash-stats: the history of KEYDASH games on standard output.
+// keydash-stats: the history of KEYDASH games, on the game's own screen when
+// standard input and output are a terminal, else as text on standard output.
 
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "stats/Options.h"
 #include "stats/StatsMain.h"
+#include "stats/StoredFiles.h"
+#include "stats/Viewer.h"
 
 // Writes all of `text` to a descriptor; false when it cannot.
 static bool WriteAll(int descriptor, const std::string& text) {
@@ -21,11 +24,21 @@ static bool WriteAll(int descriptor, const std::string& text) {
   return true;
 }
 
+// The screen for a player at a terminal who asked for no text: a command
+// line that reads, no --help or --csv, standard input and output both a
+// terminal, and a history that can be read (else the text says why).
+static bool OnTheScreen(const std::vector<std::string>& arguments, StatsOptions& options) {
+  std::string problem;
+  if (!ReadStatsOptions(arguments, options, problem) || options.help || options.csv) return false;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  return ReadStoredFiles(".").historyError.empty();
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  StatsRun run;
-  run.looks.columns = OutputColumns();
-  run.looks.colour = OutputTakesColour();
+  StatsOptions options;
+  if (OnTheScreen(arguments, options)) RunViewer(".", options.named, options.name, options.monochrome);
+  StatsRun run;  // piped text: 80 columns, no colour
   std::string out, err;
   int status = RunStats(arguments, run, out, err);
   bool written = WriteAll(STDOUT_FILENO, out);
