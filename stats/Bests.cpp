@@ -25,7 +25,7 @@ PersonalBests PersonalBestsOf(const GameRun& games) {
 }
 
 double WilsonLowerBound(long events, long trials) {
-  if (trials <= 0) return 0;
+  if (trials <= 0 || events <= 0) return 0;
   const double z = 1.959963984540054;
   double n = double(trials), p = double(events) / n, z2 = z * z;
   double centre = p + z2 / (2 * n);
