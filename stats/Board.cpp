@@ -65,6 +65,8 @@ ClubBoards ClubBoardsOf(const History& history, int today) {
   std::map<std::string_view, size_t> index;
   std::vector<String8> names;
   std::vector<std::array<Tally, Windows>> tallies;
+  std::string_view lastDate;
+  int day = 0;
   for (const GameEntry& game : history.games) {
     auto [at, added] = index.emplace(game.name.View(), names.size());
     if (added) {
@@ -72,7 +74,11 @@ ClubBoards ClubBoardsOf(const History& history, int today) {
       tallies.emplace_back();
     }
     std::array<Tally, Windows>& player = tallies[at->second];
-    int day = DayNumber(StartDate(game));
+    // The games come in order, so most share the day of the one before.
+    if (StartDate(game) != lastDate) {
+      lastDate = StartDate(game);
+      day = DayNumber(lastDate);
+    }
     Count(player[AllNow], game.score);
     if (day < today) Count(player[AllBefore], game.score);
     if (day == today) Count(player[DayNow], game.score);

@@ -63,9 +63,9 @@ void DrawClubPage() {
   }
   DrawBoard(1, 4, "Today " + DateText(boards.today), boards.day, 7, 0, -1);
   DrawBoard(1, 14, "This week from " + DateText(boards.weekStart), boards.week, 8, 0, -1);
-  const int allRows = 17;
+  const int allRows = 18;
   int first = ClubCursor >= allRows ? ClubCursor - allRows + 1 : 0;
   DrawBoard(43, 4, "All time", boards.allTime, allRows, first, ClubCursor);
-  if (first > 0) PutText(78, 4, DimColour, "\xe2\x86\x91");
-  if (first + allRows < int(boards.allTime.size())) PutText(78, 22, DimColour, "\xe2\x86\x93");
+  if (first > 0) PutText(80, 5, DimColour, "\xe2\x86\x91");
+  if (first + allRows < int(boards.allTime.size())) PutText(80, 23, DimColour, "\xe2\x86\x93");
 }

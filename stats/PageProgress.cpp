@@ -1,5 +1,6 @@
-// Page 1, progress: the score of every game on an axis of real dates, the
-// miss rate of each under it in shades, the best game marked with its date;
+// Page 1, progress: the scores on an axis of real dates (a column the mean
+// of the games of its days), their miss rate under it in shades, the best
+// game marked with its date;
 // the personal bests with their dates and the last game beside the best.
 
 #include <algorithm>
@@ -27,14 +28,35 @@ constexpr int MissRow = AxisRow + 2;           // 15
 // The shade characters of the miss rates, under 1% to 10% and more.
 const char* const MissShades[5] = {"\xc2\xb7", "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x96\x88"};
 
-// The game a column shows: the best of the games of its days.
-std::vector<const GameEntry*> ChartColumns(int firstDay, int lastDay) {
-  std::vector<const GameEntry*> columns(ChartWidth, nullptr);
+// What a column shows: the games of its days, their mean score and their
+// miss rate together.
+struct ChartColumn {
+  long games = 0;
+  long scores = 0;
+  long misses = 0, keys = 0;
+};
+
+std::vector<ChartColumn> ChartColumns(int firstDay, int lastDay) {
+  std::vector<ChartColumn> columns(ChartWidth);
+  std::string_view lastDate;
+  int column = 0;
   for (const GameEntry* game : PlayerGames) {
-    int column = AxisColumn(DayNumber(StartDate(*game)), firstDay, lastDay, ChartWidth);
-    if (columns[size_t(column)] == nullptr || game->score > columns[size_t(column)]->score) columns[size_t(column)] = game;
+    if (StartDate(*game) != lastDate) {
+      lastDate = StartDate(*game);
+      column = AxisColumn(DayNumber(lastDate), firstDay, lastDay, ChartWidth);
+    }
+    ChartColumn& at = columns[size_t(column)];
+    ++at.games;
+    at.scores += game->score;
+    at.misses += game->misses;
+    at.keys += game->hits + game->misses;
   }
   return columns;
+}
+
+int MeanOf(const ChartColumn& column) {
+  double mean = double(column.scores) / double(column.games);
+  return int(mean < 0 ? mean - 0.5 : mean + 0.5);
 }
 
 // Half rows of a score between low (0) and high (2 * ChartRows).
@@ -44,9 +66,10 @@ int HalfRows(int score, int low, int high) {
   return std::clamp(halves, 0, 2 * ChartRows);
 }
 
-int MissShadeOf(const GameEntry& game) {
+int MissShadeOf(const ChartColumn& column) {
+  double tenths = column.keys == 0 ? 0 : 1000.0 * double(column.misses) / double(column.keys);
   int shade = 0;
-  while (shade < 4 && game.missRateTenths >= MissShadeFrom[shade + 1] * 10) ++shade;
+  while (shade < 4 && tenths >= MissShadeFrom[shade + 1] * 10) ++shade;
   return shade;
 }
 
@@ -82,20 +105,22 @@ void DrawChart() {
   int firstDay = DayNumber(StartDate(*PlayerGames.front()));
   int lastDay = DayNumber(StartDate(*PlayerGames.back()));
   const GameEntry* best = PlayerBests.bestScore;
+  std::vector<ChartColumn> columns = ChartColumns(firstDay, lastDay);
+  // From a little below the lowest column, so that the differences show.
   int lowest = best->score;
-  for (const GameEntry* game : PlayerGames) lowest = std::min(lowest, game->score);
-  int low = lowest >= 0 ? 0 : -((-lowest + 49) / 50) * 50;
+  for (const ChartColumn& column : columns)
+    if (column.games > 0) lowest = std::min(lowest, MeanOf(column));
+  int low = lowest >= 0 ? std::max(0, (lowest - 10) / 10 * 10) : -((-lowest + 49) / 50) * 50;
   int top = std::max(best->score, low + 10);
   int high = low + ((top - low) * 2 * ChartRows / (2 * ChartRows - 2) + 9) / 10 * 10;
   DrawScale(low, high);
-  std::vector<const GameEntry*> columns = ChartColumns(firstDay, lastDay);
   int bestColumn = AxisColumn(DayNumber(StartDate(*best)), firstDay, lastDay, ChartWidth);
   PutText(1, MissRow, DimColour, "miss");
   for (int c = 0; c < ChartWidth; ++c) {
-    const GameEntry* game = columns[size_t(c)];
-    if (game == nullptr) continue;
-    DrawBar(c, HalfRows(game->score, low, high), c == bestColumn ? MarkColour : HeadColour);
-    int shade = MissShadeOf(*game);
+    const ChartColumn& column = columns[size_t(c)];
+    if (column.games == 0) continue;
+    DrawBar(c, HalfRows(MeanOf(column), low, high), c == bestColumn ? MarkColour : HeadColour);
+    int shade = MissShadeOf(column);
     PutText(ChartLeft + c, MissRow, shade >= 3 ? BadColour : shade >= 1 ? PlainColour : GoodColour, MissShades[shade]);
   }
   DrawDateAxis(firstDay, lastDay);
@@ -110,7 +135,7 @@ void DrawChart() {
 void DrawLegend() {
   PutText(1, MissRow + 1, DimColour,
           "      miss rate: \xc2\xb7 under 1%  \xe2\x96\x91 1-3%  \xe2\x96\x92 3-6%  \xe2\x96\x93 6-10%  "
-          "\xe2\x96\x88 10% up");
+          "\xe2\x96\x88 10% up  bars: means");
 }
 
 std::string Percent(int tenths) { return Decimal1(tenths / 10.0) + "%"; }

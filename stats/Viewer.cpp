@@ -127,16 +127,14 @@ static int Today() {
   return DayNumberOf(date.year, date.month, date.day);
 }
 
-void RunViewer(const std::string& directory, bool named, const std::string& name, bool monochrome) {
-  ProcessInstallSignalHandlers();
-  MonoDisplay = monochrome;
+void OpenViewer(const std::string& directory, bool named, const std::string& name) {
   KeyListShown = false;
   ViewerNotice.clear();
   PlayerChosen = false;
   StopReplay();
   StoredFiles files = ReadStoredFiles(directory);
   LoadViewerHistory(ReadHistoryText(files.historyText), Today());
-  files = StoredFiles();
+  files = StoredFiles();  // the text is read: its memory goes back now
   CurrentPage = ClubPage;
   if (ViewerHistory.games.empty()) {
     ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
@@ -148,6 +146,14 @@ void RunViewer(const std::string& directory, bool named, const std::string& name
     else ViewerNotice = "No games of " + name + " in keydash.log.";
   }
   if (!PlayerChosen && !ViewerBoards.allTime.empty()) ChoosePlayer(ViewerBoards.allTime.front().name);
+  for (size_t line = 0; line < ViewerBoards.allTime.size(); ++line)
+    if (PlayerChosen && ViewerBoards.allTime[line].name == PlayerName) ClubCursor = int(line);
+}
+
+void RunViewer(const std::string& directory, bool named, const std::string& name, bool monochrome) {
+  ProcessInstallSignalHandlers();
+  MonoDisplay = monochrome;
+  OpenViewer(directory, named, name);
   SavedVideoMode = GetVideoMode();
   SetVideoMode(TextVideoMode);
   SetCursorVisible(false);

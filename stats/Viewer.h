@@ -60,7 +60,8 @@ void DrawWordsPage();
 void DrawClubPage();
 
 // The replay: start it, and bring it to the time since it started (the
-// platform's tick clock); false once it has shown the whole minute.
+// platform's tick clock): true when the page is to be drawn anew; once the
+// whole minute has been shown the replay is over (ReplaySecond -1).
 void StartReplay();
 bool AdvanceReplay();
 void StopReplay();
@@ -69,6 +70,11 @@ void StopReplay();
 // as 256 + scan code); false when the key ends the program.
 bool ViewerKey(int key);
 
+// Everything before the screen opens: reads the files of `directory`,
+// computes the boards and the figures of the player NAME (when `named`;
+// else, or when NAME has no games, of the top of the all-time board) and
+// chooses the first page: Progress for NAME, else the Club.
+void OpenViewer(const std::string& directory, bool named, const std::string& name);
 // keydash-stats on the screen: the options are read, the history is
 // readable; opens the screen, runs until q or Escape and ends the program
 // through ProgramExit.  `monochrome` is -m.
