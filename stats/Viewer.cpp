@@ -39,6 +39,7 @@ int ChosenGame = 0;
 static constexpr size_t WordsShown = 18;
 static constexpr size_t KeysRanked = 12;
 
+static constexpr int CtrlCKey = 3, BreakExitCode = 255;
 static constexpr int TabKey = 9, EnterKey = 13, EscapeKey = 27, SpaceKey = 32;
 static constexpr int ScanKey = 256;  // + the scan code of a key without a code
 static constexpr int UpKey = ScanKey + 72, DownKey = ScanKey + 80, LeftKey = ScanKey + 75, RightKey = ScanKey + 77;
@@ -127,12 +128,13 @@ static int Today() {
   return DayNumberOf(date.year, date.month, date.day);
 }
 
-void OpenViewer(const std::string& directory, bool named, const std::string& name) {
+bool OpenViewer(const std::string& directory, bool named, const std::string& name) {
   KeyListShown = false;
   ViewerNotice.clear();
   PlayerChosen = false;
   StopReplay();
   StoredFiles files = ReadStoredFiles(directory);
+  if (!files.historyError.empty()) return false;
   LoadViewerHistory(ReadHistoryText(files.historyText), Today());
   files = StoredFiles();  // the text is read: its memory goes back now
   CurrentPage = ClubPage;
@@ -148,12 +150,13 @@ void OpenViewer(const std::string& directory, bool named, const std::string& nam
   if (!PlayerChosen && !ViewerBoards.allTime.empty()) ChoosePlayer(ViewerBoards.allTime.front().name);
   for (size_t line = 0; line < ViewerBoards.allTime.size(); ++line)
     if (PlayerChosen && ViewerBoards.allTime[line].name == PlayerName) ClubCursor = int(line);
+  return true;
 }
 
 void RunViewer(const std::string& directory, bool named, const std::string& name, bool monochrome) {
   ProcessInstallSignalHandlers();
   MonoDisplay = monochrome;
-  OpenViewer(directory, named, name);
+  if (!OpenViewer(directory, named, name)) return;
   SavedVideoMode = GetVideoMode();
   SetVideoMode(TextVideoMode);
   SetCursorVisible(false);
@@ -165,6 +168,7 @@ void RunViewer(const std::string& directory, bool named, const std::string& name
       Idle();
       continue;
     }
+    if (key == CtrlCKey) ProgramExit(SavedVideoMode, BreakExitCode);  // the console's break, as in the game
     if (!ViewerKey(key)) ProgramExit(SavedVideoMode, 0);
     DrawViewerScreen();
   }

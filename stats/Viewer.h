@@ -73,9 +73,11 @@ bool ViewerKey(int key);
 // Everything before the screen opens: reads the files of `directory`,
 // computes the boards and the figures of the player NAME (when `named`;
 // else, or when NAME has no games, of the top of the all-time board) and
-// chooses the first page: Progress for NAME, else the Club.
-void OpenViewer(const std::string& directory, bool named, const std::string& name);
-// keydash-stats on the screen: the options are read, the history is
-// readable; opens the screen, runs until q or Escape and ends the program
-// through ProgramExit.  `monochrome` is -m.
-[[noreturn]] void RunViewer(const std::string& directory, bool named, const std::string& name, bool monochrome);
+// chooses the first page: Progress for NAME, else the Club.  False, with
+// nothing loaded, when keydash.log exists but cannot be read.
+bool OpenViewer(const std::string& directory, bool named, const std::string& name);
+// keydash-stats on the screen, the options read: opens the screen, runs
+// until q or Escape and ends the program through ProgramExit.  Returns,
+// before the screen opens, only when keydash.log cannot be read (the text
+// then says why).  `monochrome` is -m.
+void RunViewer(const std::string& directory, bool named, const std::string& name, bool monochrome);

@@ -9,7 +9,6 @@
 
 #include "stats/Options.h"
 #include "stats/StatsMain.h"
-#include "stats/StoredFiles.h"
 #include "stats/Viewer.h"
 
 // Writes all of `text` to a descriptor; false when it cannot.
@@ -26,17 +25,17 @@ static bool WriteAll(int descriptor, const std::string& text) {
 
 // The screen for a player at a terminal who asked for no text: a command
 // line that reads, no --help or --csv, standard input and output both a
-// terminal, and a history that can be read (else the text says why).
+// terminal.
 static bool OnTheScreen(const std::vector<std::string>& arguments, StatsOptions& options) {
   std::string problem;
   if (!ReadStatsOptions(arguments, options, problem) || options.help || options.csv) return false;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  return ReadStoredFiles(".").historyError.empty();
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   StatsOptions options;
+  // The screen returns only for a history it cannot read: the text says why.
   if (OnTheScreen(arguments, options)) RunViewer(".", options.named, options.name, options.monochrome);
   StatsRun run;  // piped text: 80 columns, no colour
   std::string out, err;

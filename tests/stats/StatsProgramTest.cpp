@@ -209,6 +209,12 @@ TEST(StatsProgram, OnATerminalThePagesOpenAndTheCsvStaysText) {
   EXPECT_EQ(csv.out.rfind("started,name,", 0), 0u) << csv.out;
   EXPECT_EQ(csv.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(RunOnTerminal(History, {"--help"}, 100).out.rfind("usage: keydash-stats", 0), 0u);
+
+  TempDir unreadable;  // the screen never opens: the error as piped
+  ASSERT_EQ(mkdir((unreadable.path + "/keydash.log").c_str(), 0755), 0);
+  ProgramRun error = RunOnTerminal(unreadable.path, {}, 80, {"TERM=xterm"});
+  EXPECT_EQ(error.status, 1);
+  EXPECT_EQ(error.out, "keydash-stats: cannot read keydash.log: Is a directory\n");
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ TEST_F(ViewerScreen, TheKeyListClosesAtAnyKeyAndQEndsFromIt) {
   EXPECT_EQ(Row(shots[2], 6).find("\xe2\x94\x8c"), std::string::npos);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exitCode, 0);
+  shots.clear();
+  EXPECT_EQ(Run({"\x03"}, "taro").exitCode, 255) << "Ctrl-C is the game's break";
 }
 
 // Columns of the graph (seconds 1 to 60) whose first hit is drawn: the
