@@ -21,12 +21,12 @@ struct KeyTally {
 using KeyTallies = std::array<KeyTally, 256>;
 KeyTallies KeyTalliesOf(const GameRun& games);
 
-// The rows of the keyboard, top first, each with the column (0-based, in
-// key widths of the layout) of its first key: the digits row with "-",
-// the three letter rows, and the space bar apart.
+// The rows of a US keyboard, top first: the digits row with "-" and the
+// three letter rows (the space bar is drawn apart), each with the columns
+// its first key stands in from the left edge, staggered as on the keyboard.
 struct KeyboardRow {
   const char* keys;
-  int indent;  // half key widths from the left edge
+  int indent;  // columns, for keys 6 columns apart
 };
 extern const KeyboardRow KeyboardRows[4];
 
