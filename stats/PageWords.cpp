@@ -1,6 +1,7 @@
 // Page 4, words: the words missed most, a bar of their misses, the word
-// with its missed characters marked (reverse, and named beside it), and the
-// characters missed in each with their counts: the list to practise.
+// with the characters it trips on most marked (black on red, reverse under
+// -m), and the characters missed in each with their counts: the list to
+// practise.
 
 #include <cstdio>
 #include <string>
@@ -14,21 +15,32 @@ namespace {
 
 constexpr uint8_t MissedLetterColour = 12;  // black on red; reverse under -m
 
-// The word in code page 437 with every cell of a missed character marked.
-void DrawWord(int column, int row, const MissedWord& word) {
-  std::string codes = Codes(word.word);
-  for (size_t i = 0; i < codes.size() && i < 16; ++i) {
-    bool missed = false;
-    for (const MissedCharacter& c : word.characters) missed = missed || c.key == uint8_t(codes[i]);
-    PutCodes(column + int(i), row, missed ? MissedLetterColour : PlainColour, codes.substr(i, 1));
-  }
+// Whether a character is one the word trips on most: missed at least half
+// as often as its most missed one.
+bool Marked(const MissedWord& word, uint8_t key) {
+  for (const MissedCharacter& c : word.characters)
+    if (c.key == key) return 2 * c.misses >= word.characters.front().misses;
+  return false;
 }
 
-std::string CharacterList(const MissedWord& word) {
+// The word in code page 437, the cells of the characters it trips on most
+// marked; a blank it trips on shows as a marked "_" after it (a missed
+// blank is kept with the word before it).
+void DrawWord(int column, int row, const MissedWord& word) {
+  std::string codes = Codes(word.word);
+  if (codes.size() > 16) codes.resize(16);
+  for (size_t i = 0; i < codes.size(); ++i)
+    PutCodes(column + int(i), row, Marked(word, uint8_t(codes[i])) ? MissedLetterColour : PlainColour, codes.substr(i, 1));
+  if (Marked(word, ' ')) PutText(column + int(codes.size()), row, MissedLetterColour, "_");
+}
+
+// The characters missed with their counts, as many as fit in `width`.
+std::string CharacterList(const MissedWord& word, int width) {
   std::string list;
   for (const MissedCharacter& c : word.characters) {
-    if (!list.empty()) list += "  ";
-    list += (c.key == ' ' ? std::string("space") : KeyText(c.key)) + " " + std::to_string(c.misses);
+    std::string item = (c.key == ' ' ? std::string("space") : KeyText(c.key)) + " " + std::to_string(c.misses);
+    if (Utf8Width(list) + 2 + Utf8Width(item) > width) break;
+    list += (list.empty() ? "" : "  ") + item;
   }
   return list;
 }
@@ -61,6 +73,6 @@ void DrawWordsPage() {
     std::string blocks;
     for (int b = 0; b < bar; ++b) blocks += "\xe2\x96\xac";  // ▬
     PutText(30, row, BadColour, blocks);
-    PutText(48, row, PlainColour, CharacterList(word));
+    PutText(48, row, PlainColour, CharacterList(word, 33));
   }
 }
