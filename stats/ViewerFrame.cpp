@@ -29,7 +29,7 @@ void DrawHeader() {
 // The keys of the page in the footer; the day the boards are of at its end.
 void DrawFooter() {
   std::string keys = " Tab \xe2\x86\x90\xe2\x86\x92 1-5 page  ";  // Tab ←→
-  if (CurrentPage == MinutePage) keys += "\xe2\x86\x91\xe2\x86\x93 game  Space replay  ";
+  if (CurrentPage == MinutePage) keys += ReplaySecond >= 0 ? "\xe2\x86\x91\xe2\x86\x93 game  Space stop  " : "\xe2\x86\x91\xe2\x86\x93 game  Space replay  ";
   if (CurrentPage == ClubPage) keys += "\xe2\x86\x91\xe2\x86\x93 player  Enter open  ";
   keys += "? keys  q quit";
   PutText(1, 24, BarColour, Left(keys, 68));
