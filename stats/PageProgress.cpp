@@ -187,7 +187,7 @@ void DrawProgressPage() {
   std::string title(RankTitle(int16_t(best->score)).View());
   PutCodes(2, 2, PlainColour, std::string(PlayerName.View()));
   PutText(12, 2, uint8_t(RankColour(int16_t(best->score)) + 8), " " + title + " ");
-  PutText(14 + int(title.size()), 2, PlainColour,
+  PutText(15 + int(title.size()), 2, PlainColour,
           std::to_string(PlayerGames.size()) + (PlayerGames.size() == 1 ? " game" : " games") + " from " +
               std::string(StartDate(*PlayerGames.front())) + " to " + std::string(StartDate(*PlayerGames.back())));
   DrawChart();
