@@ -147,7 +147,7 @@ def main():
                 capture(name)
         # The minute replayed against the best game, 20 seconds in.
         tmux("send-keys", "-t", "pictures", "Up", "Up", "Space")
-        wait_for("replay 20 s", 30)
+        wait_for("20 s  ", 30)
         capture("stats-minute")
         tmux("send-keys", "-t", "pictures", "q")
     finally:

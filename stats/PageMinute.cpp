@@ -131,8 +131,8 @@ void DrawMinutePage() {
     int shownSoFar = 0, bestSoFar = 0;
     for (int s = 0; s < ReplaySecond; ++s) shownSoFar += shown.hitsPerSecond[size_t(s)], bestSoFar += best.hitsPerSecond[size_t(s)];
     PutText(56, 2, BadColour, "\xe2\x96\xba");  // ►
-    PutText(58, 2, PlainColour,
-            "replay " + Right(std::to_string(ReplaySecond), 2) + " s  " + std::to_string(shownSoFar) + ":" +
+    PutText(57, 2, PlainColour,
+            Right(std::to_string(ReplaySecond), 2) + " s  " + std::to_string(shownSoFar) + " hits, best " +
                 std::to_string(bestSoFar));
   }
   DrawFigures(shown, best);

@@ -162,8 +162,8 @@ TEST_F(ViewerScreen, TheReplayGrowsSecondBySecondAtTheRealPace) {
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   EXPECT_EQ(drawn, (std::vector<int>{60, 0, 1, 1, 2, 10, 30, 59, 60}));
   ASSERT_EQ(status.size(), 8u);
-  EXPECT_NE(status[4].find("replay 10 s  28:28"), std::string::npos) << status[4] << ": the hits so far of both";
-  EXPECT_EQ(status[7].find("replay"), std::string::npos) << "over after the minute";
+  EXPECT_NE(status[4].find("10 s  28 hits, best 28"), std::string::npos) << status[4] << ": the hits so far of both";
+  EXPECT_EQ(status[7].find("hits, best"), std::string::npos) << "over after the minute";
 }
 
 }  // namespace
