@@ -5,8 +5,9 @@
 
 Plays KEYDASH in tmux (80x25, its own socket), captures the title screen, a
 game in progress and the ranking with their colours (capture-pane -e), then
-runs keydash-stats on the history of tests/stats/history (taller, 80x36),
-and turns each capture into a PNG under docs/ with ansi_to_png.py.  Needs tmux,
+opens keydash-stats' five pages on the history of tests/stats/history (with
+that game added), and turns each capture into a PNG under docs/ with
+ansi_to_png.py.  Needs tmux,
 python3-pil and fonts-dejavu-core (installed when missing).
 """
 import os
@@ -133,10 +134,22 @@ def main():
         capture("ranking")
         tmux("send-keys", "-t", "pictures", "x")
 
+        # keydash-stats' pages on the same history, TARO's and the club's.
         stats = os.path.join(os.path.dirname(binary), "keydash-stats")
-        start(stats, directory, "taro", rows=36)
-        wait_for("hits a second")
-        capture("stats", rows=36)
+        start(stats, directory, "taro")
+        wait_for("[1 Progress]")
+        capture("stats-progress")
+        for key, page, name in (("2", "[2 Keys]", "stats-keys"), ("4", "[4 Words]", "stats-words"),
+                                ("5", "[5 Club]", "stats-club"), ("3", "[3 Minute]", None)):
+            tmux("send-keys", "-t", "pictures", key)
+            wait_for(page)
+            if name:
+                capture(name)
+        # The minute replayed against the best game, 20 seconds in.
+        tmux("send-keys", "-t", "pictures", "Up", "Up", "Space")
+        wait_for("20 s  ", 30)
+        capture("stats-minute")
+        tmux("send-keys", "-t", "pictures", "q")
     finally:
         tmux("kill-server")
         shutil.rmtree(directory, ignore_errors=True)

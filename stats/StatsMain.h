@@ -14,7 +14,7 @@
 #include "stats/Figures.h"
 #include "stats/Options.h"
 #include "stats/StoredFiles.h"
-#include "stats/Terminal.h"
+#include "stats/ViewLooks.h"
 
 struct StatsRun {
   std::string directory = ".";  // where keydash.log and keydash.mem are, and --log is relative to

@@ -11,7 +11,7 @@
 
 #include "records/MemberRecord.h"
 #include "stats/Figures.h"
-#include "stats/Terminal.h"
+#include "stats/ViewLooks.h"
 
 enum class ViewLength { Fitted, Full };
 

@@ -1,6 +1,6 @@
 // The keydash-stats binary as a player runs it: the command line's errors
 // (usage on standard error, status 2), no history yet, a history that
-// cannot be read, and colour and width on a terminal against a pipe.
+// cannot be read, and the text of a pipe against the screen of a terminal.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -82,9 +82,11 @@ ProgramRun RunPiped(const std::string& directory, const std::vector<std::string>
   return run;
 }
 
-// Standard output on a pseudo-terminal `columns` wide.
+// Standard input and output on a pseudo-terminal `columns` wide; once the
+// output holds `awaited` (when given), `keys` are typed.
 ProgramRun RunOnTerminal(const std::string& directory, const std::vector<std::string>& arguments, int columns,
-                         const std::vector<std::string>& environment = {}) {
+                         const std::vector<std::string>& environment = {}, const std::string& awaited = "",
+                         const std::string& keys = "") {
   ProgramRun run;
   termios settings{};
   cfmakeraw(&settings);
@@ -93,7 +95,17 @@ ProgramRun RunOnTerminal(const std::string& directory, const std::vector<std::st
   pid_t child = forkpty(&master, nullptr, &settings, &size);
   if (child < 0) return run;
   if (child == 0) ExecStats(directory, arguments, environment);
-  run.out = Drain(master);  // EIO once the program has ended
+  if (!awaited.empty()) {
+    char buffer[4096];
+    while (run.out.find(awaited) == std::string::npos) {
+      ssize_t got = read(master, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      run.out.append(buffer, size_t(got));
+    }
+    if (write(master, keys.data(), keys.size()) != ssize_t(keys.size())) return run;
+  }
+  run.out += Drain(master);  // EIO once the program has ended
   close(master);
   run.status = WaitStatus(child);
   return run;
@@ -176,35 +188,38 @@ TEST(StatsProgram, NoGameOfThatNameIsSaidInOneLine) {
   EXPECT_EQ(RunPiped(History, {"--since", "2027-01-01"}).out, "No games since 2027-01-01 in keydash.log.\n");
 }
 
-TEST(StatsProgram, PipedItIsPlainAndColumnsSetsTheWidth) {
+// Piped, the text is plain and 80 columns wide, whatever COLUMNS says.
+TEST(StatsProgram, PipedItIsPlainAndEightyColumnsWide) {
   ProgramRun plain = RunPiped(History, {"TARO"});
   EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.out, ReadWholeFile(History + "/expected/TARO.txt")) << "plain, 80 columns without COLUMNS";
-  ProgramRun narrow = RunPiped(History, {"TARO"}, {"COLUMNS=20"});
-  EXPECT_NE(narrow.out.find("the latest 11 of 24"), std::string::npos) << narrow.out;
-  EXPECT_EQ(narrow.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(plain.out, ReadWholeFile(History + "/expected/TARO.txt")) << "plain, 80 columns";
+  EXPECT_EQ(RunPiped(History, {"TARO"}, {"COLUMNS=20"}).out, plain.out);
 }
 
-TEST(StatsProgram, OnATerminalTheTextIsColouredAndAsWideAsTheTerminal) {
-  ProgramRun coloured = RunOnTerminal(History, {"--text", "TARO", "--last", "20"}, 100, {"COLUMNS=20"});
-  EXPECT_EQ(coloured.status, 0);
-  EXPECT_NE(coloured.out.find("\x1b[93m"), std::string::npos) << "the best game's bar";
-  EXPECT_NE(coloured.out.find("\x1b[32m"), std::string::npos) << "the other bars";
-  EXPECT_NE(coloured.out.find("the latest 20 of 20"), std::string::npos) << "the terminal's width, not COLUMNS";
+// On a terminal the pages open on the game's screen (q ends them); the CSV
+// and the help stay text for standard output.
+TEST(StatsProgram, OnATerminalThePagesOpenAndTheCsvStaysText) {
+  ProgramRun screen = RunOnTerminal(History, {"TARO"}, 80, {"TERM=xterm"}, "KEYDASH-STATS", "q");
+  EXPECT_EQ(screen.status, 0);
+  EXPECT_NE(screen.out.find("[1 Progress]"), std::string::npos) << screen.out;
+  EXPECT_NE(screen.out.find("\x1b[?1049h"), std::string::npos) << "the alternate screen";
 
-  ProgramRun players = RunOnTerminal(History, {"--text"}, 100);
-  EXPECT_NE(players.out.find("\x1b[1;97mPlayer"), std::string::npos) << players.out;
+  ProgramRun csv = RunOnTerminal(History, {"--csv", "TARO"}, 100, {"TERM=xterm"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out.rfind("started,name,", 0), 0u) << csv.out;
+  EXPECT_EQ(csv.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(RunOnTerminal(History, {"--help"}, 100).out.rfind("usage: keydash-stats", 0), 0u);
 
-  ProgramRun monochrome = RunOnTerminal(History, {"--text", "-m", "TARO"}, 100);
-  EXPECT_NE(monochrome.out.find("TARO  Wing Commander"), std::string::npos) << monochrome.out;
-  EXPECT_EQ(monochrome.out.find('\x1b'), std::string::npos) << "-m";
+  ProgramRun text = RunOnTerminal(History, {"--text", "TARO"}, 100, {"TERM=xterm"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("TARO  Wing Commander"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << "--text: plain text, no screen";
 
-  for (const char* setting : {"NO_COLOR=1", "NO_COLOR=yes"}) {
-    ProgramRun plain = RunOnTerminal(History, {"--text", "TARO"}, 100, {setting});
-    EXPECT_EQ(plain.status, 0);
-    EXPECT_NE(plain.out.find("TARO  Wing Commander"), std::string::npos) << plain.out;
-    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << setting;
-  }
+  TempDir unreadable;  // the screen never opens: the error as piped
+  ASSERT_EQ(mkdir((unreadable.path + "/keydash.log").c_str(), 0755), 0);
+  ProgramRun error = RunOnTerminal(unreadable.path, {}, 80, {"TERM=xterm"});
+  EXPECT_EQ(error.status, 1);
+  EXPECT_EQ(error.out, "keydash-stats: cannot read keydash.log: Is a directory\n");
 }
 
 }  // namespace

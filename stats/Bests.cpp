@@ -1,0 +1,40 @@
+#include "stats/Bests.h"
+
+#include <cmath>
+
+PersonalBests PersonalBestsOf(const GameRun& games) {
+  PersonalBests bests;
+  int dayCount = 0;
+  std::string_view day;
+  for (const GameEntry* game : games) {
+    if (bests.bestScore == nullptr || game->score > bests.bestScore->score) bests.bestScore = game;
+    if (bests.mostHits == nullptr || game->hits > bests.mostHits->hits) bests.mostHits = game;
+    bool fullMinute = game->seconds == 60 && game->hits + game->misses > 0;
+    if (fullMinute && (bests.lowestMissRate == nullptr || game->missRateTenths < bests.lowestMissRate->missRateTenths))
+      bests.lowestMissRate = game;
+    // The games come in the order they started, so a day's games are together.
+    std::string_view date = StartDate(*game);
+    dayCount = date == day ? dayCount + 1 : 1;
+    day = date;
+    if (dayCount > bests.mostGamesInADay) {
+      bests.mostGamesInADay = dayCount;
+      bests.mostGamesDate = std::string(date);
+    }
+  }
+  return bests;
+}
+
+double WilsonLowerBound(long events, long trials) {
+  if (trials <= 0 || events <= 0) return 0;
+  const double z = 1.959963984540054;
+  double n = double(trials), p = double(events) / n, z2 = z * z;
+  double centre = p + z2 / (2 * n);
+  double spread = z * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+  double bound = (centre - spread) / (1 + z2 / n);
+  return bound < 0 ? 0 : bound;
+}
+
+double HitsAMinute(const GameEntry& game) {
+  if (game.seconds <= 0) return 0;
+  return double(game.hits) * 60.0 / double(game.seconds);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Days of the calendar as numbers, and the ticks of an axis of real dates:
+// by day, week (Mondays) or month (the 1st) as the span asks.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Days since 1970-01-01 of a date "YYYY-MM-DD" (as StartDate gives it);
+// the text is trusted to be one (the history reader checked it).
+int DayNumber(std::string_view date);
+// The same of a year, month and day.
+int DayNumberOf(int year, int month, int day);
+// "YYYY-MM-DD" of a day number.
+std::string DateText(int day);
+// 0 for Monday .. 6 for Sunday.
+int Weekday(int day);
+
+enum class AxisUnit { Day, Week, Month, Year };
+
+struct AxisTick {
+  int column = 0;     // 0-based within the axis
+  std::string label;  // "12-05" for days and weeks, "2026-12" for months, "2027" for years
+  bool labelled = false;  // whether the label fits between its neighbours
+};
+
+// The column (0 .. columns-1) of `day` on an axis from `firstDay` to
+// `lastDay` (one column for a span of a single day).
+int AxisColumn(int day, int firstDay, int lastDay, int columns);
+// The unit whose ticks stand at least 3 columns apart and are not too many.
+AxisUnit AxisUnitFor(int firstDay, int lastDay, int columns);
+// The ticks of that unit within the span, labels kept where they do not
+// touch the one before.
+std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns);

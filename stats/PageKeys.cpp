@@ -1,0 +1,103 @@
+// Page 2, keys: a US keyboard with every key shaded by the player's miss
+// rate on it (the shade character says it, the colour repeats it), keys
+// expected too rarely dim, and the weakest keys ranked by the lower bound
+// of the Wilson interval with "m of n" beside each.
+
+#include <cstdio>
+#include <string>
+
+#include "stats/HistoryFormat.h"
+#include "stats/KeyMap.h"
+#include "stats/ScreenText.h"
+#include "stats/Utf8.h"
+#include "stats/Viewer.h"
+
+namespace {
+
+constexpr int KeyboardLeft = 4;
+constexpr int KeyPitch = 6;   // columns from one key to the next
+constexpr int KeyboardTop = 4;  // two rows a key row: the key, its rate
+
+const char* const KeyShades[5] = {" ", "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x96\x88"};
+const uint8_t ShadeColours[5] = {2, 3, 6, 5, 4};
+
+double PercentOf(const KeyTally& tally) {
+  return tally.expected == 0 ? 0 : 100.0 * double(tally.misses) / double(tally.expected);
+}
+
+// A key of `width` columns: its shade either side of the label, its rate below.
+void DrawKey(int column, int row, const std::string& label, const KeyTally& tally, int width) {
+  int shade = MissShade(tally);
+  int sides = (width - int(label.size()) - 2) / 2;
+  std::string side;
+  for (int i = 0; i < sides; ++i) side += shade < 0 ? "\xc2\xb7" : KeyShades[shade];  // · when dim
+  uint8_t colour = shade < 0 ? DimColour : ShadeColours[shade];
+  std::string face = side + " " + label + " " + side;
+  PutText(column, row, colour, face);
+  std::string rate = shade < 0 ? (tally.expected == 0 ? "" : "(" + std::to_string(tally.expected) + ")")
+                               : Decimal1(PercentOf(tally)) + "%";
+  PutText(column + (width - int(rate.size())) / 2, row + 1, shade < 0 ? DimColour : PlainColour, rate);
+}
+
+void DrawKeyboard() {
+  for (int r = 0; r < 4; ++r) {
+    const KeyboardRow& keys = KeyboardRows[r];
+    for (int k = 0; keys.keys[k] != '\0'; ++k) {
+      uint8_t key = uint8_t(keys.keys[k]);
+      DrawKey(KeyboardLeft + keys.indent + k * KeyPitch, KeyboardTop + 2 * r, std::string(1, char(key)),
+              PlayerKeyTallies[key], KeyPitch - 1);
+    }
+  }
+  DrawKey(KeyboardLeft + 15, KeyboardTop + 8, "space", PlayerKeyTallies[' '], 5 * KeyPitch + 5);
+}
+
+void DrawLegend() {
+  int column = 2;
+  auto put = [&](uint8_t colour, const std::string& text) {
+    PutText(column, 15, colour, text);
+    column += Utf8Width(text);
+  };
+  put(PlainColour, "miss rate: blank under 1%");
+  for (int s = 1; s < 5; ++s) {
+    put(PlainColour, "  ");
+    put(ShadeColours[s], KeyShades[s]);
+    char bounds[64];
+    if (s < 4) std::snprintf(bounds, sizeof bounds, " %g-%g%%", MissShadeFrom[s], MissShadeFrom[s + 1]);
+    else std::snprintf(bounds, sizeof bounds, " %g%% up", MissShadeFrom[s]);
+    put(PlainColour, bounds);
+  }
+  put(PlainColour, "  ");
+  put(DimColour, "\xc2\xb7 dim: under " + std::to_string(RankedKeyMinimum));
+}
+
+void DrawWeakest() {
+  PutText(2, 17, HeadColour, "Weakest keys");
+  PutText(15, 17, DimColour, "by the lower bound of the 95% Wilson interval of the miss rate");
+  if (PlayerWeakKeys.empty()) PutText(3, 18, PlainColour, "no key missed among those typed 20 times or more");
+  for (size_t i = 0; i < PlayerWeakKeys.size(); ++i) {
+    const RankedKey& key = PlayerWeakKeys[i];
+    char line[64];
+    std::snprintf(line, sizeof line, "%2zu. %-5s %4ld of %-5ld %5s%%  \xe2\x89\xa5%s%%", i + 1,
+                  key.key == ' ' ? "space" : KeyText(key.key).c_str(),
+                  key.tally.misses, key.tally.expected, Decimal1(PercentOf(key.tally)).c_str(),
+                  Decimal1(100 * key.bound).c_str());
+    PutText(i < 6 ? 2 : 42, 18 + int(i % 6), PlainColour, line);
+  }
+}
+
+}  // namespace
+
+void DrawKeysPage() {
+  if (!PlayerChosen) {
+    PutText(3, 3, PlainColour, "No games to show.");
+    return;
+  }
+  long expected = 0, misses = 0;
+  for (const KeyTally& tally : PlayerKeyTallies) expected += tally.expected, misses += tally.misses;
+  PutText(2, 2, PlainColour,
+          "Keys missed: " + std::to_string(misses) + " of " + std::to_string(expected) + " keys expected in " +
+              std::to_string(PlayerGames.size()) + (PlayerGames.size() == 1 ? " game" : " games"));
+  DrawKeyboard();
+  DrawLegend();
+  DrawWeakest();
+}
