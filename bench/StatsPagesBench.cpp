@@ -52,7 +52,7 @@ GameEntry MadeUpGame(int index, int games, std::mt19937& random) {
   int left = game.hits;
   for (uint8_t key : std::string(" abdeghijkmnorstuwy")) {
     int count = key == 'y' ? left : std::min(left, int(random() % 25));
-    if (count > 0) game.hitsByKey.push_back(KeyHits{key, count});
+    if (count > 0) game.hitsByKey.push_back(KeyHits{key, int16_t(count)});
     left -= count;
   }
   for (int m = 0; m < game.misses; ++m) {

@@ -78,19 +78,19 @@ TEST_P(HistoryUnderASecondName, IsRefusedAndTheFileItNamesIsUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Links, HistoryUnderASecondName,
     ::testing::Values(
-        SecondName{"SymbolicLinkToTheMemberFile", [](const std::string&) { symlink(MemberFileName, HistoryFileName); },
+        SecondName{"SymbolicLinkToTheMemberFile", [](const std::string&) { ASSERT_EQ(symlink(MemberFileName, HistoryFileName), 0); },
                    "keydash.log is a symbolic link"},
-        SecondName{"HardLinkToTheMemberFile", [](const std::string&) { link(MemberFileName, HistoryFileName); },
+        SecondName{"HardLinkToTheMemberFile", [](const std::string&) { ASSERT_EQ(link(MemberFileName, HistoryFileName), 0); },
                    "keydash.log is a hard link"},
-        SecondName{"SymbolicLinkToTheBackup", [](const std::string&) { symlink("keydash.bak", HistoryFileName); },
+        SecondName{"SymbolicLinkToTheBackup", [](const std::string&) { ASSERT_EQ(symlink("keydash.bak", HistoryFileName), 0); },
                    "keydash.log is a symbolic link"},
-        SecondName{"HardLinkToTheBackup", [](const std::string&) { link("keydash.bak", HistoryFileName); },
+        SecondName{"HardLinkToTheBackup", [](const std::string&) { ASSERT_EQ(link("keydash.bak", HistoryFileName), 0); },
                    "keydash.log is a hard link"},
         SecondName{"SymbolicLinkToAFileOfThePlayer",
-                   [](const std::string& outside) { symlink((outside + "/.bashrc").c_str(), HistoryFileName); },
+                   [](const std::string& outside) { ASSERT_EQ(symlink((outside + "/.bashrc").c_str(), HistoryFileName), 0); },
                    "keydash.log is a symbolic link"},
         SecondName{"HardLinkToAFileOfThePlayer",
-                   [](const std::string& outside) { link((outside + "/.bashrc").c_str(), HistoryFileName); },
+                   [](const std::string& outside) { ASSERT_EQ(link((outside + "/.bashrc").c_str(), HistoryFileName), 0); },
                    "keydash.log is a hard link"}),
     [](const ::testing::TestParamInfo<SecondName>& info) { return std::string(info.param.what); });
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "records/MemberFile.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/DirectorySnapshot.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
@@ -27,19 +28,6 @@ struct ProgramRun {
   int status = -1;
   std::string out, err;
 };
-
-std::string Drain(int descriptor) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) != 0;) {
-    if (got > 0) {
-      text.append(buffer, size_t(got));
-    } else if (errno != EINTR) {
-      break;
-    }
-  }
-  return text;
-}
 
 // `binary` with `argument` in the current folder with KEYDASH_DIR set to
 // `folder` (unset when null), standard input from /dev/null and the output
@@ -62,12 +50,10 @@ ProgramRun RunProgram(const char* binary, const char* argument, const char* fold
     _exit(127);
   }
   close(out[1]), close(err[1]);
-  run.out = Drain(out[0]);
-  run.err = Drain(err[0]);
+  run.out = ReadToEnd(out[0]);
+  run.err = ReadToEnd(err[0]);
   close(out[0]), close(err[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = WaitForExitStatus(child);
   return run;
 }
 

@@ -139,7 +139,7 @@ TEST_F(NoTerminal, StandardOutputNotATerminalEndsWithOneAndTouchesNoFile) {
   TempDir elsewhere;  // the output file, outside the game's directory
   std::string outputPath = elsewhere.path + "/screen.txt";
   RunResult run = RunGame({"-s", "alice"}, [&] {
-    chdir(dir.path.c_str());
+    if (chdir(dir.path.c_str()) != 0) _exit(126);
     int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(pty.slave, 0);
     dup2(output, 1);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "stats/Options.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -28,18 +29,6 @@ struct ProgramRun {
   int status = -1;
   std::string out, err;
 };
-
-// Everything a descriptor gives until its end.
-std::string Drain(int descriptor) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got > 0) text.append(buffer, size_t(got));
-    else if (got < 0 && errno == EINTR) continue;
-    else return text;
-  }
-}
 
 // The child's side: into `directory`, the environment, then the program.
 [[noreturn]] void ExecStats(const std::string& directory, const std::vector<std::string>& arguments,
@@ -53,12 +42,6 @@ std::string Drain(int descriptor) {
   argv.push_back(nullptr);
   execv(KEYDASH_STATS_BINARY, argv.data());
   _exit(127);
-}
-
-int WaitStatus(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Standard output and error to pipes (not a terminal).
@@ -75,10 +58,10 @@ ProgramRun RunPiped(const std::string& directory, const std::vector<std::string>
     ExecStats(directory, arguments, environment);
   }
   close(out[1]), close(err[1]);
-  run.out = Drain(out[0]);  // standard error is short: its pipe holds it meanwhile
-  run.err = Drain(err[0]);
+  run.out = ReadToEnd(out[0]);  // standard error is short: its pipe holds it meanwhile
+  run.err = ReadToEnd(err[0]);
   close(out[0]), close(err[0]);
-  run.status = WaitStatus(child);
+  run.status = WaitForExitStatus(child);
   return run;
 }
 
@@ -105,9 +88,9 @@ ProgramRun RunOnTerminal(const std::string& directory, const std::vector<std::st
     }
     if (write(master, keys.data(), keys.size()) != ssize_t(keys.size())) return run;
   }
-  run.out += Drain(master);  // EIO once the program has ended
+  run.out += ReadToEnd(master);  // EIO once the program has ended
   close(master);
-  run.status = WaitStatus(child);
+  run.status = WaitForExitStatus(child);
   return run;
 }
 

@@ -26,6 +26,7 @@
 #include "stats/HistoryFormat.h"
 #include "stats/StatsMain.h"
 #include "stats/StoredFiles.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -186,17 +187,6 @@ Child StartStats(const std::string& directory) {
   return Child{pid, pipeEnds[0]};
 }
 
-std::string Drain(int descriptor) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got > 0) text.append(buffer, size_t(got));
-    else if (got < 0 && errno == EINTR) continue;
-    else return text;
-  }
-}
-
 // What became of keydash-stats --csv on a huge history, and of a game that
 // tried to take the member file's lock while it was well into reading it
 // (past every byte of the member file and the first line, 64 MiB in).
@@ -224,7 +214,7 @@ HugeRun RunOnHugeHistory(off_t size) {
   run.readAfter = BytesRead(child.pid);
   if (run.locked) flock(member, LOCK_UN);
   close(member);
-  run.out = Drain(child.out);
+  run.out = ReadToEnd(child.out);
   close(child.out);
   int status = 0;
   struct rusage usage {};

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/virtual/Virtual.h"
 
 ChildRunResult RunInChild(const std::function<bool()>& prepare, const std::function<void()>& program) {
@@ -42,4 +44,21 @@ ChildRunResult RunUnprivileged(const std::function<void()>& program) {
   return RunInChild(
       [] { return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0); },
       program);
+}
+
+std::string ReadToEnd(int descriptor) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got > 0) text.append(buffer, size_t(got));
+    else if (got < 0 && errno == EINTR) continue;
+    else return text;
+  }
+}
+
+int WaitForExitStatus(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -3,6 +3,8 @@
 // process itself: giving up root (which ignores file permissions) or a limit
 // on the size of the files it writes.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -21,3 +23,9 @@ ChildRunResult RunInChild(const std::function<bool()>& prepare, const std::funct
 // become uid/gid 65534 (the working directory must let that user in), else
 // in a child as it is.
 ChildRunResult RunUnprivileged(const std::function<void()>& program);
+
+// Everything a descriptor gives until its end (or an error: a
+// pseudo-terminal's master gives EIO once the program on it has ended).
+std::string ReadToEnd(int descriptor);
+// Wait for a child process: its exit status, -1 when a signal ended it.
+int WaitForExitStatus(pid_t child);
