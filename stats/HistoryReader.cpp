@@ -53,7 +53,7 @@ bool ReadPercent(std::string_view text, int16_t& tenths) {
 
 bool ReadEnd(std::string_view text, GameEnd& ended) {
   for (GameEnd candidate : {GameEnd::Time, GameEnd::Escape, GameEnd::Misses}) {
-    if (text == GameEndWord(candidate)) {
+    if (text == std::string_view(GameEndWord(candidate))) {
       ended = candidate;
       return true;
     }
@@ -119,23 +119,27 @@ bool ReadHitsPerSecond(std::string_view list, std::array<int16_t, 60>& hits) {
   return second == hits.size();
 }
 
-// Items of a list at most: one more than its blanks.
-size_t MostItems(std::string_view list) { return size_t(std::count(list.begin(), list.end(), ' ')) + 1; }
+// The items of the list under way, read before they are kept: the game's
+// list is then made at its length in one allocation, the items never
+// counted beforehand.
+std::vector<KeyHits> HitsRead;
+std::vector<KeyMiss> MissesRead;
 
 bool ReadHitsByKey(std::string_view list, std::vector<KeyHits>& hitsByKey) {
-  hitsByKey.reserve(MostItems(list));
+  HitsRead.clear();
   const char* at = list.data();
   const char* end = at + list.size();
   while (NextItem(at, end)) {
     KeyHits hits;
     if (!ReadItemKey(at, end, hits.key, '=') || !ReadItemCount(at, end, hits.count)) return false;
-    hitsByKey.push_back(hits);
+    HitsRead.push_back(hits);
   }
+  hitsByKey.assign(HitsRead.begin(), HitsRead.end());
   return true;
 }
 
 bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
-  if (!list.empty()) missed.reserve(MostItems(list));
+  MissesRead.clear();
   const char* at = list.data();
   const char* end = at + list.size();
   while (NextItem(at, end)) {
@@ -143,12 +147,13 @@ bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
     if (!ReadItemKey(at, end, miss.key, ':')) return false;
     const char* word = at;
     bool printable = true;  // plain ASCII, nearly every word: code page 437 as it is
-    for (; at < end && *at != ' '; ++at) printable = printable && uint8_t(*at) >= 0x20 && uint8_t(*at) < 0x7F;
+    for (; at < end && *at != ' '; ++at) printable &= uint8_t(*at - 0x20) < 0x5F;
     std::string_view text(word, size_t(at - word));
     if (!printable && !Utf8IsCp437(text)) return false;  // so every character shows in one column
     miss.word = MissWord(text);
-    missed.push_back(miss);
+    MissesRead.push_back(miss);
   }
+  missed.assign(MissesRead.begin(), MissesRead.end());
   return true;
 }
 
@@ -351,6 +356,7 @@ void OrderGames(std::vector<GameEntry>& games, std::vector<uint32_t>& rank) {
     uint32_t at = start;
     while (order[at] != start) {
       uint32_t from = order[at];
+      __builtin_prefetch(&games[order[from]]);  // the game after: far off when a long stretch moves
       games[at] = std::move(games[from]);
       rank[at] = rank[from];
       order[at] = at;

@@ -2,6 +2,7 @@
 // names a few thousand words over and over, so each miss read is one look
 // in a small table.
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -24,11 +25,25 @@ std::vector<uint32_t>& Slots() {
   return slots;
 }
 
-// FNV-1a, folded so that the low bits that pick a slot see every byte.
+// Eight bytes at a time, each eight mixed in by a multiplication: a word is
+// one or two of them.
 uint64_t WordHash(std::string_view text) {
-  uint64_t hash = 0xcbf29ce484222325u;
-  for (char c : text) hash = (hash ^ uint8_t(c)) * 0x100000001b3u;
-  return hash ^ (hash >> 29);
+  constexpr uint64_t Mix = 0xff51afd7ed558ccdu;
+  uint64_t hash = uint64_t(text.size()) * 0x9e3779b97f4a7c15u;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, text.data() + at, 8);
+    hash = (hash ^ eight) * Mix;
+    hash ^= hash >> 32;
+  }
+  if (at < text.size()) {
+    uint64_t rest = 0;
+    for (; at < text.size(); ++at) rest = rest << 8 | uint8_t(text[at]);
+    hash = (hash ^ rest) * Mix;
+    hash ^= hash >> 32;
+  }
+  return hash;
 }
 
 // The slot of `text`: the one holding it, or the free one where it goes.
