@@ -178,7 +178,11 @@ int64_t DaysFromCivil(int year, int month, int day) {
 // `width` digits at `at`, between `low` and `high`.
 bool Digits(std::string_view text, size_t at, size_t width, int low, int high, int& value) {
   if (at + width > text.size()) return false;
-  if (!ReadInteger(text.substr(at, width), value)) return false;
+  value = 0;
+  for (size_t i = at; i < at + width; ++i) {
+    if (uint8_t(text[i] - '0') >= 10) return false;
+    value = value * 10 + (text[i] - '0');
+  }
   return value >= low && value <= high;
 }
 
