@@ -327,22 +327,15 @@ bool InOrder(const std::vector<GameEntry>& games, const std::vector<uint32_t>& r
 }
 
 // Where each game goes: the index of the game to stand at each place.  The
-// sort keys are kept apart from the games, small and side by side, and the
-// index among them makes the order the same as a stable sort's.
+// index breaks the last ties, as a stable sort would.  Only indexes are
+// sorted, nothing else allocated beside the games.
 std::vector<uint32_t> OrderOf(const std::vector<GameEntry>& games, const std::vector<uint32_t>& rank) {
-  struct SortKey {
-    int64_t instant;
-    uint32_t rank;
-    uint32_t index;
-  };
-  std::vector<SortKey> keys(games.size());
-  for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = SortKey{games[i].startInstant, rank[i], i};
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    if (a.instant != b.instant) return a.instant < b.instant;
-    return a.rank != b.rank ? a.rank < b.rank : a.index < b.index;
+  std::vector<uint32_t> order(games.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    if (games[a].startInstant != games[b].startInstant) return games[a].startInstant < games[b].startInstant;
+    return rank[a] != rank[b] ? rank[a] < rank[b] : a < b;
   });
-  std::vector<uint32_t> order(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
   return order;
 }
 
