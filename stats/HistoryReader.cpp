@@ -53,7 +53,7 @@ bool ReadPercent(std::string_view text, int16_t& tenths) {
 
 bool ReadEnd(std::string_view text, GameEnd& ended) {
   for (GameEnd candidate : {GameEnd::Time, GameEnd::Escape, GameEnd::Misses}) {
-    if (text == GameEndWord(candidate)) {
+    if (text == std::string_view(GameEndWord(candidate))) {
       ended = candidate;
       return true;
     }
@@ -61,73 +61,108 @@ bool ReadEnd(std::string_view text, GameEnd& ended) {
   return false;
 }
 
-// Calls `item` for each blank-separated item of a list; false as soon as
-// one does not read.
-template <typename Item>
-bool ForEachItem(std::string_view list, Item item) {
-  size_t at = 0;
-  while (at < list.size()) {
-    if (list[at] == ' ') {
-      ++at;
-      continue;
-    }
-    size_t end = list.find(' ', at);
-    if (end == std::string_view::npos) end = list.size();
-    if (!item(list.substr(at, end - at))) return false;
-    at = end;
+// The lists are read in place, item by item, from `at` to `end`: an item
+// runs to the next blank (or the end), and blanks between items may be
+// several.
+
+// Past the blanks before the next item; false at the end of the list.
+inline bool NextItem(const char*& at, const char* end) {
+  while (at < end && *at == ' ') ++at;
+  return at < end;
+}
+
+// A count of 1 to 9 digits that closes its item, 0..MaxCount.
+inline bool ReadItemCount(const char*& at, const char* end, int16_t& count) {
+  const char* start = at;
+  uint32_t value = 0;
+  for (; at < end && uint8_t(*at - '0') < 10; ++at) {
+    if (at - start == 9) return false;
+    value = value * 10 + uint32_t(*at - '0');
   }
+  if (at == start || (at < end && *at != ' ') || value > uint32_t(MaxCount)) return false;
+  count = int16_t(value);
+  return true;
+}
+
+// The key that starts an item, "_" for the blank.
+inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key) {
+  auto lead = static_cast<uint8_t>(*at);
+  if (lead < 0x80) {  // ASCII, nearly every key: the printable ones are their own code
+    if (lead < 0x20 || lead == 0x7F) return false;
+    key = lead == '_' ? uint8_t(' ') : lead;
+    ++at;
+    return true;
+  }
+  size_t length = 0;
+  char32_t character;
+  if (!NextUtf8(std::string_view(at, size_t(end - at)), length, character)) return false;
+  int code = Cp437CodeOfGlyph(character);
+  if (code <= 0) return false;
+  key = uint8_t(code);
+  at += length;
+  return true;
+}
+
+// The key of an item and the mark after it ('=' or ':').
+inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key, char mark) {
+  if (!ReadItemKey(at, end, key) || at == end || *at != mark) return false;
+  ++at;
   return true;
 }
 
 bool ReadHitsPerSecond(std::string_view list, std::array<int16_t, 60>& hits) {
+  const char* at = list.data();
+  const char* end = at + list.size();
   size_t second = 0;
-  bool ok = ForEachItem(list, [&](std::string_view item) {
-    if (second >= hits.size() || !ReadCount(item, hits[second])) return false;
-    ++second;
-    return true;
-  });
-  return ok && second == hits.size();
+  for (; NextItem(at, end); ++second)
+    if (second == hits.size() || !ReadItemCount(at, end, hits[second])) return false;
+  return second == hits.size();
 }
 
-// The key at the start of an item and what follows it, "_" for the blank.
-bool ReadKey(std::string_view item, uint8_t& key, std::string_view& rest) {
-  size_t at = 0;
-  char32_t character;
-  if (!NextUtf8(item, at, character)) return false;
-  int code = character == '_' ? ' ' : Cp437CodeOfGlyph(character);
-  if (code <= 0) return false;
-  key = uint8_t(code);
-  rest = item.substr(at);
+// The items of the list under way, read before they are kept: the game's
+// list is then made at its length in one allocation, the items never
+// counted beforehand.
+std::vector<KeyHits> HitsRead;
+std::vector<KeyMiss> MissesRead;
+
+bool ReadHitsByKey(std::string_view list, std::vector<KeyHits>& hitsByKey) {
+  HitsRead.clear();
+  const char* at = list.data();
+  const char* end = at + list.size();
+  while (NextItem(at, end)) {
+    KeyHits hits;
+    if (!ReadItemKey(at, end, hits.key, '=') || !ReadItemCount(at, end, hits.count)) return false;
+    HitsRead.push_back(hits);
+  }
+  hitsByKey.assign(HitsRead.begin(), HitsRead.end());
   return true;
 }
 
-// Items of a list at most: one more than its blanks.
-size_t MostItems(std::string_view list) { return size_t(std::count(list.begin(), list.end(), ' ')) + 1; }
-
-bool ReadHitsByKey(std::string_view list, std::vector<KeyHits>& hitsByKey) {
-  hitsByKey.reserve(MostItems(list));
-  return ForEachItem(list, [&](std::string_view item) {
-    KeyHits hits;
-    std::string_view rest;
-    if (!ReadKey(item, hits.key, rest) || rest.empty() || rest[0] != '=') return false;
-    if (!ReadCount(rest.substr(1), hits.count)) return false;
-    hitsByKey.push_back(hits);
-    return true;
-  });
+bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
+  MissesRead.clear();
+  const char* at = list.data();
+  const char* end = at + list.size();
+  while (NextItem(at, end)) {
+    KeyMiss miss;
+    if (!ReadItemKey(at, end, miss.key, ':')) return false;
+    const char* word = at;
+    bool printable = true;  // plain ASCII, nearly every word: code page 437 as it is
+    for (; at < end && *at != ' '; ++at) printable &= uint8_t(*at - 0x20) < 0x5F;
+    std::string_view text(word, size_t(at - word));
+    if (!printable && !Utf8IsCp437(text)) return false;  // so every character shows in one column
+    miss.word = MissWord(text);
+    MissesRead.push_back(miss);
+  }
+  missed.assign(MissesRead.begin(), MissesRead.end());
+  return true;
 }
 
-bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
-  if (!list.empty()) missed.reserve(MostItems(list));
-  return ForEachItem(list, [&](std::string_view item) {
-    KeyMiss miss;
-    std::string_view rest;
-    if (!ReadKey(item, miss.key, rest) || rest.empty() || rest[0] != ':') return false;
-    rest.remove_prefix(1);
-    if (!Utf8IsCp437(rest)) return false;  // so every character shows in one column
-    miss.word = MissWord(rest);
-    missed.push_back(miss);
-    return true;
-  });
+// A name read from its glyphs; one of printable ASCII is its own codes.
+bool ReadName(std::string_view text, String8& name) {
+  for (char c : text)
+    if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) return GameNameOfGlyphs(text, name);
+  name = GameName(text);
+  return true;
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
@@ -143,7 +178,11 @@ int64_t DaysFromCivil(int year, int month, int day) {
 // `width` digits at `at`, between `low` and `high`.
 bool Digits(std::string_view text, size_t at, size_t width, int low, int high, int& value) {
   if (at + width > text.size()) return false;
-  if (!ReadInteger(text.substr(at, width), value)) return false;
+  value = 0;
+  for (size_t i = at; i < at + width; ++i) {
+    if (uint8_t(text[i] - '0') >= 10) return false;
+    value = value * 10 + (text[i] - '0');
+  }
   return value >= low && value <= high;
 }
 
@@ -178,10 +217,9 @@ bool ReadGameFields(const std::vector<std::string_view>& fields, const int* colu
   auto field = [&](int column) { return fields[size_t(columns[column])]; };
   for (int column = 0; column < HistoryColumnCount; ++column)
     if (columns[column] < 0 || size_t(columns[column]) >= fields.size()) return false;
-  game = GameEntry();
   if (!ReadStartInstant(field(ColumnStarted), game.startInstant)) return false;
   game.started = StartedText(field(ColumnStarted));  // at most 25 characters once read
-  if (!GameNameOfGlyphs(field(ColumnName), game.name)) return false;
+  if (!ReadName(field(ColumnName), game.name)) return false;
   if (!ReadCount(field(ColumnHits), game.hits) || !ReadCount(field(ColumnMisses), game.misses)) return false;
   int score;
   if (!ReadInteger(field(ColumnScore), score, true) || score != game.hits - game.misses) return false;
@@ -206,11 +244,19 @@ namespace {
 void ReadHeader(HistoryScan& scan, History& history) {
   bool whole = true;
   for (int column = 0; column < HistoryColumnCount; ++column) {
-    auto found = std::find(scan.fields.begin(), scan.fields.end(), HistoryColumnNames[column]);
+    auto found = std::find(scan.fields.begin(), scan.fields.end(), std::string_view(HistoryColumnNames[column]));
     scan.columns[column] = found == scan.fields.end() ? -1 : int(found - scan.fields.begin());
     whole = whole && found != scan.fields.end();
   }
   if (!whole) ++history.skippedLines;
+}
+
+// Whether the fields are those of a header: one of them is "started".
+bool IsHeader(const std::vector<std::string_view>& fields) {
+  const std::string_view started = HistoryColumnNames[ColumnStarted];
+  for (std::string_view field : fields)
+    if (field.size() == started.size() && field == started) return true;
+  return false;
 }
 
 // One whole line, its line end removed.
@@ -223,7 +269,7 @@ void ReadLine(HistoryScan& scan, History& history, std::string_view line) {
     ++history.skippedLines;
     return;
   }
-  if (std::find(scan.fields.begin(), scan.fields.end(), HistoryColumnNames[ColumnStarted]) != scan.fields.end()) {
+  if (IsHeader(scan.fields)) {
     ReadHeader(scan, history);
     return;
   }
@@ -269,15 +315,35 @@ void EndHistoryScan(HistoryScan& scan, History& history) {
   scan.overlong = false;
 }
 
-void OrderGames(std::vector<GameEntry>& games, std::vector<uint32_t>& rank) {
+namespace {
+
+// Whether the games are in order already, as a history nearly always is.
+bool InOrder(const std::vector<GameEntry>& games, const std::vector<uint32_t>& rank) {
+  for (size_t i = 1; i < games.size(); ++i) {
+    int64_t before = games[i - 1].startInstant, after = games[i].startInstant;
+    if (after < before || (after == before && rank[i] < rank[i - 1])) return false;
+  }
+  return true;
+}
+
+// Where each game goes: the index of the game to stand at each place.  The
+// index breaks the last ties, as a stable sort would.  Only indexes are
+// sorted, nothing else allocated beside the games.
+std::vector<uint32_t> OrderOf(const std::vector<GameEntry>& games, const std::vector<uint32_t>& rank) {
   std::vector<uint32_t> order(games.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto earlier = [&](uint32_t a, uint32_t b) {
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     if (games[a].startInstant != games[b].startInstant) return games[a].startInstant < games[b].startInstant;
     return rank[a] != rank[b] ? rank[a] < rank[b] : a < b;
-  };
-  if (std::is_sorted(order.begin(), order.end(), earlier)) return;
-  std::sort(order.begin(), order.end(), earlier);
+  });
+  return order;
+}
+
+}  // namespace
+
+void OrderGames(std::vector<GameEntry>& games, std::vector<uint32_t>& rank) {
+  if (InOrder(games, rank)) return;
+  std::vector<uint32_t> order = OrderOf(games, rank);
   // The games moved into that order in place, one cycle of the permutation
   // at a time: no second copy of a long history.
   for (uint32_t start = 0; start < order.size(); ++start) {
@@ -287,6 +353,7 @@ void OrderGames(std::vector<GameEntry>& games, std::vector<uint32_t>& rank) {
     uint32_t at = start;
     while (order[at] != start) {
       uint32_t from = order[at];
+      __builtin_prefetch(&games[order[from]]);  // the game after: far off when a long stretch moves
       games[at] = std::move(games[from]);
       rank[at] = rank[from];
       order[at] = at;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t PieceBytes = size_t(1) << 18;          // one read of a history
 constexpr size_t MemberPieceRecords = 1560;             // one read of the member file, about 64 KiB
+constexpr int64_t LeastGameLineBytes = 158;              // 11 fields: the date, 60 counts, 10 commas, the line end
 
 // A history's path: as named when absolute, else in `directory`.
 std::string PathOf(const std::string& directory, const std::string& log) {
@@ -63,6 +64,17 @@ int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vect
   return length;
 }
 
+// Room for the games of a whole history of `length` bytes, judged by the
+// `gamesRead` games of its first `bytesRead` bytes, and an eighth more: so
+// the list of games is seldom moved as it grows (holding it twice while it
+// moves).  Never more than the history could hold.
+void ReserveGames(std::vector<GameEntry>& games, size_t gamesRead, int64_t bytesRead, int64_t length) {
+  if (gamesRead == 0 || bytesRead <= 0) return;
+  double expected = double(gamesRead) * double(length) / double(bytesRead) * 1.125;
+  double most = double(length / LeastGameLineBytes + 1);
+  games.reserve(games.size() + size_t(std::min(expected, most)));
+}
+
 // Reads one history into `files`; false with `problem` when it cannot be.
 // A history named on the command line must be there; keydash.log of the
 // directory is only there once a game has been played.
@@ -96,7 +108,10 @@ bool ReadOneHistory(const std::string& path, const std::string& shown, bool firs
       return false;
     }
     if (got == 0) break;  // cut shorter meanwhile: what was there is read
+    size_t gamesBefore = files.history.games.size();
     ScanHistoryBytes(scan, files.history, std::string_view(piece.data(), got));
+    if (at == 0 && int64_t(got) < length)
+      ReserveGames(files.history.games, files.history.games.size() - gamesBefore, int64_t(got), length);
     at += int64_t(got);
   }
   EndHistoryScan(scan, files.history);

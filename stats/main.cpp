@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,5 +55,7 @@ int main(int argc, char** argv) {
   // the program themselves.
   if (options.form == StatsForm::Views && ProcessStreamNotTerminal() == nullptr)
     RunViewer(std::move(files.history), options);
-  return Finish(ShowStatsText(options, files, run.looks, out, err), out, err);
+  // Ended here, the games not taken apart one by one (a million lists to
+  // free): the end of the process gives all of that memory back at once.
+  std::exit(Finish(ShowStatsText(options, files, run.looks, out, err), out, err));
 }

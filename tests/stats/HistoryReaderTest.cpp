@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,51 @@ TEST(HistoryReader, OrdersTheGamesByTheMomentTheyStarted) {
   EXPECT_EQ(history.games[0].name, "C       ");
   EXPECT_EQ(history.games[1].name, "B       ");
   EXPECT_EQ(history.games[2].name, "A       ");
+}
+
+// Many games, most starting in the same few seconds, from three histories
+// (the rank): in the order of a stable sort by start, then rank.
+TEST(HistoryReader, OrdersManyGamesAsAStableSortByStartAndRank) {
+  std::mt19937 random(5);
+  std::vector<GameEntry> games(5000);
+  std::vector<uint32_t> rank(games.size());
+  for (size_t i = 0; i < games.size(); ++i) {
+    games[i].startInstant = int64_t(random() % 40);
+    games[i].hits = int16_t(i);  // who it was
+    rank[i] = uint32_t(random() % 3);
+  }
+  std::vector<size_t> expected(games.size());
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+    if (games[a].startInstant != games[b].startInstant) return games[a].startInstant < games[b].startInstant;
+    return rank[a] < rank[b];
+  });
+  std::vector<uint32_t> expectedRank;
+  for (size_t i : expected) expectedRank.push_back(rank[i]);
+
+  OrderGames(games, rank);
+  for (size_t i = 0; i < games.size(); ++i) ASSERT_EQ(size_t(games[i].hits), expected[i]) << "place " << i;
+  EXPECT_EQ(rank, expectedRank) << "the ranks go with their games";
+
+  games.back().startInstant = games.front().startInstant - 1;  // in order but for the last, now the earliest
+  OrderGames(games);
+  EXPECT_EQ(size_t(games[0].hits), expected.back());
+  EXPECT_EQ(size_t(games[1].hits), expected.front());
+  EXPECT_EQ(size_t(games.back().hits), expected[expected.size() - 2]);
+}
+
+// The words of the misses: each text one word however often it is read, and
+// each word reads as its text, past the first thousand words.
+TEST(HistoryReader, KeepsEachWordOfTheMissesOnce) {
+  std::vector<MissWord> words;
+  for (int i = 0; i < 3000; ++i) words.push_back(MissWord("word" + std::to_string(i)));
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(std::string_view(words[size_t(i)]), "word" + std::to_string(i));
+    ASSERT_EQ(MissWord("word" + std::to_string(i)), words[size_t(i)]);
+  }
+  EXPECT_FALSE(words[0] == words[1]);
+  EXPECT_TRUE(MissWord("").empty());
+  EXPECT_EQ(std::string_view(MissWord("")), "");
 }
 
 }  // namespace
