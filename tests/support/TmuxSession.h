@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -222,9 +223,14 @@ inline std::string TextAt(const CapturedScreen& screen, int column, int row, int
 }
 
 // The direct child of `parent`, or 0 (the program that the pane's shell
-// started).
+// started).  A parent that ends while its list is read (a shell's passing
+// child) has none: the read fails with ESRCH, which the stream throws.
 inline pid_t ChildOf(pid_t parent) {
-  std::string children =
-      ReadWholeFile("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
-  return static_cast<pid_t>(std::atoi(children.c_str()));
+  try {
+    std::string children =
+        ReadWholeFile("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    return static_cast<pid_t>(std::atoi(children.c_str()));
+  } catch (const std::ios_base::failure&) {
+    return 0;
+  }
 }
