@@ -12,15 +12,6 @@
 
 namespace {
 
-const TerminalCapabilities& Xterm() {
-  static const TerminalCapabilities caps = [] {
-    TerminalCapabilities c;
-    FillXtermLike(c);
-    return c;
-  }();
-  return caps;
-}
-
 using Cells = VideoCell[VideoRows][VideoColumns];
 
 // A screen full of text in a few colours, as a game shows it.
@@ -63,7 +54,7 @@ void Run(benchmark::State& state, void (*change)(Cells&, int), bool cold) {
   ComposerForget(composer);
   std::string out;
   out.reserve(8192);
-  ComposeFrame(composer, Xterm(), cells, false, 0, 0, out);
+  ComposeFrame(composer, XtermLike(), cells, false, 0, 0, out);
   int n = 0;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -74,7 +65,7 @@ void Run(benchmark::State& state, void (*change)(Cells&, int), bool cold) {
     }
     change(cells, ++n);
     out.clear();
-    ComposeFrame(composer, Xterm(), cells, false, 0, 0, out);
+    ComposeFrame(composer, XtermLike(), cells, false, 0, 0, out);
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }

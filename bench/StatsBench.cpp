@@ -16,82 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
-#include <random>
 #include <string>
 
-#include "stats/HistoryFormat.h"
+#include "bench/MadeUpHistory.h"
 #include "stats/StatsMain.h"
 
 namespace {
-
-constexpr int Players = 100;
-const char* const Words[] = {"kakimasu", "tatemono", "sakura", "hashiru", "denwa", "kyoushitsu", "megane", "hanabi"};
-
-// One game of player `index % Players`, about 230 hits and 6 misses over the minute.
-GameEntry MadeUpGame(int index, std::mt19937& random) {
-  GameEntry game;
-  char started[40];
-  std::snprintf(started, sizeof started, "20%02d-%02d-%02dT%02d:%02d:%02d+09:00", 26 + index / 3000000,
-                1 + index / 250000 % 12, 1 + index / 9000 % 28, index / 360 % 24, index / 6 % 60, index * 7 % 60);
-  game.started = started;
-  char name[9];
-  std::snprintf(name, sizeof name, "P%07d", index % Players);
-  game.name = String8(name);
-  for (int s = 0; s < 60; ++s) game.hitsPerSecond[size_t(s)] = int16_t(2 + random() % 5);
-  for (int16_t hits : game.hitsPerSecond) game.hits = int16_t(game.hits + hits);
-  game.misses = int16_t(random() % 12);
-  game.score = int16_t(game.hits - game.misses);
-  game.missRateTenths = int16_t(1000 * game.misses / (game.hits + game.misses));
-  game.seconds = 60;
-  int left = game.hits;
-  for (uint8_t key : std::string(" abdeghijkmnorstuwy")) {
-    int count = key == 'y' ? left : std::min(left, int(random() % 25));
-    if (count > 0) game.hitsByKey.push_back(KeyHits{key, int16_t(count)});
-    left -= count;
-  }
-  for (int m = 0; m < game.misses; ++m) {
-    const char* word = Words[random() % 8];
-    game.missed.push_back(KeyMiss{uint8_t(word[random() % 5]), word});
-  }
-  return game;
-}
-
-// A working directory holding a history of `games` games, written line by
-// line, removed afterwards.
-struct HistoryDir {
-  std::string path;
-  long bytes = 0;
-  explicit HistoryDir(int games) {
-    char pattern[] = "/tmp/keydash-statsbench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    path = pattern;
-    std::FILE* file = std::fopen((path + "/" + HistoryFileName).c_str(), "wb");
-    if (file == nullptr) std::abort();
-    std::string line(HistoryHeader);
-    std::mt19937 random(17);
-    for (int i = 0; i < games; ++i) {
-      if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) std::abort();
-      bytes += long(line.size());
-      line = GameEntryLine(MadeUpGame(i, random)) + "\n";
-    }
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) std::abort();
-    bytes += long(line.size());
-    std::fclose(file);
-  }
-  ~HistoryDir() {
-    std::remove((path + "/" + HistoryFileName).c_str());
-    rmdir(path.c_str());
-  }
-};
-
-HistoryDir& HistoryOf(int games) {
-  static std::map<int, std::unique_ptr<HistoryDir>> dirs;
-  std::unique_ptr<HistoryDir>& dir = dirs[games];
-  if (!dir) dir = std::make_unique<HistoryDir>(games);
-  return *dir;
-}
 
 // The resident memory of this process now, in KiB (VmRSS).
 long OwnResidentKiB() {
@@ -110,7 +40,7 @@ long OwnResidentKiB() {
 // exec, so these figures come first, before anything large is loaded here
 // (bench_RSS_MiB says how much that was).
 void BM_StatsBinaryPeakMemory(benchmark::State& state) {
-  HistoryDir& history = HistoryOf(int(state.range(0)));
+  MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
   long peakKiB = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -139,7 +69,7 @@ BENCHMARK(BM_StatsBinaryPeakMemory)->Arg(100000)->Arg(1000000)->UseManualTime()-
 
 // Runs keydash-stats in-process with these arguments on the history, 80 columns.
 void RunOnHistory(benchmark::State& state, const std::vector<std::string>& arguments) {
-  HistoryDir& history = HistoryOf(int(state.range(0)));
+  MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
   StatsRun run;
   run.directory = history.path;
   for (auto _ : state) {
@@ -162,7 +92,7 @@ BENCHMARK(BM_StatsCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The load alone: the history read, in order, and the member file.
 void BM_StatsLoad(benchmark::State& state) {
-  HistoryDir& history = HistoryOf(int(state.range(0)));
+  MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
   for (auto _ : state) {
     StoredFiles files;
     std::string problem;

@@ -53,3 +53,12 @@ void FillXtermLike(TerminalCapabilities& caps) {
     if (column > 0) Set(caps.right[column], "\033[%dC", column);
   }
 }
+
+const TerminalCapabilities& XtermLike() {
+  static const TerminalCapabilities caps = [] {
+    TerminalCapabilities made;
+    FillXtermLike(made);
+    return made;
+  }();
+  return caps;
+}

@@ -7,3 +7,5 @@
 
 // Sets every field of `caps`, whatever it held before.
 void FillXtermLike(TerminalCapabilities& caps);
+// The same, made once: for the benchmarks, which compose many frames.
+const TerminalCapabilities& XtermLike();
