@@ -13,12 +13,12 @@
 
 static std::string StandardOutputText;
 static std::string StandardErrorText;
-static std::string ExitNotice;
+static std::string ExitNotice[2];  // by ExitNoticeKind
 
 void VirtualProcessReset() {
   StandardOutputText.clear();
   StandardErrorText.clear();
-  ExitNotice.clear();
+  for (std::string& notice : ExitNotice) notice.clear();
 }
 
 const std::string& VirtualStandardOutput() { return StandardOutputText; }
@@ -30,8 +30,10 @@ int ProcessPendingSignal() { return 0; }
 void ProcessExit(int code) {
   ToneStop();
   PresenterClose();
-  StandardErrorText.append(ExitNotice);
-  ExitNotice.clear();
+  for (std::string& notice : ExitNotice) {
+    StandardErrorText.append(notice);
+    notice.clear();
+  }
   throw VirtualExitSignal{code & 0xFF};
 }
 
@@ -45,4 +47,6 @@ void ProcessWriteStandardOutput(std::string_view text) {
 
 void ProcessWriteStandardError(std::string_view text) { StandardErrorText.append(text); }
 
-void ProcessSetExitNotice(std::string_view text) { ExitNotice.assign(text); }
+void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind) {
+  ExitNotice[static_cast<int>(kind)].assign(text);
+}
