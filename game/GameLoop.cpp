@@ -6,6 +6,7 @@
 #include "game/GameLoop.h"
 
 #include <string>
+#include <utility>
 
 #include "console/BigDigits.h"
 #include "console/Keyboard.h"
@@ -91,14 +92,43 @@ void ShowNewLine() {
   WriteText("_");
 }
 
+// The elapsed time shown and the next tick's, worked out ahead (see
+// ShowElapsedTime); empty texts: nothing worked out yet in this game.
+uint16_t ShownTicks = 0;
+Real48 ShownElapsed;
+std::string ShownElapsedText;
+uint16_t NextTicks = 0;
+Real48 NextElapsed;
+std::string NextElapsedText;
+
 // Seconds since the start of play on row 2, from the tick counter (its
-// 16-bit difference, so the hourly wrap does no harm).
+// 16-bit difference, so the hourly wrap does no harm).  The next tick's
+// value and text are worked out in the same pass, and its write is told to
+// video memory, so that the presenter can compose that frame ahead: an idle
+// game's tick then finds both ready.
 void ShowElapsedTime() {
   SetColour(7);
   GotoXY(75, 2);
   uint16_t ticks = uint16_t(ReadTicks() - StartTick);
-  ElapsedSeconds = Real48Multiply(fromDouble(ticks), SecondsPerTick);
-  WriteText(FormatFixed(ElapsedSeconds, 5, 2));
+  if (ticks != ShownTicks || ShownElapsedText.empty()) {
+    if (ticks == NextTicks && !NextElapsedText.empty()) {
+      ShownElapsed = NextElapsed;
+      std::swap(ShownElapsedText, NextElapsedText);
+      NextElapsedText.clear();
+    } else {
+      ShownElapsed = Real48Multiply(fromDouble(ticks), SecondsPerTick);
+      ShownElapsedText = FormatFixed(ShownElapsed, 5, 2);
+    }
+    ShownTicks = ticks;
+  }
+  ElapsedSeconds = ShownElapsed;
+  WriteText(ShownElapsedText);
+  if (NextTicks == uint16_t(ticks + 1) && !NextElapsedText.empty()) return;
+  NextTicks = uint16_t(ticks + 1);
+  NextElapsed = Real48Multiply(fromDouble(NextTicks), SecondsPerTick);
+  NextElapsedText = FormatFixed(NextElapsed, 5, 2);
+  VideoExpectString(1, 74, CurrentAttribute, reinterpret_cast<const uint8_t*>(NextElapsedText.data()),
+                    int(NextElapsedText.size()));
 }
 
 // A graph point in the column of the current second, stacked upward from
@@ -240,9 +270,12 @@ bool PlayGame() {
   StartSecond = SecondsOfDay();
   GuardMidnight();
   NoteGameStart();
+  ShownElapsedText.clear();
+  NextElapsedText.clear();
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);
+  VideoExpectString(0, 0, 0, nullptr, 0);  // the elapsed time stops here
   return FinishGame();
 }
 

@@ -10,6 +10,7 @@ uint8_t VideoCursorStart = DefaultCursorStart;
 uint8_t VideoCursorEnd = DefaultCursorEnd;
 
 uint8_t SavedVideoMode = 0;
+VideoExpectedWrite VideoExpected = {-1, 0, 0, {}, 0};
 
 static uint8_t CurrentVideoMode = ShellVideoMode;
 
@@ -17,6 +18,7 @@ void VideoClearCells() {
   for (auto& row : VideoMemory)
     for (auto& cell : row) cell = VideoCell{0, 0x07};
   VideoRowsWritten = AllVideoRows;
+  VideoExpected.row = -1;
 }
 
 // Switching opens or closes the terminal screen; either way the cells are
@@ -64,6 +66,31 @@ void VideoWriteString(int row, int column, uint8_t attribute, const uint8_t* cha
     if (c >= VideoColumns) break;
     VideoMemory[row][c] = VideoCell{chars[i], attribute};
   }
+}
+
+void VideoExpectString(int row, int column, uint8_t attribute, const uint8_t* chars, int length) {
+  VideoExpected.row = -1;
+  if (row < 0 || row >= VideoRows || length <= 0 || length > VideoExpectedLength) return;
+  VideoExpected.row = row;
+  VideoExpected.column = column;
+  VideoExpected.attribute = attribute;
+  for (int i = 0; i < length; ++i) VideoExpected.chars[i] = chars[i];
+  VideoExpected.length = length;
+}
+
+// The row as it is, with the expected write stored into it as
+// VideoWriteString stores it.
+bool VideoExpectedRow(VideoCell (&cells)[VideoColumns]) {
+  if (VideoExpected.row < 0) return false;
+  const VideoCell (&row)[VideoColumns] = VideoMemory[VideoExpected.row];
+  for (int c = 0; c < VideoColumns; ++c) cells[c] = row[c];
+  for (int i = 0; i < VideoExpected.length; ++i) {
+    int c = VideoExpected.column + i;
+    if (c < 0) continue;
+    if (c >= VideoColumns) break;
+    cells[c] = VideoCell{VideoExpected.chars[i], VideoExpected.attribute};
+  }
+  return true;
 }
 
 // Moves the cursor to the start of the next row; text is never scrolled,

@@ -62,6 +62,27 @@ void VideoSetCursorPosition(int row, int column);
 // row with one attribute; the cursor does not move.  Nothing is written
 // outside the 80x25 cells: the part of a text beyond them is dropped.
 void VideoWriteString(int row, int column, uint8_t attribute, const uint8_t* chars, int length);
+// The write the program expects to make at the next tick, when nothing
+// else changes (the running game's elapsed time): the presenter composes
+// that frame ahead, while its code and data are at hand, and sends it as
+// it stands when the frame due is that one.  A hint only: whatever is
+// written, the frame shows video memory.  Length 0 withdraws it; a mode
+// switch or a clear does too.
+constexpr int VideoExpectedLength = 16;
+struct VideoExpectedWrite {
+  int row;          // -1: nothing expected
+  int column;
+  uint8_t attribute;
+  uint8_t chars[VideoExpectedLength];
+  int length;
+};
+extern VideoExpectedWrite VideoExpected;
+// Note the expected write (as VideoWriteString would make it; at most
+// VideoExpectedLength characters, else nothing is expected).
+void VideoExpectString(int row, int column, uint8_t attribute, const uint8_t* chars, int length);
+// The cells of the expected write's row once it is made; false when none is
+// expected.
+bool VideoExpectedRow(VideoCell (&cells)[VideoColumns]);
 // Teletype output at the display cursor, as standard-output text shows on the
 // console: the character keeps the cell's attribute and the cursor moves one
 // column right (to column 0 of the next row after column 79); a line feed

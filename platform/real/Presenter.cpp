@@ -41,6 +41,7 @@ static bool TooSmall = false;                   // the notice is shown instead o
 static bool CapabilitiesLoaded = false;
 static TerminalCapabilities Capabilities;       // expanded from terminfo at the first open
 static FrameComposer Composer;                  // what the terminal shows
+static PreparedFrame Ahead;                     // the expected next frame, composed ahead
 static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
 // ncursesw reads keys as ASCII only under a locale that is not UTF-8.
@@ -342,14 +343,24 @@ void PresenterInvalidate() { Composer.shownValid = false; }
 
 // One write per frame, none when nothing changed (or while the too-small
 // notice is shown).  The cursor shows where video memory has it unless bit
-// 5 of its start line hides it.
+// 5 of its start line hides it.  A frame that is the one expected (the
+// running game's tick) was composed at the end of the frame before, while
+// the composer's code and data were at hand: it goes out as it stands, and
+// the next one is composed ahead in its turn.
 void PresenterShowFrame() {
   if (!Open || TooSmall) return;
   bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
-  ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
-               VideoRowsWritten);
+  if (!TakePreparedFrame(Composer, Ahead, VideoMemory, visible, VideoCursorRow, VideoCursorColumn,
+                         VideoRowsWritten, Frame))
+    ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
+                 VideoRowsWritten);
   VideoRowsWritten = 0;
   SendFrame();
+  static VideoCell expected[VideoColumns];
+  if (VideoExpectedRow(expected))
+    ComposeAhead(Composer, Capabilities, VideoExpected.row, expected, visible, VideoCursorRow, VideoCursorColumn, Ahead);
+  else
+    Ahead.valid = false;
 }
 
 // Whether the terminal has an alternate screen that endwin leaves.

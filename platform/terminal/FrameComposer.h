@@ -93,6 +93,34 @@ void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
                   const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
                   int cursorColumn, std::string& out, uint32_t rowsWritten = AllVideoRows);
 
+// A frame composed ahead, for a change of one row that is expected (the
+// elapsed time at the next tick): composed while its code and data are at
+// hand, sent as it stands when it is the frame due.
+struct PreparedFrame {
+  bool valid = false;
+  int row = 0;
+  bool cursorVisible = false;
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  FrameComposer before;  // the state it starts from (cells: its row only)
+  FrameComposer after;   // the state it leaves (cells: its row only, the row it shows)
+  std::string bytes;
+};
+
+// Composes into `prepared` the frame ComposeFrame would send after only
+// `row` was written, to `cells`, with the cursor as given; the composer is
+// not changed.  Nothing is prepared while the composer has forgotten the
+// terminal, or for a row the terminal does not show.
+void ComposeAhead(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
+                  const VideoCell (&cells)[VideoColumns], bool cursorVisible, int cursorRow, int cursorColumn,
+                  PreparedFrame& prepared);
+// When the frame due (the arguments of ComposeFrame) is the prepared one,
+// appends its bytes to `out`, leaves the composer as ComposeFrame would and
+// returns true (once); otherwise changes nothing and returns false.
+bool TakePreparedFrame(FrameComposer& composer, PreparedFrame& prepared,
+                       const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
+                       int cursorColumn, uint32_t rowsWritten, std::string& out);
+
 // Appends to `out` a reset, the notice text at the top left (cut to the
 // terminal's width) and a hidden cursor, on a terminal just erased; the cells
 // are forgotten, so the next frame sends every one.

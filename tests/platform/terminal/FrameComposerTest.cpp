@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "game/GameLoop.h"
+#include "game/RandomWord.h"
+#include "records/MemberFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Typist.h"
+#include "tests/support/VirtualFixture.h"
 #include "tests/support/XtermLike.h"
+#include "timesound/Clocks.h"
 
 namespace {
 
@@ -191,6 +200,153 @@ TEST_F(FrameComposerTest, NoticeReplacesTheScreenAndTheNextFrameRepaints) {
   EXPECT_EQ(Shown(out), Shown("\033[?25l\033(B\033[m\033[1;1HKEYDASH needs a terminal of 80x24 or mor"));
   caps.width = 80;
   EXPECT_GT(Frame(false).size(), 2000u);
+}
+
+// The presenter's way with frames expected ahead: the prepared frame when
+// it is the one due, else a composed one; then the expected next frame
+// (`expected` on row `expectedRow`; none for -1) composed ahead.  Beside it
+// a twin composer composes every frame; both must send the same bytes.
+struct AheadTwins {
+  FrameComposer composed, ahead;
+  PreparedFrame prepared;
+  int taken = 0;
+
+  AheadTwins() {
+    ComposerForget(composed);
+    ComposerForget(ahead);
+  }
+  // One frame of each; false (with a failure) when their bytes differ.
+  void Frame(const TerminalCapabilities& caps, const VideoCell (&cells)[VideoRows][VideoColumns], uint32_t written,
+             bool cursorVisible, int cursorRow, int cursorColumn, int expectedRow,
+             const VideoCell (&expected)[VideoColumns]) {
+    std::string plain, fast;
+    ComposeFrame(composed, caps, cells, cursorVisible, cursorRow, cursorColumn, plain, written);
+    if (TakePreparedFrame(ahead, prepared, cells, cursorVisible, cursorRow, cursorColumn, written, fast)) ++taken;
+    else ComposeFrame(ahead, caps, cells, cursorVisible, cursorRow, cursorColumn, fast, written);
+    EXPECT_EQ(Shown(fast), Shown(plain));
+    if (expectedRow >= 0) ComposeAhead(ahead, caps, expectedRow, expected, cursorVisible, cursorRow, cursorColumn, prepared);
+    else prepared.valid = false;
+  }
+};
+
+// The elapsed time of a game on row 2 at every tick of its minute and more:
+// every step of its digits (9.99 to 10.04, 59.97 to 60.02 ...), with the
+// seconds' big digits redrawn in another row between two ticks.  Each tick's
+// frame is the prepared one, and it sends what composing it sends.
+TEST_F(FrameComposerTest, FrameComposedAheadIsTheFrameComposedWhenDue) {
+  AheadTwins twins;
+  Put(1, 64, "Lap Time:", 0x07);
+  twins.Frame(caps, cells, AllVideoRows, false, 0, 0, -1, cells[1]);
+  auto text = [](int tick) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%5.2f", tick * 65536.0 / 1193180.0);
+    return std::string(buffer);
+  };
+  int ticks = 0;
+  for (int tick = 0; tick < 1300; ++tick) {
+    Put(1, 74, text(tick).c_str(), 0x07);
+    VideoCell next[VideoColumns];
+    memcpy(next, cells[1], sizeof next);
+    for (int i = 0; i < 5; ++i) next[74 + i] = VideoCell{uint8_t(text(tick + 1)[i]), 0x07};
+    twins.Frame(caps, cells, uint32_t(1) << 1, false, 1, 74, 1, next);
+    ++ticks;
+    if (tick % 18 == 9) {  // a change of the second between two ticks
+      Put(3 + tick % 5, 16 + tick % 7, "###", tick % 2 ? 0x02 : 0x04);
+      twins.Frame(caps, cells, (uint32_t(1) << 1) | (uint32_t(1) << (3 + tick % 5)), false, 6, 20, 1, next);
+    }
+  }
+  EXPECT_EQ(twins.taken, ticks - 1) << "every tick's frame but the first came prepared";
+}
+
+// A frame other than the expected one is composed as usual: the expected
+// row written to other cells, another row written too, the cursor shown
+// elsewhere, the terminal forgotten; the one after is prepared again.
+TEST_F(FrameComposerTest, FrameOtherThanTheExpectedIsComposed) {
+  AheadTwins twins;
+  twins.Frame(caps, cells, AllVideoRows, false, 0, 0, -1, cells[1]);
+  VideoCell next[VideoColumns];
+  memcpy(next, cells[1], sizeof next);
+  next[78] = VideoCell{'5', 0x07};
+  struct Case {
+    const char* what;
+    int row;
+    const char* text;
+    bool cursor;
+  };
+  const Case cases[] = {{"the expected row, other cells", 1, "*", false},
+                        {"another row as well", 9, "x", false},
+                        {"the cursor shown", 1, "5", true},
+                        {"as expected", 1, "5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    twins.Frame(caps, cells, uint32_t(1) << 1, false, 0, 0, 1, next);  // prepares `next`
+    int taken = twins.taken;
+    Put(1, 78, " ", 0x07);
+    Put(c.row, 78, c.text, 0x07);
+    uint32_t written = (uint32_t(1) << 1) | (uint32_t(1) << c.row);
+    twins.Frame(caps, cells, written, c.cursor, 1, 3, -1, next);
+    EXPECT_EQ(twins.taken, taken + (std::string(c.what) == "as expected" ? 1 : 0));
+  }
+  twins.Frame(caps, cells, uint32_t(1) << 1, false, 0, 0, 1, next);
+  ComposerForget(twins.composed);
+  ComposerForget(twins.ahead);
+  int taken = twins.taken;
+  Put(1, 78, "5", 0x07);
+  twins.Frame(caps, cells, uint32_t(1) << 1, false, 0, 0, -1, next);
+  EXPECT_EQ(twins.taken, taken) << "not after the terminal was forgotten";
+}
+
+// A whole game in virtual time, 20 s with no key and then typing at eight
+// keys a second with a miss in fifteen, shown as the presenter shows it at
+// every Idle(): the frames composed ahead (the elapsed time at each tick)
+// send the same bytes as composing every frame, over the whole game.
+class PreparedFramesInAGame : public VirtualTest {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(PreparedFramesInAGame, SendTheBytesOfComposingEveryFrame) {
+  static AheadTwins twins;
+  twins = AheadTwins();
+  static int64_t playFrom, nextKey;
+  static int keys;
+  playFrom = -1, nextKey = 0, keys = 0;
+  static TerminalCapabilities caps;
+  FillXtermLike(caps);
+  SeedRandomWords(3);
+  OpenScreen();
+  CurrentMember = MemberRecord{};
+  CurrentMember.name.Assign("AHEAD   ");
+  MemberFound = false;
+  OpenMemberFile();
+  FindMember();
+  VirtualSetPlayer([] {
+    bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
+    VideoCell expected[VideoColumns];
+    bool expecting = VideoExpectedRow(expected);
+    twins.Frame(caps, VideoMemory, VideoRowsWritten, visible, VideoCursorRow, VideoCursorColumn,
+                expecting ? VideoExpected.row : -1, expected);
+    VideoRowsWritten = 0;
+    if (VirtualScreenRow(13).find("Try again? (Y/N)") != std::string::npos) {
+      VirtualTypeKey('n');
+      return;
+    }
+    int marker = MarkerColumn();
+    if (marker == 0) return;
+    if (playFrom < 0) playFrom = nextKey = VirtualNow() + 20000000;
+    if (VirtualNow() < nextKey) return;
+    nextKey += 125000;
+    uint8_t key = VirtualCharacterAt(marker, 11);
+    if (++keys % 15 == 0) key = key == 'q' ? 'x' : 'q';  // no word holds a "q"
+    VirtualTypeKey(key);
+  });
+  VirtualRunResult run = VirtualRun([] {
+    BeginGameRecord(DateStamp());
+    PlayGame();
+  });
+  EXPECT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_GT(keys, 250);
+  EXPECT_GT(twins.taken, 600) << "the ticks came prepared";
 }
 
 TEST(TerminalString, TooLongIsAbsent) {
