@@ -67,6 +67,19 @@ void WriteElapsed(const char* text, char* shown, bool address) {
   std::memcpy(shown, text, 5);
 }
 
+// The elapsed time of `ticks` as the game shows it (" 1.04", "12.36"), in
+// integers: hundredths of a second, rounded.
+void ElapsedText(int64_t ticks, char (&text)[6]) {
+  int64_t hundredths = (ticks * TicksDivisor * 100 + TimerHz / 2) / TimerHz;
+  int64_t seconds = hundredths / 100 % 100;
+  text[0] = seconds >= 10 ? char('0' + seconds / 10) : ' ';
+  text[1] = char('0' + seconds % 10);
+  text[2] = '.';
+  text[3] = char('0' + hundredths / 10 % 10);
+  text[4] = char('0' + hundredths % 10);
+  text[5] = '\0';
+}
+
 }  // namespace
 
 void RunTickLoop() {
@@ -76,9 +89,9 @@ void RunTickLoop() {
   char shown[6] = " 0.00";
   bool address = true;
   for (;;) {
-    int64_t now = Now(CLOCK_MONOTONIC);
-    int64_t toSecond = NanosPerSecond - Now(CLOCK_REALTIME) % NanosPerSecond;
-    int64_t toTick = TickStartNs(shownTick + 1) - now;
+    int64_t real = Now(CLOCK_REALTIME);
+    int64_t toSecond = (shownSecond + 1) * NanosPerSecond - real;
+    int64_t toTick = TickStartNs(shownTick + 1) - Now(CLOCK_MONOTONIC);
     int64_t left = toTick < toSecond ? toTick : toSecond;
     if (left > 0) {
       pollfd in{0, POLLIN, 0};
@@ -91,8 +104,8 @@ void RunTickLoop() {
     int64_t tick = TickNow();
     if (tick != shownTick) {
       shownTick = tick;
-      char text[16];
-      std::snprintf(text, sizeof text, "%5.2f", double(tick - startTick) * 65536.0 / double(TimerHz));
+      char text[6];
+      ElapsedText(tick - startTick, text);
       WriteElapsed(text, shown, address);
       address = false;
     }

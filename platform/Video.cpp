@@ -10,7 +10,7 @@ uint8_t VideoCursorStart = DefaultCursorStart;
 uint8_t VideoCursorEnd = DefaultCursorEnd;
 
 uint8_t SavedVideoMode = 0;
-VideoExpectedWrite VideoExpected = {-1, 0, 0, {}, 0};
+VideoExpectedTicks VideoExpected = {-1, 0, 0, 0, 0, {}};
 
 static uint8_t CurrentVideoMode = ShellVideoMode;
 
@@ -68,29 +68,35 @@ void VideoWriteString(int row, int column, uint8_t attribute, const uint8_t* cha
   }
 }
 
-void VideoExpectString(int row, int column, uint8_t attribute, const uint8_t* chars, int length) {
+void VideoExpectStrings(int row, int column, uint8_t attribute, const uint8_t* chars, int length, int count) {
   VideoExpected.row = -1;
-  if (row < 0 || row >= VideoRows || length <= 0 || length > VideoExpectedLength) return;
+  if (row < 0 || row >= VideoRows || length <= 0 || length > VideoExpectedLength || count <= 0) return;
+  if (count > VideoExpectedWrites) count = VideoExpectedWrites;
   VideoExpected.row = row;
   VideoExpected.column = column;
   VideoExpected.attribute = attribute;
-  for (int i = 0; i < length; ++i) VideoExpected.chars[i] = chars[i];
   VideoExpected.length = length;
+  VideoExpected.count = count;
+  for (int write = 0; write < count; ++write)
+    for (int i = 0; i < length; ++i) VideoExpected.chars[write][i] = chars[write * length + i];
 }
 
-// The row as it is, with the expected write stored into it as
+// The row as it is, with each expected write stored into it in turn as
 // VideoWriteString stores it.
-bool VideoExpectedRow(VideoCell (&cells)[VideoColumns]) {
-  if (VideoExpected.row < 0) return false;
-  const VideoCell (&row)[VideoColumns] = VideoMemory[VideoExpected.row];
-  for (int c = 0; c < VideoColumns; ++c) cells[c] = row[c];
-  for (int i = 0; i < VideoExpected.length; ++i) {
-    int c = VideoExpected.column + i;
-    if (c < 0) continue;
-    if (c >= VideoColumns) break;
-    cells[c] = VideoCell{VideoExpected.chars[i], VideoExpected.attribute};
+int VideoExpectedRows(VideoCell (*rows)[VideoColumns], int max) {
+  if (VideoExpected.row < 0) return 0;
+  int count = VideoExpected.count < max ? VideoExpected.count : max;
+  const VideoCell(&row)[VideoColumns] = VideoMemory[VideoExpected.row];
+  for (int write = 0; write < count; ++write) {
+    for (int c = 0; c < VideoColumns; ++c) rows[write][c] = write == 0 ? row[c] : rows[write - 1][c];
+    for (int i = 0; i < VideoExpected.length; ++i) {
+      int c = VideoExpected.column + i;
+      if (c < 0) continue;
+      if (c >= VideoColumns) break;
+      rows[write][c] = VideoCell{VideoExpected.chars[write][i], VideoExpected.attribute};
+    }
   }
-  return true;
+  return count;
 }
 
 // Moves the cursor to the start of the next row; text is never scrolled,

@@ -362,55 +362,88 @@ static void CopyState(const FrameComposer& from, FrameComposer& to) {
   to.cursorVisible = from.cursorVisible;
 }
 
-static bool SameState(const FrameComposer& a, const FrameComposer& b) {
-  return a.shownValid == b.shownValid && SameLook(a.pen, b.pen) && a.penKnown == b.penKnown &&
-         a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.cursorKnown == b.cursorKnown &&
-         a.cursorVisible == b.cursorVisible;
+static void SaveState(const FrameComposer& from, PreparedState& to) {
+  to.pen = from.pen;
+  to.penKnown = from.penKnown;
+  to.cursorRow = from.cursorRow;
+  to.cursorColumn = from.cursorColumn;
+  to.cursorKnown = from.cursorKnown;
+  to.cursorVisible = from.cursorVisible;
 }
 
-// The composer as it is, and the frame that changes one row of it, composed
-// as ComposeFrame would compose it.
+static void LoadState(const PreparedState& from, FrameComposer& to) {
+  to.shownValid = true;
+  to.pen = from.pen;
+  to.penKnown = from.penKnown;
+  to.cursorRow = from.cursorRow;
+  to.cursorColumn = from.cursorColumn;
+  to.cursorKnown = from.cursorKnown;
+  to.cursorVisible = from.cursorVisible;
+}
+
+static bool SameState(const FrameComposer& a, const PreparedState& b) {
+  return a.shownValid && SameLook(a.pen, b.pen) && a.penKnown == b.penKnown && a.cursorRow == b.cursorRow &&
+         a.cursorColumn == b.cursorColumn && a.cursorKnown == b.cursorKnown && a.cursorVisible == b.cursorVisible;
+}
+
+// The frames that change one row of the composer's terminal to each of
+// `rows` in turn, each from where the one before leaves it, composed as
+// ComposeFrame would compose them.  The composer itself is not changed: a
+// copy of its state and of the row is composed on.
 void ComposeAhead(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
-                  const VideoCell (&cells)[VideoColumns], bool cursorVisible, int cursorRow, int cursorColumn,
-                  PreparedFrame& prepared) {
-  prepared.valid = false;
-  prepared.bytes.clear();
+                  const VideoCell (*rows)[VideoColumns], int count, bool cursorVisible, int cursorRow,
+                  int cursorColumn, PreparedFrames& prepared) {
+  static FrameComposer scratch;
+  prepared.count = 0;
+  prepared.next = 0;
   if (!composer.shownValid || row < 0 || row >= RowsShown(caps)) return;
-  CopyState(composer, prepared.before);
-  memcpy(prepared.before.shown[row], composer.shown[row], sizeof composer.shown[row]);
-  CopyState(composer, prepared.after);
-  memcpy(prepared.after.shown[row], composer.shown[row], sizeof composer.shown[row]);
-  BeginFrame(prepared.after, caps, cursorVisible, prepared.bytes);
-  ComposeRow(prepared.after, caps, cells, row, prepared.bytes);
-  EndFrame(prepared.after, caps, cursorVisible, cursorRow, cursorColumn, prepared.bytes);
+  if (count > PreparedFramesMax) count = PreparedFramesMax;
+  SaveState(composer, prepared.start);
+  memcpy(prepared.startRow, composer.shown[row], sizeof prepared.startRow);
+  CopyState(composer, scratch);
+  memcpy(scratch.shown[row], composer.shown[row], sizeof scratch.shown[row]);
+  for (int step = 0; step < count; ++step) {
+    PreparedStep& frame = prepared.steps[step];
+    frame.bytes.clear();
+    BeginFrame(scratch, caps, cursorVisible, frame.bytes);
+    ComposeRow(scratch, caps, rows[step], row, frame.bytes);
+    EndFrame(scratch, caps, cursorVisible, cursorRow, cursorColumn, frame.bytes);
+    SaveState(scratch, frame.after);
+    memcpy(frame.row, scratch.shown[row], sizeof frame.row);
+  }
   prepared.row = row;
   prepared.cursorVisible = cursorVisible;
   prepared.cursorRow = cursorRow;
   prepared.cursorColumn = cursorColumn;
-  prepared.valid = true;
+  prepared.count = count;
 }
 
-// The prepared frame is the one due when the composer stands where it stood,
-// only its row was written, to the cells it was composed for, and the cursor
-// is the same (where it stands matters only when it is shown).
-bool TakePreparedFrame(FrameComposer& composer, PreparedFrame& prepared,
+// The next prepared frame is the one due when the composer stands where the
+// frame starts from, only its row was written, to the cells it was composed
+// for, and the cursor is the same (where it stands matters only when it is
+// shown).  Any other frame ends the prepared ones.
+bool TakePreparedFrame(FrameComposer& composer, PreparedFrames& prepared,
                        const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
                        int cursorColumn, uint32_t rowsWritten, std::string& out) {
-  if (!prepared.valid) return false;
+  if (prepared.next >= prepared.count) return false;
   int row = prepared.row;
+  const PreparedStep& frame = prepared.steps[prepared.next];
+  const PreparedState& from = prepared.next == 0 ? prepared.start : prepared.steps[prepared.next - 1].after;
+  const VideoCell(&fromRow)[VideoColumns] =
+      prepared.next == 0 ? prepared.startRow : prepared.steps[prepared.next - 1].row;
   if (rowsWritten != (uint32_t(1) << row) || cursorVisible != prepared.cursorVisible ||
       (cursorVisible && (cursorRow != prepared.cursorRow || cursorColumn != prepared.cursorColumn)) ||
-      !SameState(composer, prepared.before) ||
-      memcmp(cells[row], prepared.after.shown[row], sizeof cells[row]) != 0 ||
-      memcmp(composer.shown[row], prepared.before.shown[row], sizeof cells[row]) != 0)
+      !SameState(composer, from) || memcmp(cells[row], frame.row, sizeof frame.row) != 0 ||
+      memcmp(composer.shown[row], fromRow, sizeof fromRow) != 0) {
+    prepared.count = 0;
     return false;
-  out += prepared.bytes;
-  CopyState(prepared.after, composer);
-  memcpy(composer.shown[row], prepared.after.shown[row], sizeof cells[row]);
-  prepared.valid = false;
+  }
+  out += frame.bytes;
+  LoadState(frame.after, composer);
+  memcpy(composer.shown[row], frame.row, sizeof frame.row);
+  ++prepared.next;
   return true;
 }
-
 
 // The notice on the first row of an erased terminal.
 void ComposeNotice(FrameComposer& composer, const TerminalCapabilities& caps, const char* text, std::string& out) {
