@@ -379,7 +379,7 @@ int main(int argc, char** argv) {
   char* self = realpath("/proc/self/exe", nullptr);
   std::vector<std::string> tickLoop = {self, "--tick-loop"};
   std::free(self);
-  cpu.emplace_back("floor: a loop that writes 4 bytes a tick and polls for keys",
+  cpu.emplace_back("floor: the tick loop (wakes as a game does, writes what its frames write)",
                    MeasureTickFloor(tickLoop, env, work, o.windowSeconds));
   cpu.emplace_back("title screen of `keydash -s`, no keys",
                    MeasureTitleIdle(o.keydash, {"-s"}, env, work, o.windowSeconds));
