@@ -336,3 +336,42 @@ CpuWindow MeasureTickFloor(const std::vector<std::string>& floorArgv, const std:
   StopChild(floor);
   return Between(a, b, 0);
 }
+
+IdleRound MeasureIdleRound(const std::string& keydash, const std::vector<std::string>& args,
+                           const std::vector<std::string>& floorArgv, const std::vector<std::string>& env,
+                           const std::string& workDir, double windowSeconds, bool floorFirst) {
+  IdleRound r;
+  r.floorFirst = floorFirst;
+  std::vector<std::string> argv = {keydash};
+  argv.insert(argv.end(), args.begin(), args.end());
+  PtyChild game, ticker;
+  if (floorFirst) SpawnInPty(ticker, floorArgv, env, workDir);
+  SpawnInPty(game, argv, env, workDir);
+  if (!floorFirst) SpawnInPty(ticker, floorArgv, env, workDir);
+  int64_t start = WaitForGame(game);
+  if (start >= 0) {
+    ReadUntilTime(game, start + Second);
+    ReadWithin(ticker, 0);
+    int64_t at = NowNs();
+    int64_t gameCpu = ProcessCpuNs(game.pid), floorCpu = ProcessCpuNs(ticker.pid);
+    int64_t gameWrites = ProcessWriteCalls(game.pid), floorWrites = ProcessWriteCalls(ticker.pid);
+    int64_t gameBytes = ProcessBytesWritten(game.pid), floorBytes = ProcessBytesWritten(ticker.pid);
+    // Both terminals are read as they go, so neither program waits on a full one.
+    for (int64_t end = at + static_cast<int64_t>(windowSeconds * 1e9); NowNs() < end;) {
+      ReadWithin(game, 5 * Ms);
+      ReadWithin(ticker, 0);
+    }
+    double seconds = static_cast<double>(NowNs() - at) / 1e9;
+    r.game.seconds = r.floor.seconds = seconds;
+    r.game.gameCpuNs = static_cast<double>(ProcessCpuNs(game.pid) - gameCpu);
+    r.floor.gameCpuNs = static_cast<double>(ProcessCpuNs(ticker.pid) - floorCpu);
+    r.game.gameWrites = ProcessWriteCalls(game.pid) - gameWrites;
+    r.floor.gameWrites = ProcessWriteCalls(ticker.pid) - floorWrites;
+    r.game.gameBytes = ProcessBytesWritten(game.pid) - gameBytes;
+    r.floor.gameBytes = ProcessBytesWritten(ticker.pid) - floorBytes;
+    r.measured = true;
+  }
+  StopChild(game);
+  StopChild(ticker);
+  return r;
+}

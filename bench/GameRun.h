@@ -60,3 +60,17 @@ CpuWindow MeasureTitleIdle(const std::string& keydash, const std::vector<std::st
 // `floorArgv` (pty_bench's own tick loop) left alone for `windowSeconds`.
 CpuWindow MeasureTickFloor(const std::vector<std::string>& floorArgv, const std::vector<std::string>& env,
                            const std::string& workDir, double windowSeconds);
+
+// One round of the idle game against its floor: `keydash` with `args` (a
+// name, and -s) and the tick loop `floorArgv`, started one after the other
+// (the loop first when `floorFirst`), measured side by side over
+// `windowSeconds` of the game with no key, from a second after its first
+// pass on.
+struct IdleRound {
+  bool measured = false;
+  bool floorFirst = false;
+  CpuWindow game, floor;  // each with its own CPU, bytes and write calls
+};
+IdleRound MeasureIdleRound(const std::string& keydash, const std::vector<std::string>& args,
+                           const std::vector<std::string>& floorArgv, const std::vector<std::string>& env,
+                           const std::string& workDir, double windowSeconds, bool floorFirst);

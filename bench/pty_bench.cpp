@@ -5,13 +5,17 @@
 // floor of the machine measured in the same run.  Prints a Markdown report.
 //
 //   pty_bench --keydash PATH [--window SECONDS] [--runs N]
-//             [--sound-env NAME=VALUE]... [--skip-game] [--sound-game]
-//             [--show-screens]
+//             [--sound-env NAME=VALUE]... [--null-sound-env NAME=VALUE]...
+//             [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]
 //
 // --sound-env adds a variable to the environment of the runs "with sound,
 // dummy device" (for instance HOME=dir-with-asoundrc); without any, those
 // runs are left out.  --sound-game plays the games once more that way,
-// without -s, for figures beside the targets.
+// without -s, for figures beside the targets.  --null-sound-env does the
+// same for a device that is not paced (ALSA's null device): the games are
+// played once more there, with sound.  --idle-rounds (5 unless given; 0
+// leaves them out) measures the idle game against the tick loop in rounds
+// of their own, side by side, the one started first turned each round.
 
 #include <poll.h>
 #include <sys/utsname.h>
@@ -33,6 +37,7 @@
 
 #include "GameRun.h"
 #include "PtyChild.h"
+#include "TickLoop.h"
 
 namespace {
 
@@ -41,6 +46,8 @@ struct Options {
   double windowSeconds = 20;
   int runs = 20;
   std::vector<std::string> soundEnv;
+  std::vector<std::string> nullSoundEnv;
+  int idleRounds = 5;
   bool skipGame = false;
   bool showScreens = false;  // print the emulated screens on standard error
   bool soundGame = false;    // also play the games with sound on the dummy device
@@ -73,7 +80,8 @@ Figures Summarise(std::vector<double> values) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: pty_bench --keydash PATH [--window SECONDS] [--runs N]\n"
-               "                 [--sound-env NAME=VALUE]... [--skip-game]\n");
+               "                 [--sound-env NAME=VALUE]... [--null-sound-env NAME=VALUE]...\n"
+               "                 [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]\n");
   std::exit(2);
 }
 
@@ -90,6 +98,10 @@ Options ReadOptions(int argc, char** argv) {
       o.runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--sound-env" && hasValue) {
       o.soundEnv.push_back(argv[++i]);
+    } else if (a == "--null-sound-env" && hasValue) {
+      o.nullSoundEnv.push_back(argv[++i]);
+    } else if (a == "--idle-rounds" && hasValue) {
+      o.idleRounds = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--skip-game") {
       o.skipGame = true;
     } else if (a == "--show-screens") {
@@ -343,32 +355,6 @@ void PrintGame(const GameResults& g, const char* title) {
 
 }  // namespace
 
-// The tick floor: what a game with no key must do at the least, once a
-// tick of 65536/1193180 s: write its elapsed time (4 bytes) to the terminal
-// and wait in poll() for a key until the next tick.  Runs until killed.
-[[noreturn]] void RunTickLoop() {
-  const int64_t tickNs = 65536LL * 1000000000LL / 1193180LL;
-  int64_t next = NowNs() + tickNs;
-  char text[] = "\b\b00";
-  for (unsigned count = 0;; ) {
-    int64_t left = next - NowNs();
-    if (left <= 0) {
-      text[2] = static_cast<char>('0' + count / 10 % 10);
-      text[3] = static_cast<char>('0' + count % 10);
-      ++count;
-      if (write(1, text, 4) < 0) std::_Exit(1);
-      next += tickNs;
-      continue;
-    }
-    pollfd in{0, POLLIN, 0};
-    timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-    if (ppoll(&in, 1, &wait, nullptr) > 0) {
-      char discard[64];
-      if (read(0, discard, sizeof discard) <= 0) std::_Exit(0);
-    }
-  }
-}
-
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--tick-loop") == 0) RunTickLoop();
   Options o = ReadOptions(argc, argv);
@@ -393,7 +379,7 @@ int main(int argc, char** argv) {
   char* self = realpath("/proc/self/exe", nullptr);
   std::vector<std::string> tickLoop = {self, "--tick-loop"};
   std::free(self);
-  cpu.emplace_back("floor: a loop that writes 4 bytes a tick and polls for keys",
+  cpu.emplace_back("floor: the tick loop (wakes as a game does, writes what its frames write)",
                    MeasureTickFloor(tickLoop, env, work, o.windowSeconds));
   cpu.emplace_back("title screen of `keydash -s`, no keys",
                    MeasureTitleIdle(o.keydash, {"-s"}, env, work, o.windowSeconds));
@@ -420,6 +406,22 @@ int main(int argc, char** argv) {
     }
   }
 
+  GameResults nullGame;
+  if (!o.nullSoundEnv.empty()) {
+    std::fprintf(stderr, "pty_bench: the games again, with sound on a device that is not paced...\n");
+    nullGame = RunGameBenchmark(o.keydash, {"nully"}, WithVariables(env, o.nullSoundEnv), work, o.windowSeconds);
+    if (nullGame.played) {
+      cpu.emplace_back("game of `keydash nully` (null device), no keys", nullGame.idle);
+      cpu.emplace_back("the same, typing at 8 keys a second", nullGame.typing);
+      cpu.emplace_back("the same, a key every second frame, one in 15 a miss", nullGame.typingWithMisses);
+    }
+  }
+  std::vector<IdleRound> rounds;
+  for (int i = 0; i < o.idleRounds; ++i) {
+    std::fprintf(stderr, "pty_bench: idle round %d of %d...\n", i + 1, o.idleRounds);
+    rounds.push_back(MeasureIdleRound(o.keydash, {"-s", "idler"}, tickLoop, env, work, o.windowSeconds, i % 2 == 0));
+  }
+
   if (game.played) PrintGame(game, "`keydash -s benchy`");
   if (soundGame.played) PrintGame(soundGame, "`keydash soundy` (sound, dummy device)");
   std::printf("## CPU (share of one core)\n\n");
@@ -427,6 +429,28 @@ int main(int argc, char** argv) {
               "write calls/s |\n|---|---|---|---|---|---|---|---|\n");
   for (const auto& [label, window] : cpu) PrintCpuRow(label.c_str(), window);
   std::printf("\n");
+  std::vector<double> idleRatios;
+  if (!rounds.empty()) {
+    std::printf("## The idle game against the tick loop, side by side (%.0f s windows)\n\n", o.windowSeconds);
+    std::printf("| round | started first | keydash | tick loop | ratio | keydash wakes/s | loop wakes/s | "
+                "keydash bytes/s | loop bytes/s |\n|---|---|---|---|---|---|---|---|---|\n");
+    for (size_t i = 0; i < rounds.size(); ++i) {
+      const IdleRound& r = rounds[i];
+      if (!r.measured) {
+        std::printf("| %zu | - | no game | | | | | | |\n", i + 1);
+        continue;
+      }
+      double g = Share(r.game.gameCpuNs, r.game.seconds), f = Share(r.floor.gameCpuNs, r.floor.seconds);
+      idleRatios.push_back(g / f);
+      std::printf("| %zu | %s | %.3f %% | %.3f %% | %.2fx | %.1f | %.1f | %.0f | %.0f |\n", i + 1,
+                  r.floorFirst ? "loop" : "keydash", g, f, g / f,
+                  static_cast<double>(r.game.gameWrites) / r.game.seconds,
+                  static_cast<double>(r.floor.gameWrites) / r.floor.seconds,
+                  static_cast<double>(r.game.gameBytes) / r.game.seconds,
+                  static_cast<double>(r.floor.gameBytes) / r.floor.seconds);
+    }
+    std::printf("\n");
+  }
   std::printf("## Start-up to a complete title screen (ms) and peak memory\n\n");
   std::printf("| run | runs | median | p90 | max | peak RSS MiB | anon / file / shmem MiB at the title |\n"
               "|---|---|---|---|---|---|---|\n");
@@ -470,6 +494,21 @@ int main(int argc, char** argv) {
                 o.skipGame ? "--skip-game" : game.failure.c_str());
     std::printf("| CPU under 0.2%% of a core, no keys (title screen only) | %.3f %% | %s |\n", title,
                 Verdict(title < 0.2));
+  }
+  if (!idleRatios.empty()) {
+    Figures ir = Summarise(idleRatios);
+    double lowest = *std::min_element(idleRatios.begin(), idleRatios.end());
+    std::printf("| idle game within 1.1x the tick loop, median of %zu rounds | %.2fx (%.2fx to %.2fx) | %s |\n",
+                ir.count, ir.median, lowest, ir.max, Verdict(ir.median <= 1.1));
+  }
+  // Sound on against -s, in the window where misses beep.
+  double quiet = Share(game.typingWithMisses.gameCpuNs, game.typingWithMisses.seconds);
+  const std::pair<const char*, const GameResults*> sounded[] = {{"JACK dummy", &soundGame}, {"null", &nullGame}};
+  for (const auto& [device, g] : sounded) {
+    if (!game.played || !g->played) continue;
+    double loud = Share(g->typingWithMisses.gameCpuNs, g->typingWithMisses.seconds);
+    std::printf("| sound on (%s) at most `-s` + 0.3 points, typing with misses | %.3f %% vs %.3f %%: %+.3f | %s |\n",
+                device, loud, quiet, loud - quiet, Verdict(loud - quiet <= 0.3));
   }
   std::printf("| start-up under 10 ms without sound (median) | %.2f ms | %s |\n", silent.median,
               Verdict(silent.count > 0 && silent.median < 10));

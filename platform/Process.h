@@ -30,6 +30,8 @@ void ProcessWriteStandardOutput(std::string_view text);
 void ProcessWriteStandardError(std::string_view text);
 // A line for standard error once the terminal has been handed back, however
 // the program ends (after a run-time error report, a signal, a break); it is
-// written once.  A later call replaces it; an empty text withdraws it.  The
+// written once.  A later call of the same kind replaces it; an empty text
+// withdraws it.  Each kind has its own line, written in this order.  The
 // exit code stays as it is, even when standard error is a closed pipe.
-void ProcessSetExitNotice(std::string_view text);
+enum class ExitNoticeKind { History, Sound };
+void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind = ExitNoticeKind::History);

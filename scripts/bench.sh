@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds KEYDASH and its benchmarks, then runs them: the terminal benchmark
 # (pty_bench: the real binary in a pseudo-terminal, next to the machine's
-# floor, with sound against a paced dummy audio device when JACK is at hand)
+# floor, with sound against a paced dummy audio device when JACK is at hand
+# and against ALSA's null device, and the idle game against its tick loop in
+# rounds of their own)
 # and the Google Benchmark figures (keydash_bench).  Prints a Markdown report.
 #
 #   scripts/bench.sh [pty_bench options, e.g. --window 20 --runs 20]
 #
 # The build directory is build/ (as for scripts/play.sh); set
-# KEYDASH_BUILD_DIR to use another.  Takes about three minutes.  With
+# KEYDASH_BUILD_DIR to use another.  Takes about eight minutes.  With
 # KEYDASH_SOUND_CAPTURE=FILE.wav, everything the game plays into the dummy
 # device is recorded there (jack_rec, in real time, silences included), for
 # bench/sound_tones.py to list or compare.
@@ -86,6 +88,14 @@ elif [ -n "${KEYDASH_SOUND_CAPTURE:-}" ]; then
   write_asoundrc jackrec:input1
   echo "bench.sh: recording the sound runs into $KEYDASH_SOUND_CAPTURE" >&2
 fi
+
+# A device that is not paced, as many containers and headless machines make
+# the default to silence programs: ALSA's null device takes every sample at
+# once.
+null_home="$sound_home/null"
+mkdir -p "$null_home"
+printf 'pcm.!default { type null }\n' >"$null_home/.asoundrc"
+sound_args+=(--null-sound-env "HOME=$null_home")
 
 "$build/bench/pty_bench" --keydash "$build/keydash" "${sound_args[@]}" "$@"
 

@@ -19,10 +19,11 @@
 
 static volatile sig_atomic_t PendingSignal = 0;
 static volatile sig_atomic_t Continued = 0;
-// Written to standard error after the hand-back; a plain buffer, so that it
-// is still there for the exit handlers.
-static char ExitNotice[256];
-static size_t ExitNoticeLength = 0;
+// Written to standard error after the hand-back, one line of each kind;
+// plain buffers, so that they are still there for the exit handlers.
+static constexpr int ExitNoticeKinds = 2;
+static char ExitNotice[ExitNoticeKinds][256];
+static size_t ExitNoticeLength[ExitNoticeKinds] = {};
 
 // Seconds between the reminders of a pending signal (see NoteSignal).
 static constexpr unsigned ReminderSeconds = 1;
@@ -76,12 +77,14 @@ static bool WriteAll(int descriptor, std::string_view text) {
   return true;
 }
 
-// The notice once; a closed pipe must not turn the exit into a SIGPIPE.
+// The notices once; a closed pipe must not turn the exit into a SIGPIPE.
 static void WriteExitNotice() {
-  if (ExitNoticeLength == 0) return;
-  signal(SIGPIPE, SIG_IGN);
-  WriteAll(2, std::string_view(ExitNotice, ExitNoticeLength));
-  ExitNoticeLength = 0;
+  for (int kind = 0; kind < ExitNoticeKinds; ++kind) {
+    if (ExitNoticeLength[kind] == 0) continue;
+    signal(SIGPIPE, SIG_IGN);
+    WriteAll(2, std::string_view(ExitNotice[kind], ExitNoticeLength[kind]));
+    ExitNoticeLength[kind] = 0;
+  }
 }
 
 // The terminal back as it was found and the sound off, for every way out
@@ -160,9 +163,10 @@ void ProcessWriteStandardOutput(std::string_view text) {
 }
 
 // Cut to the buffer (the notices are one short line).
-void ProcessSetExitNotice(std::string_view text) {
-  ExitNoticeLength = text.size() < sizeof ExitNotice ? text.size() : sizeof ExitNotice;
-  std::memcpy(ExitNotice, text.data(), ExitNoticeLength);
+void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind) {
+  int at = static_cast<int>(kind);
+  ExitNoticeLength[at] = text.size() < sizeof ExitNotice[at] ? text.size() : sizeof ExitNotice[at];
+  std::memcpy(ExitNotice[at], text.data(), ExitNoticeLength[at]);
 }
 
 // Nothing can report a failure to write the report itself.

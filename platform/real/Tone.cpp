@@ -7,9 +7,12 @@
 // stream and sleeps until the next switch-on, so that a silent game costs
 // nothing; after half a second more of silence it also gives up the
 // stream's set-up, so that the sound server may rest too (JACK serves every
-// client that is set up at every cycle, started or not).  Without an audio
-// device the thread ends and the game goes on silent; nothing the game
-// waits for depends on it.
+// client that is set up at every cycle, started or not).  The writer keeps
+// time itself as well: it never gets more than a buffer ahead of the wall
+// clock, so a device that takes everything at once (ALSA's null device, a
+// file) costs no more than a paced one.  Without an audio device the thread
+// ends and the game goes on silent, and the reason is told once the terminal
+// is handed back; nothing the game waits for depends on it.
 
 #include "platform/Tone.h"
 
@@ -28,6 +31,9 @@
 #include <climits>
 #include <ctime>
 
+#include <string>
+
+#include "platform/Process.h"
 #include "platform/sound/ToneRenderer.h"
 
 constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20 ms
@@ -43,6 +49,7 @@ static std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate las
 static std::atomic<bool> StopRequested{false};
 static std::atomic<int> SavedStandardError{-1};  // the process's fd 2, while /dev/null stands in
 static std::atomic<bool> WriterTableReady{false};  // the writer has its own descriptor table
+static std::atomic<int> OpenError{0};  // why the device could not be opened (an ALSA error), or 0
 static pthread_t Writer;
 static bool WriterStarted = false;
 
@@ -89,59 +96,114 @@ struct Stream {
   int frames = 0;        // one render: the device's period (at most MaxPeriodFrames)
   int startFrames = 0;   // what starts the stream: its whole buffer in periods
   int bufferFrames = 0;  // what the device holds when full
+  int64_t startNanos = 0;    // CLOCK_MONOTONIC when the stream last started
+  int64_t framesWritten = 0; // frames written since then
 };
+
+static int64_t MonotonicNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+static int64_t MonotonicMillis() { return MonotonicNanos() / 1000000; }
+
+// The wall clock's count of frames played since the stream started.
+static int64_t FramesByWallClock(const Stream& stream, int64_t nanos) {
+  return (nanos - stream.startNanos) * ToneSampleRate / 1000000000;
+}
+
+// The stream starts now, with nothing written.
+static void StartWallClock(Stream& stream) {
+  stream.startNanos = MonotonicNanos();
+  stream.framesWritten = 0;
+}
+
+// Sleeps while what has been written is more than a buffer ahead of the wall
+// clock: a device that takes samples as fast as they come (null, a file, a
+// plugin without a clock) is then fed as a paced one would take them.  A
+// paced device never lets the writer get that far ahead (its room comes a
+// period at a time, as it plays), so this costs it nothing.
+static void PaceToWallClock(const Stream& stream) {
+  int64_t ahead = stream.framesWritten - stream.bufferFrames;
+  if (ahead <= FramesByWallClock(stream, MonotonicNanos())) return;
+  int64_t due = stream.startNanos + (ahead * 1000000000 + ToneSampleRate - 1) / ToneSampleRate;
+  timespec until{time_t(due / 1000000000), long(due % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+// A full device paces itself: the wall clock is moved on to what it has
+// played, so that a card whose clock runs a little fast is not held back by
+// ours.
+static void FollowFullDevice(Stream& stream) {
+  int64_t played = stream.framesWritten - stream.bufferFrames;
+  int64_t now = MonotonicNanos();
+  if (played > FramesByWallClock(stream, now)) stream.startNanos = now - played * 1000000000 / ToneSampleRate;
+}
 
 // Set the stream up: S16_LE mono 48000 Hz, the sizes the device chose.  The
 // stream starts by itself once its buffer is full (snd_pcm_set_params sets
 // the start threshold so), and from then on the writer renders a period
 // whenever there is room for one, so that every switching waits about a
-// buffer before it is heard.  Also after the set-up was given up.
-static bool ConfigureDevice(Stream& stream) {
+// buffer before it is heard.  Also after the set-up was given up.  0, or
+// ALSA's (negative) error.
+static int ConfigureDevice(Stream& stream) {
   snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
-  if (snd_pcm_set_params(stream.pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                         ToneSampleRate, 1, LatencyMicros) < 0 ||
-      snd_pcm_get_params(stream.pcm, &bufferSize, &periodSize) < 0 || periodSize == 0)
-    return false;
+  int error = snd_pcm_set_params(stream.pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                 ToneSampleRate, 1, LatencyMicros);
+  if (error == 0) error = snd_pcm_get_params(stream.pcm, &bufferSize, &periodSize);
+  if (error == 0 && periodSize == 0) error = -EINVAL;
+  if (error < 0) return error;
   stream.frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
   stream.startFrames = int(bufferSize / periodSize) * int(periodSize);
   stream.bufferFrames = int(bufferSize);
-  return true;
+  return 0;
 }
 
 // Open the default playback stream and set it up; false when there is no
-// audio device.
+// audio device, with ALSA's reason kept in OpenError.
 static bool OpenDevice(Stream& stream) {
   snd_lib_error_set_handler(QuietAlsaError);
-  if (snd_pcm_open(&stream.pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
-  if (ConfigureDevice(stream)) return true;
+  int error = snd_pcm_open(&stream.pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (error < 0) {
+    OpenError.store(error);
+    return false;
+  }
+  error = ConfigureDevice(stream);
+  if (error == 0) return true;
+  OpenError.store(error);
   snd_pcm_close(stream.pcm);
   stream.pcm = nullptr;
   return false;
 }
 
-// Write one rendered period, waiting for room; false when the stream has
-// failed beyond recovery.
-static bool WritePeriod(snd_pcm_t* pcm, const int16_t* samples, int frames) {
+// Write one rendered period, waiting for the wall clock and for room; false
+// when the stream has failed beyond recovery.
+static bool WritePeriod(Stream& stream, const int16_t* samples, int frames) {
+  PaceToWallClock(stream);
   int done = 0;
   while (done < frames && !StopRequested.load()) {
-    snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples + done, frames - done);
+    snd_pcm_sframes_t n = snd_pcm_writei(stream.pcm, samples + done, frames - done);
     if (n == -EAGAIN) {
-      int ready = snd_pcm_wait(pcm, WaitMillis);
-      if (ready < 0 && snd_pcm_recover(pcm, ready, 1) < 0) return false;
+      FollowFullDevice(stream);
+      int ready = snd_pcm_wait(stream.pcm, WaitMillis);
+      if (ready < 0 && snd_pcm_recover(stream.pcm, ready, 1) < 0) return false;
     } else if (n < 0) {
-      if (snd_pcm_recover(pcm, int(n), 1) < 0) return false;
+      if (snd_pcm_recover(stream.pcm, int(n), 1) < 0) return false;
     } else {
       done += int(n);
+      stream.framesWritten += n;
     }
   }
   return true;
 }
 
 // Write `frames` frames of silence.
-static bool WriteSilence(snd_pcm_t* pcm, int frames, int periodFrames) {
+static bool WriteSilence(Stream& stream, int frames) {
   int16_t zeros[MaxPeriodFrames] = {};
-  for (int done = 0; done < frames; done += periodFrames) {
-    if (!WritePeriod(pcm, zeros, std::min(periodFrames, frames - done))) return false;
+  for (int done = 0; done < frames; done += stream.frames) {
+    if (!WritePeriod(stream, zeros, std::min(stream.frames, frames - done))) return false;
   }
   return true;
 }
@@ -160,12 +222,6 @@ static void WakeWriter() {
 // ToneStop, which moves the count on too; with a timeout, at most that long.
 static void SleepUntilSwitchOn(uint32_t seen, const timespec* timeout) {
   syscall(SYS_futex, GateOnWord(), FUTEX_WAIT_PRIVATE, seen, timeout, nullptr, 0);
-}
-
-static int64_t MonotonicMillis() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // The writer thread: open the device, then render and write period after
@@ -213,11 +269,12 @@ static void* WriterMain(void*) {
     if (!running) {
       int silence = stream.startFrames;
       if (released) {
-        if (!ConfigureDevice(stream)) break;
+        if (ConfigureDevice(stream) != 0) break;
         released = false;
         if (silence > stream.frames) silence -= stream.frames;  // the set-up took about a period
       }
-      if (!WriteSilence(pcm, silence, stream.frames)) break;
+      StartWallClock(stream);
+      if (!WriteSilence(stream, silence)) break;
       // The silence starts the stream, unless a render is shorter than the
       // device's period.
       if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
@@ -227,7 +284,7 @@ static void* WriterMain(void*) {
     bool gate = Gate.load();
     uint32_t gateOns = GateOnEvents.load();
     RenderSquareWave(state, Divisor.load(), gate, gateOns, GateOnDivisor.load(), samples, stream.frames);
-    if (!WritePeriod(pcm, samples, stream.frames)) break;
+    if (!WritePeriod(stream, samples, stream.frames)) break;
     bool silent = !gate && std::all_of(samples, samples + stream.frames, [](int16_t s) { return s == 0; });
     silentFrames = silent ? silentFrames + stream.frames : 0;
     if (silentFrames >= 2 * stream.bufferFrames) {
@@ -260,6 +317,14 @@ void ToneStart() {
   if (WriterStarted) WriterTableReady.wait(false);  // microseconds: no device is opened yet
 }
 
+// A game that could not sound says so once the terminal is handed back, in
+// ALSA's words: "keydash: no sound: No such file or directory".
+static void NoteNoSound() {
+  int error = OpenError.exchange(0);
+  if (error == 0) return;
+  ProcessSetExitNotice(std::string("keydash: no sound: ") + snd_strerror(error) + "\n", ExitNoticeKind::Sound);
+}
+
 // Stop the writer and close the device; fd 2 is the real one again when this
 // returns.  A writer stuck in a hung sound server is left behind.
 void ToneStop() {
@@ -274,6 +339,7 @@ void ToneStop() {
     deadline.tv_sec += deadline.tv_nsec / 1000000000L;
     deadline.tv_nsec %= 1000000000L;
     if (pthread_timedjoin_np(Writer, nullptr, &deadline) != 0) pthread_detach(Writer);
+    NoteNoSound();
   }
   RestoreStandardError();
 }

@@ -261,13 +261,13 @@ static void WriteCell(FrameComposer& composer, const TerminalCapabilities& caps,
 // Whether the unchanged cells between the cursor and `column` of this row can
 // be written again in fewer bytes than the move over them takes.
 static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities& caps,
-                       const VideoCell (&cells)[VideoRows][VideoColumns], int row, int column) {
+                       const VideoCell (&cells)[VideoColumns], int row, int column) {
   if (!composer.cursorKnown || !composer.penKnown || composer.cursorRow != row || composer.cursorColumn >= column)
     return false;
   size_t move = CursorMove(composer, caps, row, column).length;
   size_t bytes = 0;
   for (int at = composer.cursorColumn; at < column; ++at) {
-    VideoCell cell = cells[row][at];
+    VideoCell cell = cells[at];
     if (!SameLook(LookOf(cell.attribute, caps.colour), composer.pen)) return false;
     bytes += Utf8Length(GlyphOf(cell, caps.colour));
     if (bytes >= move) return false;
@@ -287,17 +287,18 @@ static int NextChangedColumn(const VideoCell (&shown)[VideoColumns], const Video
   return column;
 }
 
-// The changed cells of one row, left to right.
+// The changed cells of one row (`cells`, row `row` of the screen), left to
+// right.
 static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps,
-                       const VideoCell (&cells)[VideoRows][VideoColumns], int row, std::string& out) {
-  if (composer.shownValid && memcmp(composer.shown[row], cells[row], sizeof cells[row]) == 0) return;
+                       const VideoCell (&cells)[VideoColumns], int row, std::string& out) {
+  if (composer.shownValid && memcmp(composer.shown[row], cells, sizeof cells) == 0) return;
   for (int column = 0; column < VideoColumns; ++column) {
-    if (composer.shownValid) column = NextChangedColumn(composer.shown[row], cells[row], column);
+    if (composer.shownValid) column = NextChangedColumn(composer.shown[row], cells, column);
     if (column == VideoColumns) break;
-    VideoCell cell = cells[row][column];
+    VideoCell cell = cells[column];
     VideoCell& shown = composer.shown[row][column];
     if (RewriteGap(composer, caps, cells, row, column)) {
-      for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[row][at], out);
+      for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[at], out);
     } else {
       MoveTo(composer, caps, row, column, out);
     }
@@ -306,22 +307,23 @@ static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps
   }
 }
 
-// The changed cells, then the cursor; hiding comes first so that the cursor
-// does not run over the screen while it is drawn.  A row nobody wrote is not
-// read: an idle frame touches one row of the 25, not all 8 KB of cells and
-// shadow.
-void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
-                  const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
-                  int cursorColumn, std::string& out, uint32_t rowsWritten) {
+// The rows of the screen the terminal has.
+static int RowsShown(const TerminalCapabilities& caps) { return caps.height < VideoRows ? caps.height : VideoRows; }
+
+// Hiding comes first so that the cursor does not run over the screen while
+// it is drawn.
+static void BeginFrame(FrameComposer& composer, const TerminalCapabilities& caps, bool cursorVisible,
+                       std::string& out) {
   if (!cursorVisible && composer.cursorVisible != 0) {
     out += View(caps.hideCursor);
     composer.cursorVisible = 0;
   }
-  int rows = caps.height < VideoRows ? caps.height : VideoRows;
-  for (int row = 0; row < rows; ++row) {
-    if (composer.shownValid && (rowsWritten & (uint32_t(1) << row)) == 0) continue;
-    ComposeRow(composer, caps, cells, row, out);
-  }
+}
+
+// The cursor shown where it stands (within the terminal) or left hidden.
+static void EndFrame(FrameComposer& composer, const TerminalCapabilities& caps, bool cursorVisible, int cursorRow,
+                     int cursorColumn, std::string& out) {
+  int rows = RowsShown(caps);
   composer.shownValid = true;
   if (!cursorVisible) return;
   if (cursorRow >= rows) cursorRow = rows - 1;
@@ -333,6 +335,114 @@ void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
     out += View(caps.showCursor);
     composer.cursorVisible = 1;
   }
+}
+
+// The changed cells, then the cursor.  A row nobody wrote is not read: an
+// idle frame touches one row of the 25, not all 8 KB of cells and shadow.
+void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
+                  const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
+                  int cursorColumn, std::string& out, uint32_t rowsWritten) {
+  BeginFrame(composer, caps, cursorVisible, out);
+  int rows = RowsShown(caps);
+  for (int row = 0; row < rows; ++row) {
+    if (composer.shownValid && (rowsWritten & (uint32_t(1) << row)) == 0) continue;
+    ComposeRow(composer, caps, cells[row], row, out);
+  }
+  EndFrame(composer, caps, cursorVisible, cursorRow, cursorColumn, out);
+}
+
+// The composer's state but its cells: what a frame starts from besides them.
+static void CopyState(const FrameComposer& from, FrameComposer& to) {
+  to.shownValid = from.shownValid;
+  to.pen = from.pen;
+  to.penKnown = from.penKnown;
+  to.cursorRow = from.cursorRow;
+  to.cursorColumn = from.cursorColumn;
+  to.cursorKnown = from.cursorKnown;
+  to.cursorVisible = from.cursorVisible;
+}
+
+static void SaveState(const FrameComposer& from, PreparedState& to) {
+  to.pen = from.pen;
+  to.penKnown = from.penKnown;
+  to.cursorRow = from.cursorRow;
+  to.cursorColumn = from.cursorColumn;
+  to.cursorKnown = from.cursorKnown;
+  to.cursorVisible = from.cursorVisible;
+}
+
+static void LoadState(const PreparedState& from, FrameComposer& to) {
+  to.shownValid = true;
+  to.pen = from.pen;
+  to.penKnown = from.penKnown;
+  to.cursorRow = from.cursorRow;
+  to.cursorColumn = from.cursorColumn;
+  to.cursorKnown = from.cursorKnown;
+  to.cursorVisible = from.cursorVisible;
+}
+
+static bool SameState(const FrameComposer& a, const PreparedState& b) {
+  return a.shownValid && SameLook(a.pen, b.pen) && a.penKnown == b.penKnown && a.cursorRow == b.cursorRow &&
+         a.cursorColumn == b.cursorColumn && a.cursorKnown == b.cursorKnown && a.cursorVisible == b.cursorVisible;
+}
+
+// The frames that change one row of the composer's terminal to each of
+// `rows` in turn, each from where the one before leaves it, composed as
+// ComposeFrame would compose them.  The composer itself is not changed: a
+// copy of its state and of the row is composed on.
+void ComposeAhead(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
+                  const VideoCell (*rows)[VideoColumns], int count, bool cursorVisible, int cursorRow,
+                  int cursorColumn, PreparedFrames& prepared) {
+  static FrameComposer scratch;
+  prepared.count = 0;
+  prepared.next = 0;
+  if (!composer.shownValid || row < 0 || row >= RowsShown(caps)) return;
+  if (count > PreparedFramesMax) count = PreparedFramesMax;
+  SaveState(composer, prepared.start);
+  memcpy(prepared.startRow, composer.shown[row], sizeof prepared.startRow);
+  CopyState(composer, scratch);
+  memcpy(scratch.shown[row], composer.shown[row], sizeof scratch.shown[row]);
+  for (int step = 0; step < count; ++step) {
+    PreparedStep& frame = prepared.steps[step];
+    frame.bytes.clear();
+    BeginFrame(scratch, caps, cursorVisible, frame.bytes);
+    ComposeRow(scratch, caps, rows[step], row, frame.bytes);
+    EndFrame(scratch, caps, cursorVisible, cursorRow, cursorColumn, frame.bytes);
+    SaveState(scratch, frame.after);
+    memcpy(frame.row, scratch.shown[row], sizeof frame.row);
+  }
+  prepared.row = row;
+  prepared.cursorVisible = cursorVisible;
+  prepared.cursorRow = cursorRow;
+  prepared.cursorColumn = cursorColumn;
+  prepared.count = count;
+}
+
+// The next prepared frame is the one due when the composer stands where the
+// frame starts from, only its row was written, to the cells it was composed
+// for, and the cursor is the same (where it stands matters only when it is
+// shown).  Any other frame ends the prepared ones.
+bool TakePreparedFrame(FrameComposer& composer, PreparedFrames& prepared,
+                       const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
+                       int cursorColumn, uint32_t rowsWritten, std::string& out) {
+  if (prepared.next >= prepared.count) return false;
+  int row = prepared.row;
+  const PreparedStep& frame = prepared.steps[prepared.next];
+  const PreparedState& from = prepared.next == 0 ? prepared.start : prepared.steps[prepared.next - 1].after;
+  const VideoCell(&fromRow)[VideoColumns] =
+      prepared.next == 0 ? prepared.startRow : prepared.steps[prepared.next - 1].row;
+  if (rowsWritten != (uint32_t(1) << row) || cursorVisible != prepared.cursorVisible ||
+      (cursorVisible && (cursorRow != prepared.cursorRow || cursorColumn != prepared.cursorColumn)) ||
+      !SameState(composer, from) || memcmp(cells[row], frame.row, sizeof frame.row) != 0 ||
+      memcmp(composer.shown[row], fromRow, sizeof fromRow) != 0) {
+    prepared.count = 0;
+    return false;
+  }
+  out += frame.bytes;
+  LoadState(frame.after, composer);
+  memcpy(composer.shown[row], frame.row, sizeof frame.row);
+  ++prepared.next;
+  return true;
 }
 
 // The notice on the first row of an erased terminal.

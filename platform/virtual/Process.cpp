@@ -13,14 +13,14 @@
 
 static std::string StandardOutputText;
 static std::string StandardErrorText;
-static std::string ExitNotice;
+static std::string ExitNotice[2];  // by ExitNoticeKind
 static bool InputIsTerminal = true;
 static bool OutputIsTerminal = true;
 
 void VirtualProcessReset() {
   StandardOutputText.clear();
   StandardErrorText.clear();
-  ExitNotice.clear();
+  for (std::string& notice : ExitNotice) notice.clear();
   InputIsTerminal = OutputIsTerminal = true;
 }
 
@@ -38,8 +38,10 @@ int ProcessPendingSignal() { return 0; }
 void ProcessExit(int code) {
   ToneStop();
   PresenterClose();
-  StandardErrorText.append(ExitNotice);
-  ExitNotice.clear();
+  for (std::string& notice : ExitNotice) {
+    StandardErrorText.append(notice);
+    notice.clear();
+  }
   throw VirtualExitSignal{code & 0xFF};
 }
 
@@ -59,4 +61,6 @@ void ProcessWriteStandardOutput(std::string_view text) {
 
 void ProcessWriteStandardError(std::string_view text) { StandardErrorText.append(text); }
 
-void ProcessSetExitNotice(std::string_view text) { ExitNotice.assign(text); }
+void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind) {
+  ExitNotice[static_cast<int>(kind)].assign(text);
+}

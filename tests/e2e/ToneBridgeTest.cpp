@@ -3,7 +3,8 @@
 // paced by the reader) or at a card that does not exist.  The square wave
 // must come out at its pitch, and nothing but the probe's own lines may
 // reach standard error.  In silence the stream must stop (nothing more is
-// written), and a switch-on must reach the device at once.
+// written), and a switch-on must reach the device at once.  On a device
+// that takes samples as fast as they come, the writer keeps time itself.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ctime>
 #include <sstream>
 #include <string>
@@ -232,6 +234,20 @@ const TimedRead* FirstSound(const std::vector<TimedRead>& reads, long long from)
   return nullptr;
 }
 
+// How far into the stream that starts with the first read at or after
+// `from` its first sound lies, in samples; -1 when there is none.
+long long SoundIntoStream(const std::vector<TimedRead>& reads, long long from) {
+  long long streamStart = -1;
+  for (const TimedRead& r : reads) {
+    if (r.at < from) continue;
+    if (streamStart < 0) streamStart = (long long)r.offset;
+    for (size_t i = 0; i < r.samples.size(); ++i) {
+      if (r.samples[i] != 0) return (long long)(r.offset + i) - streamStart;
+    }
+  }
+  return -1;
+}
+
 // Samples that reached the device in the reads between two times.
 size_t SamplesBetween(const std::vector<TimedRead>& reads, long long from, long long to) {
   size_t n = 0;
@@ -246,12 +262,17 @@ size_t SamplesBetween(const std::vector<TimedRead>& reads, long long from, long 
 TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
   TempDir dir;
   ASSERT_EQ(mkfifo("out.raw", 0600), 0);
-  // Not paced: a writer that kept writing silence would fill the FIFO as
-  // fast as this test reads it.
+  // Not paced by the device (the writer keeps time itself): a writer that
+  // kept writing silence would go on filling the FIFO.
   std::string config = "pcm.!default {\n  type file\n  slave.pcm { type null }\n"
                        "  file \"" + dir.path + "/out.raw\"\n  format \"raw\"\n}\n";
   ScoreRun run = RunScore(config, "out.raw", ToneSampleRate);
   EXPECT_EQ(run.exitCode, 0);
+  // The file plugin passes on what it is given once a buffer more has come
+  // (20 ms: 960 samples), as a card would play it; the writer must put a
+  // switch-on right behind the silence that starts the stream (a buffer, the
+  // start of the stream itself) and no later than the next period.
+  constexpr long long PluginBuffer = 960, Period = 240;
   long long on = SwitchTime(run.standardError, "on");
   long long off = SwitchTime(run.standardError, "off");
   long long click = SwitchTime(run.standardError, "click");
@@ -262,7 +283,8 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
 
   const TimedRead* tone = FirstSound(run.reads, on);
   ASSERT_NE(tone, nullptr) << "the tone never reached the device";
-  EXPECT_LE(tone->at - on, 10 * Millis) << "the tone reached the device late";
+  EXPECT_LE(tone->at - on, 30 * Millis) << "the tone reached the device late";
+  EXPECT_LE(SoundIntoStream(run.reads, on), PluginBuffer + Period) << "the tone was written late";
   // The tone's wave from its first sample on, through the reads after it.
   std::vector<int16_t> wave;
   for (const TimedRead* r = tone; r != run.reads.data() + run.reads.size(); ++r) {
@@ -282,12 +304,12 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
   // A click (on and off at once) after the silence, which is long enough
   // for the writer to have given up the stream's set-up, still reaches the
   // device at once and is heard for at least about 1 ms.  (On and off are two stores: a writer that looks
-  // between them sounds whole periods, and without pacing it writes them as
-  // fast as they are read, so only the least is certain here; the renderer's
+  // between them sounds whole periods, so only the least is certain here; the renderer's
   // own tests pin the click's length.)
   const TimedRead* heard = FirstSound(run.reads, click);
   ASSERT_NE(heard, nullptr) << "the click was lost";
-  EXPECT_LE(heard->at - click, 10 * Millis);
+  EXPECT_LE(heard->at - click, 30 * Millis);
+  EXPECT_LE(SoundIntoStream(run.reads, click), PluginBuffer + Period) << "the click was written late";
   int sounding = 0;
   for (const TimedRead& r : run.reads) {
     if (r.at < click) continue;
@@ -296,6 +318,102 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
   EXPECT_GE(sounding, ToneClickSamples - 4);
   EXPECT_EQ(SamplesBetween(run.reads, click + 100 * Millis, MonotonicNanos()), 0u)
       << "the stream kept running after the click";
+}
+
+// Runs the probe's eight tones with the default device on ALSA's null device
+// through the file plugin, which keeps a copy of every sample in out.raw.
+struct TonesRun {
+  std::vector<int16_t> samples;
+  std::string standardError;
+  int exitCode = -1;
+};
+
+TonesRun RunTones(const std::string& dir) {
+  TonesRun run;
+  std::ofstream("asound.conf") << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+                               << dir << "/out.raw\"\n  format \"raw\"\n}\n";
+  int error[2];
+  if (pipe(error) != 0) return run;
+  pid_t child = fork();
+  if (child == 0) {
+    int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    dup2(error[1], 2);
+    close(error[0]);
+    setenv("ALSA_CONFIG_PATH", "asound.conf", 1);
+    execl(KEYDASH_PROBE_DIR "/tone_probe", "tone_probe", "2712", "tones", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(error[1]);
+  // The probe ends about 2.5 s after it started; killed if it hangs.
+  for (long long start = MonotonicNanos(); ReadSome(error[0], run.standardError, 65536, 100);) {
+    if (MonotonicNanos() - start > 20000000000LL) kill(child, SIGKILL);
+  }
+  close(error[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream file(dir + "/out.raw", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    run.samples.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+  return run;
+}
+
+// The lengths in samples of the stretches of sound, each ended by 8 silent
+// samples or more (a sample at an edge of the wave may round to 0).
+std::vector<size_t> SoundLengths(const std::vector<int16_t>& samples) {
+  std::vector<size_t> lengths;
+  size_t start = 0, end = 0;
+  bool inSound = false;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != 0) {
+      if (!inSound) start = i;
+      inSound = true;
+      end = i + 1;
+    } else if (inSound && i - end >= 7) {
+      lengths.push_back(end - start);
+      inSound = false;
+    }
+  }
+  if (inSound) lengths.push_back(end - start);
+  return lengths;
+}
+
+// The null device takes every sample at once: a writer that wrote as fast
+// as the device takes them would burn a core while a tone sounds, and its
+// tones would come out as long as it managed to write in their time.
+TEST(ToneBridge, OnADeviceWithoutPaceTheWriterKeepsTimeItself) {
+  TempDir dir;
+  TonesRun run = RunTones(dir.path);
+  EXPECT_EQ(run.exitCode, 0);
+  long long cpu = 0, wall = 0;
+  size_t at = run.standardError.find("cpu ");
+  ASSERT_NE(at, std::string::npos) << run.standardError;
+  std::istringstream(run.standardError.substr(at + 4)) >> cpu >> std::ws;
+  at = run.standardError.find("wall ", at);
+  ASSERT_NE(at, std::string::npos) << run.standardError;
+  std::istringstream(run.standardError.substr(at + 5)) >> wall;
+  ASSERT_GT(wall, 1900000000LL);
+  EXPECT_LT(cpu, wall / 100) << "the process's CPU time over two seconds of tones, in ns";
+
+  // Every tone as long as the probe held the gate on (each edge lands on a
+  // period of the device, 5 ms; one period more or less each).
+  std::vector<long long> ons, offs;
+  std::istringstream lines(run.standardError);
+  std::string word;
+  for (long long time; lines >> word;) {
+    if ((word == "on" || word == "off") && lines >> time) (word == "on" ? ons : offs).push_back(time);
+  }
+  ASSERT_EQ(ons.size(), 8u);
+  ASSERT_EQ(offs.size(), 8u);
+  std::vector<size_t> lengths = SoundLengths(run.samples);
+  ASSERT_EQ(lengths.size(), 8u) << "the tones, apart";
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    double heldMillis = double(offs[i] - ons[i]) / 1e6;
+    double soundMillis = double(lengths[i]) * 1000.0 / ToneSampleRate;
+    EXPECT_NEAR(soundMillis, heldMillis, 12.0) << "tone " << i;
+  }
 }
 
 }  // namespace

@@ -12,7 +12,12 @@
 //   enough for the writer to give up the set-up), a click (on and off at
 //   once), 0.5 s off.
 //
-//   tone_probe DIVISOR [silences]
+// With "tones", the probe waits 0.3 s with the speaker off (the device
+// opens), then plays eight tones of 150 ms with 100 ms of silence after
+// each, and writes the process's CPU time and the wall time of those two
+// seconds ("cpu NS wall NS").
+//
+//   tone_probe DIVISOR [silences|tones]
 
 #include <time.h>
 #include <unistd.h>
@@ -49,17 +54,38 @@ static void PlayScoreBetweenSilences() {
   usleep(500000);
 }
 
+static long long CpuNanos() {
+  timespec used;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return used.tv_sec * 1000000000LL + used.tv_nsec;
+}
+
+static void PlayTones() {
+  usleep(300000);
+  long long cpu = CpuNanos();
+  long long wall = MonotonicNanos();
+  for (int tone = 0; tone < 8; ++tone) {
+    Switch("on", true);
+    usleep(150000);
+    Switch("off", false);
+    usleep(100000);
+  }
+  std::fprintf(stderr, "cpu %lld wall %lld\n", CpuNanos() - cpu, MonotonicNanos() - wall);
+}
+
 int main(int argc, char** argv) {
   bool silences = argc == 3 && std::strcmp(argv[2], "silences") == 0;
-  if (argc != 2 && !silences) {
-    std::fprintf(stderr, "usage: tone_probe DIVISOR [silences]\n");
+  bool tones = argc == 3 && std::strcmp(argv[2], "tones") == 0;
+  if (argc != 2 && !silences && !tones) {
+    std::fprintf(stderr, "usage: tone_probe DIVISOR [silences|tones]\n");
     return 2;
   }
   ToneSetDivisor(static_cast<uint16_t>(std::atoi(argv[1])));
-  ToneSetGate(!silences);
+  ToneSetGate(argc == 2);
   ToneStart();
   std::fprintf(stderr, "started\n");
   if (silences) PlayScoreBetweenSilences();
+  if (tones) PlayTones();
   char buffer[64];
   while (read(0, buffer, sizeof buffer) > 0) {
   }
