@@ -87,7 +87,7 @@ void TakePreparedTickFrame(benchmark::State& state, bool cold) {
   ComposerForget(composer);
   std::string out;
   out.reserve(8192);
-  ComposeFrame(composer, Xterm(), cells, false, 0, 0, out);
+  ComposeFrame(composer, XtermLike(), cells, false, 0, 0, out);
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -98,7 +98,7 @@ void TakePreparedTickFrame(benchmark::State& state, bool cold) {
         Tick(next, n + 1 + i);
         memcpy(rows[i], next[1], sizeof rows[i]);
       }
-      ComposeAhead(composer, Xterm(), 1, rows, 18, false, 0, 0, prepared);
+      ComposeAhead(composer, XtermLike(), 1, rows, 18, false, 0, 0, prepared);
     }
     if (cold) EvictCaches();
     state.ResumeTiming();

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/TmuxSession.h"
+#include "tests/support/TmuxSession.h"
 #include "tests/support/TempDir.h"
 
 namespace {
