@@ -121,12 +121,14 @@ static void StartWallClock(Stream& stream) {
 
 // Sleeps while what has been written is more than a buffer ahead of the wall
 // clock: a device that takes samples as fast as they come (null, a file, a
-// plugin without a clock) is then fed as a paced one would take them.  A
-// paced device never lets the writer get that far ahead (its room comes a
-// period at a time, as it plays), so this costs it nothing.
+// plugin without a clock) is then fed as a paced one would take them.  The
+// sleep lasts until half the buffer has played, so that each wake writes
+// the periods of half a buffer: half as many wakes as one a period.  A paced
+// device never lets the writer get that far ahead (its room comes a period
+// at a time, as it plays), so this costs it nothing.
 static void PaceToWallClock(const Stream& stream) {
-  int64_t ahead = stream.framesWritten - stream.bufferFrames;
-  if (ahead <= FramesByWallClock(stream, MonotonicNanos())) return;
+  if (stream.framesWritten - stream.bufferFrames <= FramesByWallClock(stream, MonotonicNanos())) return;
+  int64_t ahead = stream.framesWritten - stream.bufferFrames / 2;
   int64_t due = stream.startNanos + (ahead * 1000000000 + ToneSampleRate - 1) / ToneSampleRate;
   timespec until{time_t(due / 1000000000), long(due % 1000000000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {

@@ -269,9 +269,11 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
   ScoreRun run = RunScore(config, "out.raw", ToneSampleRate);
   EXPECT_EQ(run.exitCode, 0);
   // The file plugin passes on what it is given once a buffer more has come
-  // (20 ms: 960 samples), as a card would play it; the writer must put a
-  // switch-on right behind the silence that starts the stream (a buffer, the
-  // start of the stream itself) and no later than the next period.
+  // (20 ms: 960 samples), as a card would play it, and a writer that keeps
+  // time itself refills half a buffer a wake (up to 10 ms more); the writer
+  // must put a switch-on right behind the silence that starts the stream (a
+  // buffer, the start of the stream itself) and no later than the next
+  // period.
   constexpr long long PluginBuffer = 960, Period = 240;
   long long on = SwitchTime(run.standardError, "on");
   long long off = SwitchTime(run.standardError, "off");
@@ -283,7 +285,7 @@ TEST(ToneBridge, SilenceStopsTheStreamAndASwitchOnReachesTheDeviceAtOnce) {
 
   const TimedRead* tone = FirstSound(run.reads, on);
   ASSERT_NE(tone, nullptr) << "the tone never reached the device";
-  EXPECT_LE(tone->at - on, 30 * Millis) << "the tone reached the device late";
+  EXPECT_LE(tone->at - on, 40 * Millis) << "the tone reached the device late";
   EXPECT_LE(SoundIntoStream(run.reads, on), PluginBuffer + Period) << "the tone was written late";
   // The tone's wave from its first sample on, through the reads after it.
   std::vector<int16_t> wave;
