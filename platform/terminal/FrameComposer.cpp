@@ -352,16 +352,6 @@ void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
 }
 
 // The composer's state but its cells: what a frame starts from besides them.
-static void CopyState(const FrameComposer& from, FrameComposer& to) {
-  to.shownValid = from.shownValid;
-  to.pen = from.pen;
-  to.penKnown = from.penKnown;
-  to.cursorRow = from.cursorRow;
-  to.cursorColumn = from.cursorColumn;
-  to.cursorKnown = from.cursorKnown;
-  to.cursorVisible = from.cursorVisible;
-}
-
 static void SaveState(const FrameComposer& from, PreparedState& to) {
   to.pen = from.pen;
   to.penKnown = from.penKnown;
@@ -400,7 +390,7 @@ void ComposeAhead(const FrameComposer& composer, const TerminalCapabilities& cap
   if (count > PreparedFramesMax) count = PreparedFramesMax;
   SaveState(composer, prepared.start);
   memcpy(prepared.startRow, composer.shown[row], sizeof prepared.startRow);
-  CopyState(composer, scratch);
+  LoadState(prepared.start, scratch);  // the composer's shown cells are valid: checked above
   memcpy(scratch.shown[row], composer.shown[row], sizeof scratch.shown[row]);
   for (int step = 0; step < count; ++step) {
     PreparedStep& frame = prepared.steps[step];
