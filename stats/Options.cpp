@@ -80,15 +80,15 @@ bool SetForm(StatsOptions& options, StatsForm form, const std::string& option, s
 }
 
 // One option with its value (empty for one that takes none).
-bool ApplyOption(const OptionName& spec, const std::string& value, StatsOptions& options, std::string& formOption,
+bool ApplyOption(const OptionName& known, const std::string& value, StatsOptions& options, std::string& formOption,
                  std::string& problem) {
-  switch (spec.option) {
+  switch (known.option) {
     case Option::Help: options.help = true; return true;
     case Option::Monochrome: options.monochrome = true; return true;
-    case Option::Text: return SetForm(options, StatsForm::Text, spec.name, formOption, problem);
-    case Option::Full: options.full = true; return SetForm(options, StatsForm::Text, spec.name, formOption, problem);
-    case Option::Csv: return SetForm(options, StatsForm::Csv, spec.name, formOption, problem);
-    case Option::Drill: return SetForm(options, StatsForm::Drill, spec.name, formOption, problem);
+    case Option::Text: return SetForm(options, StatsForm::Text, known.name, formOption, problem);
+    case Option::Full: options.full = true; return SetForm(options, StatsForm::Text, known.name, formOption, problem);
+    case Option::Csv: return SetForm(options, StatsForm::Csv, known.name, formOption, problem);
+    case Option::Drill: return SetForm(options, StatsForm::Drill, known.name, formOption, problem);
     case Option::Since:
       options.since = value;
       if (IsDate(value)) return true;
@@ -108,8 +108,8 @@ bool ApplyOption(const OptionName& spec, const std::string& value, StatsOptions&
 }
 
 const OptionName* FindOption(const std::string& name) {
-  for (const OptionName& spec : OptionNames)
-    if (name == spec.name) return &spec;
+  for (const OptionName& known : OptionNames)
+    if (name == known.name) return &known;
   return nullptr;
 }
 
@@ -132,26 +132,26 @@ bool ReadStatsOptions(const std::vector<std::string>& arguments, StatsOptions& o
       options.name = argument;
     } else {
       size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
-      const OptionName* spec = FindOption(argument.substr(0, equals));
-      if (spec == nullptr) {
+      const OptionName* known = FindOption(argument.substr(0, equals));
+      if (known == nullptr) {
         problem = "unknown option '" + argument + "'";
         return false;
       }
       std::string value;
       if (equals != std::string::npos) {
-        if (!spec->takesValue) {
-          problem = std::string(spec->name) + " takes no value";
+        if (!known->takesValue) {
+          problem = std::string(known->name) + " takes no value";
           return false;
         }
         value = argument.substr(equals + 1);
-      } else if (spec->takesValue) {
+      } else if (known->takesValue) {
         if (i + 1 >= arguments.size()) {
-          problem = std::string(spec->name) + " needs a value";
+          problem = std::string(known->name) + " needs a value";
           return false;
         }
         value = arguments[++i];
       }
-      if (!ApplyOption(*spec, value, options, formOption, problem)) return false;
+      if (!ApplyOption(*known, value, options, formOption, problem)) return false;
     }
   }
   if (options.form == StatsForm::Drill && !options.named) {
