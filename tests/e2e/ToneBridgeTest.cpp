@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/sound/ToneRenderer.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -397,7 +398,9 @@ TEST(ToneBridge, OnADeviceWithoutPaceTheWriterKeepsTimeItself) {
   ASSERT_NE(at, std::string::npos) << run.standardError;
   std::istringstream(run.standardError.substr(at + 5)) >> wall;
   ASSERT_GT(wall, 1900000000LL);
-  EXPECT_LT(cpu, wall / 100) << "the process's CPU time over two seconds of tones, in ns";
+  // Under the sanitizers every sample rendered costs several times as much;
+  // a writer that spins takes more than half the wall time either way.
+  EXPECT_LT(cpu, wall / (BuiltWithSanitizers ? 20 : 100)) << "the process's CPU time over two seconds of tones, in ns";
 
   // Every tone as long as the probe held the gate on (each edge lands on a
   // period of the device, 5 ms; one period more or less each).

@@ -28,6 +28,7 @@
 #include "stats/StoredFiles.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -119,17 +120,7 @@ TEST(StoredFiles, TheMemberFileGivesTheLastRecordOfEachName) {
 }
 
 // The sanitizers reserve terabytes of address space: no limit on it there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceMayBeLimited = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSpaceMayBeLimited = false;
-#else
-constexpr bool AddressSpaceMayBeLimited = true;
-#endif
-#else
-constexpr bool AddressSpaceMayBeLimited = true;
-#endif
+constexpr bool AddressSpaceMayBeLimited = !BuiltWithSanitizers;
 
 // Bytes the child has read so far (/proc/PID/io), -1 once it has ended
 // (it is left to be waited for).
