@@ -10,7 +10,8 @@ const char* const StatsUsage =
 const char* const StatsHelp =
     "usage: keydash-stats [--text] [--full] [--csv] [--drill] [-m] [--since DATE]\n"
     "                     [--last N] [--log FILE]... [NAME]\n"
-    "Shows the games of KEYDASH kept in keydash.log in the current directory.\n"
+    "Shows the games of KEYDASH kept in keydash.log in the folder of the game's\n"
+    "files: the current directory, or the one KEYDASH_DIR names.\n"
     "\n"
     "  NAME          one player's progress: the scores, the best, the averages,\n"
     "                the weakest keys, the words missed most, the minute and\n"
