@@ -49,14 +49,20 @@ void EvictCaches() {
   benchmark::ClobberMemory();
 }
 
-void Run(benchmark::State& state, void (*change)(Cells&, int), bool cold) {
-  static Cells cells;
+// The screen filled and its first frame composed from a forgotten terminal:
+// where every measured frame starts from.
+void ShowFirstFrame(Cells& cells, FrameComposer& composer, std::string& out) {
   FillScreen(cells);
-  FrameComposer composer;
   ComposerForget(composer);
-  std::string out;
   out.reserve(8192);
   ComposeFrame(composer, XtermLike(), cells, false, 0, 0, out);
+}
+
+void Run(benchmark::State& state, void (*change)(Cells&, int), bool cold) {
+  static Cells cells;
+  FrameComposer composer;
+  std::string out;
+  ShowFirstFrame(cells, composer, out);
   int n = 0;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -82,12 +88,9 @@ void TakePreparedTickFrame(benchmark::State& state, bool cold) {
   static VideoCell rows[PreparedFramesMax][VideoColumns];
   static PreparedFrames prepared;
   prepared.count = prepared.next = 0;
-  FillScreen(cells);
   FrameComposer composer;
-  ComposerForget(composer);
   std::string out;
-  out.reserve(8192);
-  ComposeFrame(composer, XtermLike(), cells, false, 0, 0, out);
+  ShowFirstFrame(cells, composer, out);
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
