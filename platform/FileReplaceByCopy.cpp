@@ -125,12 +125,18 @@ static void CopyContent(CopyFiles& files, FileId id, long length) {
 
 // The new file emptied, and that on the disk before the lock is given up,
 // so that the copy is never made again over what the next holders of the
-// lock write; then removed, where this process may (its owner).
+// lock write; then removed, where this process may (its owner).  When that
+// cannot be made sure of, the failure is reported, the file removed all
+// the same where that is allowed.
 static void TakeBackMark(CopyFiles& files, FileId id, const char* scratchName) {
-  if (DiskTruncate(files.scratch, 0) != 0) CopyFail(files, id, FileOp::Write, 0);
-  if (!Flushed(files.scratch)) CopyFail(files, id, FileOp::Close, 0);
+  FileOp failed = DiskTruncate(files.scratch, 0) != 0 ? FileOp::Write
+                  : !Flushed(files.scratch)             ? FileOp::Close
+                                                        : FileOp::Remove;
+  int saved = errno;
   CloseCopyFiles(files);
   DiskRemove(scratchName);
+  errno = saved;
+  if (failed != FileOp::Remove) FileFail(id, failed, DosErrorNumber(saved, failed));
 }
 
 // The target cannot be copied into: the failure is the rename's, as ever.
