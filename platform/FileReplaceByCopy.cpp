@@ -129,14 +129,17 @@ static void CopyContent(CopyFiles& files, FileId id, long length) {
 // cannot be made sure of, the failure is reported, the file removed all
 // the same where that is allowed.
 static void TakeBackMark(CopyFiles& files, FileId id, const char* scratchName) {
-  FileOp failed = DiskTruncate(files.scratch, 0) != 0 ? FileOp::Write
-                  : !Flushed(files.scratch)             ? FileOp::Close
-                                                        : FileOp::Remove;
-  int saved = errno;
+  int error = 0;
+  FileOp op = FileOp::Write;
+  if (DiskTruncate(files.scratch, 0) != 0) {
+    error = errno;
+  } else if (!Flushed(files.scratch)) {
+    error = errno;
+    op = FileOp::Close;
+  }
   CloseCopyFiles(files);
   DiskRemove(scratchName);
-  errno = saved;
-  if (failed != FileOp::Remove) FileFail(id, failed, DosErrorNumber(saved, failed));
+  if (error != 0) FileFail(id, op, DosErrorNumber(error, op));
 }
 
 // The target cannot be copied into: the failure is the rename's, as ever.

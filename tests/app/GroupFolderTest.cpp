@@ -7,6 +7,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
 #include "tests/support/Members.h"
@@ -257,6 +259,40 @@ TEST_F(StickyClubFolder, AnotherMembersLeftoverStopsNobody) {
   // Alice, who may remove them, plays on as ever.
   Play(Alice, 1);
   EXPECT_NE(ReadWholeFile("keydash.rnk").find("ALICE"), std::string::npos);
+}
+
+// Alice's ranking killed in the middle of its copy into Bob's keydash.rnk
+// leaves her marked new file beside it.  Bob, who may read that file but
+// not empty it, is stopped at his first step rather than copy it and leave
+// it to be copied again over later rankings; Alice finishes the copy.
+TEST_F(StickyClubFolder, ACopyTheNextPlayerMayNotFinishStopsHimUntilItsOwnerDoes) {
+  Play(Alice, 1);
+  const std::string old(4000, '~');
+  WriteWholeFile("keydash.rnk", old);
+  ASSERT_EQ(chown("keydash.rnk", Bob.uid, Club), 0);
+  // Killed at the call after the one that writes over the old ranking.
+  ChildRunResult killed = PlaySession("alice", 1, [] {
+    VirtualWatchDiskCalls([] {
+      if (ReadWholeFile("keydash.rnk").find('~') != 0) VirtualKillAtDiskCall(VirtualDiskCallCount() + 1);
+    });
+    return As(Alice, 022)();
+  });
+  ASSERT_TRUE(killed.ran);
+  ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.standardError;
+  const std::string halfCopied = ReadWholeFile("keydash.rnk");
+  ASSERT_EQ(halfCopied.size(), old.size());
+  ASSERT_NE(halfCopied, old);
+  ASSERT_EQ(chmod("keydash.rnk.new", 0644), 0);
+
+  ChildRunResult stopped = PlaySession("bob", 1, As(Bob, 022));
+  ASSERT_TRUE(stopped.ran);
+  EXPECT_EQ(stopped.exitCode, 5);
+  EXPECT_EQ(stopped.standardError, "Runtime error 005 at 0002:0001.\n");
+  EXPECT_EQ(ReadWholeFile("keydash.rnk"), halfCopied);
+  Play(Alice, 1);
+  EXPECT_EQ(ReadWholeFile("keydash.rnk").find('~'), std::string::npos);
+  Play(Bob, 1);
+  EXPECT_NE(ReadWholeFile("keydash.rnk").find("BOB"), std::string::npos);
 }
 
 }  // namespace
