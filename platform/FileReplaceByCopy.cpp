@@ -173,8 +173,11 @@ void ReplacementInstallByCopy(ReplacementFile& replacement) {
   bool missing = files.target < 0 && errno == ENOENT;
   if (files.target < 0 && !missing) RefuseCopy(replacement, files);
   files.scratch = OpenRegularOfOneName(replacement.file.name, O_RDWR | O_APPEND, status);
-  if (files.scratch >= 0 && status.st_size != off_t(replacement.written)) errno = EPERM;  // not the file written
-  if (files.scratch < 0 || status.st_size != off_t(replacement.written)) RefuseCopy(replacement, files);
+  if (files.scratch >= 0 && status.st_size != off_t(replacement.written)) {
+    errno = EPERM;  // not the file this process wrote
+    RefuseCopy(replacement, files);
+  }
+  if (files.scratch < 0) RefuseCopy(replacement, files);
 
   std::string mark = MarkOf(replacement.written);
   if (!WriteAll(files.scratch, mark.data(), mark.size())) AbandonCopy(replacement, files, FileOp::Write);
