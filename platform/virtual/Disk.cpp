@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -64,9 +65,9 @@ void VirtualFilesOfAnotherMember(const std::vector<VirtualFile>& files) { Others
 
 // Whether the file of that status is one of another member's.
 static bool OthersFile(const struct stat& status) {
-  for (const VirtualFile& file : OthersFiles)
-    if (file.device == uint64_t(status.st_dev) && file.inode == uint64_t(status.st_ino)) return true;
-  return false;
+  return std::any_of(OthersFiles.begin(), OthersFiles.end(), [&status](const VirtualFile& file) {
+    return file.device == uint64_t(status.st_dev) && file.inode == uint64_t(status.st_ino);
+  });
 }
 
 // What the sticky bit refuses a player who does not own the file: EPERM.
