@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/Disk.h"
+#include "platform/FileReplaceByCopy.h"
 
 // lstat, so that a link counts as no regular file.
 bool RegularFileStatus(const char* name, struct stat& status) {
@@ -61,44 +62,59 @@ static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
 }
 
 // The new file takes the owner, group and permissions of `model`, if any.
+// A borrowed one stays its owner's: only he may change it.
 static void TakeModel(ReplacementFile& replacement, const struct stat* model) {
-  if (model == nullptr) return;
+  if (model == nullptr || replacement.borrowed) return;
   if (int error = TakeOwnerAndMode(replacement.file.descriptor, *model); error != 0) {
     ReplacementFail(replacement, FileOp::Owner, DosErrorNumber(error, FileOp::Owner));
   }
 }
 
+// The target itself, emptied: a regular file of this one name only (a hard
+// link would be emptied under its other name too), never through a link,
+// and without waiting for a reader of a FIFO.  -1 for anything else, with
+// errno: the failing call's, or EEXIST for a name that is no such file.
+static int OpenInPlace(const char* target) {
+  int descriptor;
+  do {
+    descriptor = DiskOpen(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    if (errno == ELOOP) errno = EEXIST;
+    return -1;
+  }
+  struct stat status {};
+  bool ok = DiskStatus(descriptor, status) == 0;
+  if (ok && (!S_ISREG(status.st_mode) || status.st_nlink != 1)) {
+    ok = false;
+    errno = EEXIST;
+  }
+  if (ok && DiskTruncate(descriptor, 0) != 0) ok = false;
+  if (ok) return descriptor;
+  int saved = errno;
+  DiskClose(descriptor);
+  errno = saved;
+  return -1;
+}
+
 // Afresh: the old name removed first, then O_EXCL and O_NOFOLLOW, so that
-// nothing anyone put in its place is ever written through.  -1 and errno on
-// a failure.
+// nothing anyone put in its place is ever written through.  A leftover the
+// sticky bit keeps (EPERM) is borrowed when it may be written.  -1 and
+// errno on a failure.
 static int OpenAfresh(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target) {
   replacement.target = target;
   CheckedFile& file = replacement.file;
   file.id = id;
   file.name = scratchName;
   file.openFlags = O_WRONLY;
-  DiskRemove(scratchName);
+  bool kept = DiskRemove(scratchName) != 0 && errno == EPERM;
   file.descriptor = FileCreateNew(scratchName, O_WRONLY);
+  if (file.descriptor < 0 && errno == EEXIST && kept) {
+    file.descriptor = OpenInPlace(scratchName);
+    replacement.borrowed = file.descriptor >= 0;
+  }
   if (file.descriptor >= 0) FileRemoveOnFailure(scratchName);
   return file.descriptor;
-}
-
-// The target itself, emptied: a regular file of this one name only (a hard
-// link would be emptied under its other name too), never through a link,
-// and without waiting for a reader of a FIFO.  -1 for anything else.
-static int OpenInPlace(const char* target) {
-  int descriptor;
-  do {
-    descriptor = DiskOpen(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return -1;
-  struct stat status {};
-  if (DiskStatus(descriptor, status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
-      DiskTruncate(descriptor, 0) != 0) {
-    DiskClose(descriptor);
-    return -1;
-  }
-  return descriptor;
 }
 
 // Whether `target` itself (not what a link there points at) is the file
@@ -142,6 +158,7 @@ void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes) {
     if (put < 0) ReplacementFail(replacement, FileOp::Write, 0);
     if (put == 0) ReplacementFail(replacement, FileOp::Write, 101);
     done += size_t(put);
+    replacement.written += long(put);
   }
 }
 
@@ -157,9 +174,15 @@ void ReplacementFinish(ReplacementFile& replacement) {
 }
 
 // The rename, then the directory flushed so the new name survives a crash.
+// The sticky bit refuses the rename with EPERM (EACCES is a directory that
+// may not be written).
 void ReplacementInstall(ReplacementFile& replacement) {
   if (replacement.inPlace) return;
-  if (DiskRename(replacement.file.name, replacement.target) != 0) ReplacementFail(replacement, FileOp::Rename, 0);
+  if (DiskRename(replacement.file.name, replacement.target) != 0) {
+    if (errno != EPERM) ReplacementFail(replacement, FileOp::Rename, 0);
+    ReplacementInstallByCopy(replacement);
+    return;
+  }
   FileKeepOnFailure(replacement.file.name);
   FileFlushDirectory();
 }

@@ -7,6 +7,11 @@
 // followed.
 // Callers hold the member file's lock, so two games never write the same
 // new file at once.
+// In a folder with the sticky bit a player may remove, or rename over, only
+// his own files.  There a target that another member owns (and this one may
+// write) is replaced by copying the finished new file into it under the
+// lock (platform/FileReplaceByCopy.h), and a new file of that name that
+// another member left behind is emptied and written again in place.
 
 #include <sys/stat.h>
 
@@ -20,6 +25,8 @@ struct ReplacementFile {
   const char* target = "";              // the name it takes once it is complete
   ReplacementFile* companion = nullptr;  // a finished one of the same change, removed too on a failure
   bool inPlace = false;                  // the target itself is rewritten (see ReplacementCreateOrRewrite)
+  bool borrowed = false;                 // the new file is another member's leftover, written again in place
+  long written = 0;                      // bytes written to the new file
 };
 
 // The status of `name` when it is a regular file (a link is not followed).
@@ -34,6 +41,10 @@ void OpenFileStatus(CheckedFile& file, struct stat& status);
 // who is not root cannot give a file away, nor to a group of which he is no
 // member, and keeps what he cannot set (the permissions always).  Failures
 // are reported against `id`; the new file is then removed.
+// A file of that name that may not be removed (another member's, in a
+// sticky folder) but may be written, a regular file of one name, is
+// emptied and used instead, as it is (`borrowed`): it can only be copied
+// into its target, which then keeps its own owner and permissions.
 void ReplacementCreate(ReplacementFile& replacement, FileId id, const char* scratchName, const char* target,
                        const struct stat* model);
 // The same, except that where the new file may not be created for want of
@@ -50,7 +61,8 @@ void ReplacementCreateOrRewrite(ReplacementFile& replacement, FileId id, const c
 void ReplacementWrite(ReplacementFile& replacement, std::string_view bytes);
 // Flush the new file to the disk and close it, still under its own name.
 void ReplacementFinish(ReplacementFile& replacement);
-// Rename the finished file over its target in one step.
+// Rename the finished file over its target in one step; where the sticky
+// bit refuses that rename (EPERM), copy it into the target instead.
 void ReplacementInstall(ReplacementFile& replacement);
 // Finish and install.
 void ReplacementCommit(ReplacementFile& replacement);

@@ -1,6 +1,7 @@
 #include "records/MemberFile.h"
 
 #include "records/History.h"
+#include "records/InterruptedCopies.h"
 #include "records/Statistics.h"
 
 MemberRecord CurrentMember;
@@ -11,16 +12,19 @@ int16_t HeldLastScore = 0;
 String16 RecordMessage;
 CheckedFile MemberFile;
 
-// Open or create, then lock (following a file replaced meanwhile).
+// Open or create, then lock (following a file replaced meanwhile), and
+// finish what a run killed under the lock left half copied.
 void OpenMemberFileLocked(CheckedFile& file) {
   FileOpenOrCreate(file, FileId::Member, MemberFileName);
   FileLockExclusive(file);
+  FinishInterruptedCopies();
 }
 
-// Open the existing file, then lock it.
+// Open the existing file, then lock it, as above.
 void OpenExistingMemberFileLocked(CheckedFile& file) {
   FileOpenForUpdate(file, FileId::Member, MemberFileName);
   FileLockExclusive(file);
+  FinishInterruptedCopies();
 }
 
 // Read 42 bytes and decode them.

@@ -24,10 +24,12 @@ extern String16 RecordMessage;      // "New record!" or empty, after a game
 extern CheckedFile MemberFile;      // open from OpenMemberFile to FindMember or a service mode
 
 // Open keydash.mem for reading and writing (creating it empty when missing),
-// lock it and position it at its first record.  Keep the span until the
-// close short: other players wait for the lock meanwhile.  Lock it once at
-// a time in a process: a second lock on another opening of the same file
-// waits for the first one forever.
+// lock it and position it at its first record; a copy into one of the
+// game's files that a killed run left half made is finished first
+// (records/InterruptedCopies.h).  Keep the span until the close short:
+// other players wait for the lock meanwhile.  Lock it once at a time in a
+// process: a second lock on another opening of the same file waits for the
+// first one forever.
 void OpenMemberFileLocked(CheckedFile& file);
 // The same for an existing file only (a missing one is error 2).
 void OpenExistingMemberFileLocked(CheckedFile& file);

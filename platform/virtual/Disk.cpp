@@ -1,6 +1,8 @@
 // The file calls' twin: every call reaches the system as in the game, and
 // is counted and logged on the way; one of them may be made to fail, or to
-// end the run as a kill at that point would.
+// end the run as a kill at that point would; and files may be another
+// member's in a folder with the sticky bit, as the test process (root)
+// never finds them.
 
 #include "platform/Disk.h"
 
@@ -9,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -27,6 +30,7 @@ static std::vector<std::string> CallLog;
 static long FailingCall = 0, FailingError = 0, KillingCall = 0;
 static std::map<int, std::string> OpenNames;  // descriptors opened through DiskOpen, with their names
 static std::function<void()> Watch;
+static std::vector<VirtualFile> OthersFiles;  // VirtualFilesOfAnotherMember
 
 void VirtualDiskReset() {
   CallCount = 0;
@@ -35,6 +39,7 @@ void VirtualDiskReset() {
   FailingCall = FailingError = KillingCall = 0;
   OpenNames.clear();  // a descriptor an earlier test left open stays its own
   Watch = nullptr;
+  OthersFiles.clear();
 }
 
 long VirtualDiskCallCount() { return CallCount; }
@@ -46,6 +51,40 @@ void VirtualFailDiskCall(long n, int error) {
 }
 void VirtualKillAtDiskCall(long n) { KillingCall = n; }
 void VirtualWatchDiskCalls(std::function<void()> watch) { Watch = std::move(watch); }
+
+std::vector<VirtualFile> VirtualFilesNamed(const std::vector<std::string>& names) {
+  std::vector<VirtualFile> files;
+  for (const std::string& name : names) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) == 0) files.push_back({uint64_t(status.st_dev), uint64_t(status.st_ino)});
+  }
+  return files;
+}
+
+void VirtualFilesOfAnotherMember(const std::vector<VirtualFile>& files) { OthersFiles = files; }
+
+// Whether the file of that status is one of another member's.
+static bool OthersFile(const struct stat& status) {
+  return std::any_of(OthersFiles.begin(), OthersFiles.end(), [&status](const VirtualFile& file) {
+    return file.device == uint64_t(status.st_dev) && file.inode == uint64_t(status.st_ino);
+  });
+}
+
+// What the sticky bit refuses a player who does not own the file: EPERM.
+static bool StickyRefuses(const char* name) {
+  struct stat status {};
+  if (lstat(name, &status) != 0 || !OthersFile(status)) return false;
+  errno = EPERM;
+  return true;
+}
+
+// The same for a change of an open file's owner or permissions.
+static bool OwnerRefuses(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !OthersFile(status)) return false;
+  errno = EPERM;
+  return true;
+}
 
 void VirtualCloseDiskFiles() {
   for (const auto& [descriptor, name] : OpenNames) close(descriptor);
@@ -121,12 +160,15 @@ int DiskLinkStatus(const char* name, struct stat& status) {
   return Pass("lstat", Logging ? name : "") ? lstat(name, &status) : -1;
 }
 int DiskRename(const char* from, const char* to) {
-  return Pass("rename", Logging ? std::string(from) + " " + to : std::string()) ? rename(from, to) : -1;
+  if (!Pass("rename", Logging ? std::string(from) + " " + to : std::string())) return -1;
+  return StickyRefuses(from) || StickyRefuses(to) ? -1 : rename(from, to);
 }
-int DiskRemove(const char* name) { return Pass("unlink", Logging ? name : "") ? unlink(name) : -1; }
+int DiskRemove(const char* name) {
+  return Pass("unlink", Logging ? name : "") && !StickyRefuses(name) ? unlink(name) : -1;
+}
 int DiskChangeOwner(int descriptor, uid_t owner, gid_t group) {
-  return PassOn("fchown", descriptor) ? fchown(descriptor, owner, group) : -1;
+  return PassOn("fchown", descriptor) && !OwnerRefuses(descriptor) ? fchown(descriptor, owner, group) : -1;
 }
 int DiskChangeMode(int descriptor, mode_t mode) {
-  return PassOn("fchmod", descriptor) ? fchmod(descriptor, mode) : -1;
+  return PassOn("fchmod", descriptor) && !OwnerRefuses(descriptor) ? fchmod(descriptor, mode) : -1;
 }

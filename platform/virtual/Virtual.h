@@ -100,3 +100,14 @@ void VirtualCloseDiskFiles();
 // Call `watch` before every file call (an empty function removes it), so a
 // test can look at the files at every step of a run.
 void VirtualWatchDiskCalls(std::function<void()> watch);
+// Which file a name gives now (device and inode).
+struct VirtualFile {
+  uint64_t device = 0, inode = 0;
+};
+std::vector<VirtualFile> VirtualFilesNamed(const std::vector<std::string>& names);
+// A folder with the sticky bit, where `files` are another member's (his
+// group's to read and write): from now on removing one, renaming one or
+// renaming over one fails with EPERM, and so does changing its owner or
+// permissions, as for a player who does not own it.  A new file under one
+// of their names is the run's own.  The reset forgets them.
+void VirtualFilesOfAnotherMember(const std::vector<VirtualFile>& files);

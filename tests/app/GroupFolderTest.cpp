@@ -7,16 +7,20 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
+#include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Sessions.h"
@@ -161,6 +165,134 @@ TEST_F(GroupFolder, AReplacedFileKeepsItsPermissions) {
   Play(Alice, 1);
   EXPECT_EQ(ModeOf("keydash.rnk"), "0640");
   EXPECT_EQ(ModeOf(MemberFileName), "0664");
+}
+
+// A club folder with the sticky bit as well (3775): there a player may
+// remove, or rename over, only his own files.  Every player still ends his
+// session, dumprec and loadrec as in a folder without it; a file of another
+// member is written in place and stays his, with its permissions.
+class StickyClubFolder : public GroupFolder {
+ protected:
+  void SetUp() override {
+    GroupFolder::SetUp();
+    if (!IsSkipped()) Folder(03775);
+  }
+};
+
+// A service mode (dumprec, loadrec) by `player`; it must end normally.
+void Service(Player player, const char* mode) {
+  ChildRunResult run = PlaySession(mode, 0, As(player, 022));
+  ASSERT_TRUE(run.ran) << player.name << " " << mode;
+  EXPECT_EQ(run.exitCode, 0) << player.name << " " << mode << ": " << run.standardError;
+  EXPECT_EQ(run.standardError, "") << player.name << " " << mode;
+}
+
+// The owner and permissions of a file, as ls shows them: "64101 0664".
+std::string OwnerAndMode(const char* name) { return std::to_string(StatusOf(name).st_uid) + " " + ModeOf(name); }
+
+const char* const ScratchNames[] = {"keydash.rnk.new", "keydash.tmp.new", "keydash.new", "keydash.bak.new"};
+
+// Bob's session used to end after the ranking with "Runtime error 005 at
+// 0002:0009." (the rename over Alice's keydash.rnk), the old ranking kept.
+TEST_F(StickyClubFolder, EachPlayersRankingReplacesTheOthers) {
+  Play(Alice, 1);
+  Play(Bob, 1);
+  std::string ranking = ReadWholeFile("keydash.rnk");
+  EXPECT_NE(ranking.find("BOB"), std::string::npos) << ranking;
+  EXPECT_NE(ranking.find("ALICE"), std::string::npos) << ranking;
+  EXPECT_EQ(OwnerAndMode("keydash.rnk"), std::to_string(Alice.uid) + " 0664");
+  for (const char* scratch : ScratchNames) EXPECT_NE(access(scratch, F_OK), 0) << scratch;
+  Play(Alice, 1);
+  std::vector<MemberRecord> members = UnpackRecords(ReadWholeFile(MemberFileName));
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].games, 2);
+  EXPECT_EQ(members[1].games, 1);
+}
+
+// Bob's dumprec and loadrec used to end with 005 at 0003:0009 and at
+// 0004:0009, Alice's keydash.tmp and keydash.mem left as they were.
+TEST_F(StickyClubFolder, DumpAndRebuildOverTheOthersFiles) {
+  Play(Alice, 1);
+  Service(Alice, "dumprec");
+  Service(Alice, "loadrec");
+  Play(Bob, 1);
+  for (const char* name : {MemberFileName, "keydash.tmp", "keydash.bak"})
+    ASSERT_EQ(StatusOf(name).st_uid, Alice.uid) << name;
+
+  Service(Bob, "dumprec");
+  std::string dump = ReadWholeFile("keydash.tmp");
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 2) << dump;
+  EXPECT_EQ(dump.rfind("ALICE   ", 0), 0u) << dump;
+  EXPECT_NE(dump.find("\r\nBOB     "), std::string::npos) << dump;
+
+  std::string before = ReadWholeFile(MemberFileName);
+  WriteWholeFile("keydash.tmp", std::string(TaroDumpLine) + "\r\n");
+  Service(Bob, "loadrec");
+  std::vector<MemberRecord> members = UnpackRecords(ReadWholeFile(MemberFileName));
+  ASSERT_EQ(members.size(), 1u);
+  ExpectSameRecord(members[0], Taro());
+  EXPECT_EQ(ReadWholeFile("keydash.bak"), before);
+  for (const char* name : {MemberFileName, "keydash.tmp", "keydash.bak"})
+    EXPECT_EQ(OwnerAndMode(name), std::to_string(Alice.uid) + " 0664") << name;
+  for (const char* scratch : ScratchNames) EXPECT_NE(access(scratch, F_OK), 0) << scratch;
+}
+
+// A new file another member's killed session left (his to remove, and the
+// group's to write) used to stop everyone else at its create: 005 at
+// 0002:0002, 0003:0002, 0004:0002.
+TEST_F(StickyClubFolder, AnotherMembersLeftoverStopsNobody) {
+  Play(Alice, 1);
+  for (const char* scratch : ScratchNames) {
+    WriteWholeFile(scratch, "half a file of Alice's");
+    ASSERT_EQ(chown(scratch, Alice.uid, Club), 0);
+    ASSERT_EQ(chmod(scratch, 0664), 0);
+  }
+  Play(Bob, 1);
+  EXPECT_NE(ReadWholeFile("keydash.rnk").find("BOB"), std::string::npos);
+  Service(Bob, "dumprec");
+  EXPECT_NE(ReadWholeFile("keydash.tmp").find("\r\nBOB     "), std::string::npos);
+  std::string before = ReadWholeFile(MemberFileName);
+  WriteWholeFile("keydash.tmp", std::string(TaroDumpLine) + "\r\n");
+  Service(Bob, "loadrec");
+  ASSERT_EQ(UnpackRecords(ReadWholeFile(MemberFileName)).size(), 1u);
+  EXPECT_EQ(ReadWholeFile("keydash.bak"), before);
+  // Alice, who may remove them, plays on as ever.
+  Play(Alice, 1);
+  EXPECT_NE(ReadWholeFile("keydash.rnk").find("ALICE"), std::string::npos);
+}
+
+// Alice's ranking killed in the middle of its copy into Bob's keydash.rnk
+// leaves her marked new file beside it.  Bob, who may read that file but
+// not empty it, is stopped at his first step rather than copy it and leave
+// it to be copied again over later rankings; Alice finishes the copy.
+TEST_F(StickyClubFolder, ACopyTheNextPlayerMayNotFinishStopsHimUntilItsOwnerDoes) {
+  Play(Alice, 1);
+  const std::string old(4000, '~');
+  WriteWholeFile("keydash.rnk", old);
+  ASSERT_EQ(chown("keydash.rnk", Bob.uid, Club), 0);
+  // Killed at the call after the one that writes over the old ranking.
+  ChildRunResult killed = PlaySession("alice", 1, [] {
+    VirtualWatchDiskCalls([] {
+      if (ReadWholeFile("keydash.rnk").find('~') != 0) VirtualKillAtDiskCall(VirtualDiskCallCount() + 1);
+    });
+    return As(Alice, 022)();
+  });
+  ASSERT_TRUE(killed.ran);
+  ASSERT_EQ(killed.exitCode, 128 + SIGKILL) << killed.standardError;
+  const std::string halfCopied = ReadWholeFile("keydash.rnk");
+  ASSERT_EQ(halfCopied.size(), old.size());
+  ASSERT_NE(halfCopied, old);
+  ASSERT_EQ(chmod("keydash.rnk.new", 0644), 0);
+
+  ChildRunResult stopped = PlaySession("bob", 1, As(Bob, 022));
+  ASSERT_TRUE(stopped.ran);
+  EXPECT_EQ(stopped.exitCode, 5);
+  EXPECT_EQ(stopped.standardError, "Runtime error 005 at 0002:0001.\n");
+  EXPECT_EQ(ReadWholeFile("keydash.rnk"), halfCopied);
+  Play(Alice, 1);
+  EXPECT_EQ(ReadWholeFile("keydash.rnk").find('~'), std::string::npos);
+  Play(Bob, 1);
+  EXPECT_NE(ReadWholeFile("keydash.rnk").find("BOB"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Replacing a file that another member owns, in a folder with the sticky
+// bit, where nobody but its owner may rename over it: the finished new file
+// (platform/FileReplace.h) is copied into it, in place, under the member
+// file's lock, which every reader of the game's files takes.
+//
+// First the new file is marked as a copy under way: one line at its end,
+// "keydash copy " and the length of the content before it in 20 digits,
+// flushed to the disk.  Then its content is written over the target, the
+// target cut to that length and flushed; then the mark is taken back (the
+// new file emptied and flushed, and removed where that is allowed).  A run
+// that ends in the middle (a kill, a crash, a failing disk) may leave the
+// target cut or half new, but the marked file beside it whole: the next run
+// that takes the lock copies it again before it reads anything
+// (ReplacementFinishCopy).  So a reader that holds the lock finds the target
+// old or new, whole, as after a rename; one that does not (a player's `cat`)
+// may find it half written while the copy runs.
+
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
+
+// The rename of the finished `replacement` was refused with EPERM: copy it
+// into its target, when that is a regular file of one name that this
+// process may write (it keeps its owner and permissions), or into a new one
+// when there is none (a borrowed new file, which only its owner may
+// rename).  Otherwise the rename's failure is reported, as ever, the target
+// untouched.  A failure before the mark is on the disk leaves the target as
+// it was; one after it is reported against the target too, and leaves the
+// marked file for the next holder of the lock.
+void ReplacementInstallByCopy(ReplacementFile& replacement);
+
+// With the member file's lock held, before anything is read: the copy into
+// `target` that a run left marked in `scratchName`, finished.  A new file
+// without the mark is no copy under way, and is left alone.  A failure ends
+// the program with the run-time error against `id`; so does a marked file
+// this process may read but not take the mark from (it could not stop the
+// copy from being made again over later changes).
+void ReplacementFinishCopy(FileId id, const char* scratchName, const char* target);
