@@ -171,6 +171,29 @@ TEST(StatsProgram, NoGameOfThatNameIsSaidInOneLine) {
   EXPECT_EQ(RunPiped(History, {"--since", "2027-01-01"}).out, "No games since 2027-01-01 in keydash.log.\n");
 }
 
+// Standard output on a full disk: status 1 and why, on standard error.
+TEST(StatsProgram, OutputThatCannotBeWrittenIsAnErrorWithStatus1) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0) _exit(126);
+    dup2(full, 1);
+    dup2(err[1], 2);
+    close(err[0]), close(err[1]);
+    ExecStats(History, {"--csv"}, {});
+  }
+  close(err[1]);
+  std::string said = ReadToEnd(err[0]);
+  close(err[0]);
+  int status = WaitForExitStatus(child);
+  if (status == 126) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, "keydash-stats: cannot write to standard output: No space left on device\n");
+}
+
 // Piped, the text is plain and 80 columns wide, whatever COLUMNS says.
 TEST(StatsProgram, PipedItIsPlainAndEightyColumnsWide) {
   ProgramRun plain = RunPiped(History, {"TARO"});
