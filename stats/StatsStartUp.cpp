@@ -26,12 +26,12 @@ namespace {
 }  // namespace
 
 void KeydashStatsMain(const std::vector<std::string>& arguments) {
-  if (std::string problem; !EnterGameFolder("keydash-stats", problem)) Finish(1, "", problem);
+  StatsRun run;  // text: 80 columns, no colour
+  if (std::string problem; !FindGameFolder("keydash-stats", run.directory, problem)) Finish(1, "", problem);
   StatsOptions options;
   std::string out, err;
   if (!ReadStatsCommandLine(arguments, options, err)) Finish(2, out, err);
   if (options.help) Finish(0, StatsHelp, err);
-  StatsRun run;  // text: 80 columns, no colour
   StoredFiles files;
   if (std::string problem; !ReadStoredFiles(run.directory, options.logs, files, problem))
     Finish(1, out, "keydash-stats: " + problem + "\n");

@@ -194,6 +194,34 @@ TEST(StatsProgram, OutputThatCannotBeWrittenIsAnErrorWithStatus1) {
   EXPECT_EQ(said, "keydash-stats: cannot write to standard output: No space left on device\n");
 }
 
+// KEYDASH_DIR names the folder of the game's files, not of the user's:
+// a history named with --log is taken from the current folder, and the
+// member file from the folder of that history, wherever KEYDASH_DIR points.
+TEST(StatsProgram, AHistoryNamedIsTakenFromTheCurrentFolder) {
+  TempDir dir;
+  std::string here = dir.path + "/here", club = dir.path + "/club";
+  ASSERT_EQ(mkdir(here.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(club.c_str(), 0755), 0);
+  WriteWholeFile(here + "/old.log", ReadWholeFile(History + "/keydash.log"));
+  WriteWholeFile(here + "/keydash.mem", ReadWholeFile(History + "/keydash.mem"));
+  std::string clubLog = ReadWholeFile(History + "/keydash.log");
+  WriteWholeFile(club + "/old.log", clubLog.substr(0, clubLog.find('\n') + 1));  // the header alone
+  MemberRecord clubTaro;
+  clubTaro.name = "TARO    ";
+  WriteWholeFile(club + "/keydash.mem", PackRecords({clubTaro}));
+  const std::vector<std::string> clubFolder{"KEYDASH_DIR=" + club};
+
+  ProgramRun mine = RunPiped(here, {"--log", "old.log", "taro"}, clubFolder);
+  EXPECT_EQ(mine.status, 0) << mine.err;
+  EXPECT_EQ(mine.out, ReadWholeFile(History + "/expected/TARO.txt")) << "the user's history and the member file beside it";
+
+  ASSERT_EQ(unlink((here + "/old.log").c_str()), 0);
+  ProgramRun missing = RunPiped(here, {"--log", "old.log", "taro"}, clubFolder);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "keydash-stats: cannot read old.log: No such file or directory\n") << "never the club's";
+}
+
 // Piped, the text is plain and 80 columns wide, whatever COLUMNS says.
 TEST(StatsProgram, PipedItIsPlainAndEightyColumnsWide) {
   ProgramRun plain = RunPiped(History, {"TARO"});
