@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "platform/Exit.h"
 #include "platform/GameFolder.h"
+#include "platform/Presenter.h"
 #include "platform/Process.h"
 #include "stats/Options.h"
 #include "stats/StatsMain.h"
@@ -26,6 +28,7 @@ namespace {
 }  // namespace
 
 void KeydashStatsMain(const std::vector<std::string>& arguments) {
+  RunTimeErrorPrefix = "keydash-stats: ";  // a failed lock of the member file ends it as it ends the game
   StatsRun run;  // text: 80 columns, no colour
   if (std::string problem; !FindGameFolder("keydash-stats", run.directory, problem)) Finish(1, "", problem);
   StatsOptions options;
@@ -36,8 +39,9 @@ void KeydashStatsMain(const std::vector<std::string>& arguments) {
   if (std::string problem; !ReadStoredFiles(run.directory, options.logs, files, problem))
     Finish(1, out, "keydash-stats: " + problem + "\n");
   // The pages for a player at a terminal who asked for no text; they end
-  // the program themselves.
-  if (options.form == StatsForm::Views && ProcessStreamNotTerminal() == nullptr)
+  // the program themselves.  On a terminal they cannot be drawn on (dumb,
+  // unknown, no TERM) the figures come as text, as through a pipe.
+  if (options.form == StatsForm::Views && ProcessStreamNotTerminal() == nullptr && PresenterCanOpen())
     RunViewer(std::move(files.history), options);
   int status = ShowStatsText(options, files, run.looks, out, err);
   Finish(status, out, err);

@@ -30,13 +30,17 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// The child's side: into `directory`, the environment, then the program.
+// The child's side: into `directory`, the environment (a name without a
+// value unset), then the program.
 [[noreturn]] void ExecStats(const std::string& directory, const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment) {
   if (chdir(directory.c_str()) != 0) _exit(126);
   unsetenv("NO_COLOR");
   unsetenv("COLUMNS");
-  for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+  for (const std::string& setting : environment) {
+    if (setting.find('=') == std::string::npos) unsetenv(setting.c_str());
+    else putenv(const_cast<char*>(setting.c_str()));
+  }
   std::vector<char*> argv{const_cast<char*>("keydash-stats")};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -255,5 +259,33 @@ TEST(StatsProgram, OnATerminalThePagesOpenAndTheCsvStaysText) {
   EXPECT_EQ(error.status, 1);
   EXPECT_EQ(error.out, "keydash-stats: cannot read keydash.log: Is a directory\n");
 }
+
+// A terminal whose description cannot draw the pages (no cursor moves, or
+// none known): the figures as text, as piped, and nothing else.
+struct TermCase {
+  const char* title;
+  const char* setting;  // TERM=..., or TERM alone for none
+};
+void PrintTo(const TermCase& term, std::ostream* os) { *os << term.title; }
+
+class StatsOnATerminalItCannotDrive : public testing::TestWithParam<TermCase> {};
+
+TEST_P(StatsOnATerminalItCannotDrive, ShowsTheTextAsPiped) {
+  std::vector<std::string> environment{GetParam().setting};
+  // ncurses keeps the memory of a description it failed to find; a
+  // sanitizer build is told that this one leak is not ours.
+  TempDir dir;
+  std::string suppressions = dir.path + "/lsan.supp";
+  WriteWholeFile(suppressions, "leak:new_prescr\n");
+  environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions);
+  ProgramRun run = RunOnTerminal(History, {"TARO"}, 80, environment);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, RunPiped(History, {"TARO"}).out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, StatsOnATerminalItCannotDrive,
+                         testing::Values(TermCase{"Dumb", "TERM=dumb"}, TermCase{"Unknown", "TERM=no-such-terminal"},
+                                         TermCase{"Unset", "TERM"}),
+                         [](const testing::TestParamInfo<TermCase>& info) { return std::string(info.param.title); });
 
 }  // namespace
