@@ -271,14 +271,7 @@ void PrintTo(const TermCase& term, std::ostream* os) { *os << term.title; }
 class StatsOnATerminalItCannotDrive : public testing::TestWithParam<TermCase> {};
 
 TEST_P(StatsOnATerminalItCannotDrive, ShowsTheTextAsPiped) {
-  std::vector<std::string> environment{GetParam().setting};
-  // ncurses keeps the memory of a description it failed to find; a
-  // sanitizer build is told that this one leak is not ours.
-  TempDir dir;
-  std::string suppressions = dir.path + "/lsan.supp";
-  WriteWholeFile(suppressions, "leak:new_prescr\n");
-  environment.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions);
-  ProgramRun run = RunOnTerminal(History, {"TARO"}, 80, environment);
+  ProgramRun run = RunOnTerminal(History, {"TARO"}, 80, {GetParam().setting});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, RunPiped(History, {"TARO"}).out);
 }
