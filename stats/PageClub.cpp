@@ -37,7 +37,9 @@ struct BoardWidths {
 };
 
 // The whole line: the cursor, place, name (8), best (5), games, last 3 (7), change.
-int LineWidth(const BoardWidths& widths) { return 1 + widths.place + 1 + 8 + 1 + 5 + 1 + widths.games + 1 + 7 + widths.change; }
+int LineWidth(const BoardWidths& widths) {
+  return 1 + widths.place + 1 + 8 + 1 + 5 + 1 + widths.games + 1 + 7 + widths.change;
+}
 
 // The widths of the first `rows` lines of a board, all of it when it scrolls,
 // so that the columns stay put while the cursor walks it.
@@ -60,8 +62,8 @@ void DrawLine(int column, int row, const BoardLine& line, bool chosen, const Boa
   uint8_t colour = chosen ? CursorColour : PlainColour;
   std::string name(line.name.View());
   name.resize(8, ' ');
-  std::string figures = " " + Right(std::to_string(line.best), 5) + " " + Right(std::to_string(line.games), widths.games) +
-                        " " + Right(Decimal1(line.lastThree), 7);
+  std::string figures = " " + Right(std::to_string(line.best), 5) + " " +
+                        Right(std::to_string(line.games), widths.games) + " " + Right(Decimal1(line.lastThree), 7);
   int nameColumn = column + 1 + widths.place + 1;
   PutText(column, row, colour, chosen ? "\xe2\x96\xba" : " ");  // ►
   PutText(column + 1, row, colour, Right(std::to_string(line.place), widths.place) + " ");

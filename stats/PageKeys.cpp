@@ -84,6 +84,7 @@ struct WeakKeyWidths {
 
 constexpr int HalfWidth = 39;  // columns 2 to 40, and 42 to 80
 
+// The rank and ". " (4), the blanks, " of ", "%", "≥" and "%" (9), and the columns.
 int LineWidth(const WeakKeyWidths& w) { return 13 + w.key + w.misses + w.expected + w.rate + w.gap + w.bound; }
 
 std::string KeyName(uint8_t key) { return key == ' ' ? "space" : KeyText(key); }
@@ -104,19 +105,22 @@ WeakKeyWidths WidthsOf(const std::vector<RankedKey>& keys) {
 
 std::string WeakKeyLine(size_t rank, const RankedKey& key, const WeakKeyWidths& w) {
   return Right(std::to_string(rank), 2) + ". " + Left(KeyName(key.key), w.key) + " " +
-         Right(std::to_string(key.tally.misses), w.misses) + " of " + Left(std::to_string(key.tally.expected), w.expected) +
-         " " + Right(Decimal1(PercentOf(key.tally)), w.rate) + "%" + std::string(size_t(w.gap), ' ') + "\xe2\x89\xa5" +
-         Decimal1(100 * key.bound) + "%";
+         Right(std::to_string(key.tally.misses), w.misses) + " of " +
+         Left(std::to_string(key.tally.expected), w.expected) + " " + Right(Decimal1(PercentOf(key.tally)), w.rate) +
+         "%" + std::string(size_t(w.gap), ' ') + "\xe2\x89\xa5" + Decimal1(100 * key.bound) + "%";
 }
 
-// Two halves of six, each in its half of the page.
+// Two halves of six, each in its half of the page; counts too long even
+// for that (a million of one key) push the right half along, never over
+// the left.
 void DrawWeakest() {
   PutText(2, 17, HeadColour, "Weakest keys");
   PutText(15, 17, DimColour, "by the lower bound of the 95% Wilson interval of the miss rate");
   if (PlayerWeakKeys.empty()) PutText(3, 18, PlainColour, "no key missed among those typed 20 times or more");
   WeakKeyWidths widths = WidthsOf(PlayerWeakKeys);
+  int rightColumn = 2 + std::max(HalfWidth, LineWidth(widths)) + 1;
   for (size_t i = 0; i < PlayerWeakKeys.size(); ++i)
-    PutText(i < 6 ? 2 : 2 + HalfWidth + 1, 18 + int(i % 6), PlainColour, WeakKeyLine(i + 1, PlayerWeakKeys[i], widths));
+    PutText(i < 6 ? 2 : rightColumn, 18 + int(i % 6), PlainColour, WeakKeyLine(i + 1, PlayerWeakKeys[i], widths));
 }
 
 }  // namespace

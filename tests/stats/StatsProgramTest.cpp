@@ -217,7 +217,8 @@ TEST(StatsProgram, AHistoryNamedIsTakenFromTheCurrentFolder) {
 
   ProgramRun mine = RunPiped(here, {"--log", "old.log", "taro"}, clubFolder);
   EXPECT_EQ(mine.status, 0) << mine.err;
-  EXPECT_EQ(mine.out, ReadWholeFile(History + "/expected/TARO.txt")) << "the user's history and the member file beside it";
+  EXPECT_EQ(mine.out, ReadWholeFile(History + "/expected/TARO.txt"))
+      << "the user's history and the member file beside it";
 
   ASSERT_EQ(unlink((here + "/old.log").c_str()), 0);
   ProgramRun missing = RunPiped(here, {"--log", "old.log", "taro"}, clubFolder);

@@ -138,7 +138,9 @@ TEST(ViewerFigures, TheDateAxisTicksByDayWeekMonthOrYear) {
     ASSERT_FALSE(ticks.empty()) << c.first;
     EXPECT_EQ(ticks.front().labelled ? ticks.front().label : "", c.firstLabel) << c.first;
     EXPECT_TRUE(ticks.back().labelled) << c.first << ": the last tick";
-    EXPECT_EQ(ticks.back().labelColumn + int(ticks.back().label.size()), std::min(72, ticks.back().column + int(ticks.back().label.size())))
+    const AxisTick& lastTick = ticks.back();
+    int width = int(lastTick.label.size());
+    EXPECT_EQ(lastTick.labelColumn + width, std::min(72, lastTick.column + width))
         << c.first << ": at its tick, or ending at the axis's end";
     int freeFrom = c.labelsFrom;
     for (size_t i = 0; i < ticks.size(); ++i) {

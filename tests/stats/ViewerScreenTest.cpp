@@ -184,7 +184,8 @@ TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
     GameEntry game = MadeGame("2026-12-20T10:00:00+00:00", "TARO", 0);
     for (char key = 'a'; key <= 'l'; ++key) {
       game.hitsByKey.push_back(KeyHits{uint8_t(key), 30000});
-      for (int miss = 0; miss < 1000 * (key - 'a' + 1); ++miss) game.missed.push_back(KeyMiss{uint8_t(key), "kakimasu"});
+      for (int miss = 0; miss < 1000 * (key - 'a' + 1); ++miss)
+        game.missed.push_back(KeyMiss{uint8_t(key), "kakimasu"});
     }
     for (int miss = 0; miss < 25; ++miss) game.missed.push_back(KeyMiss{uint8_t('q'), "kyoushitsu"});
     history.games.push_back(game);
@@ -193,7 +194,8 @@ TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   const std::string& keys = shots[1];
   EXPECT_NE(Row(keys, 19).find(" 2. l    48000 of 168000  28.6%"), std::string::npos) << keys;
-  const std::regex halves(R"(^ +\d+\. \S+ +\d+ of \d+ +[0-9.]+%  \xe2\x89\xa5[0-9.]+% +\d+\. \S+ +\d+ of \d+ +[0-9.]+%  \xe2\x89\xa5[0-9.]+% *$)");
+  const std::string half = R"(\d+\. \S+ +\d+ of \d+ +[0-9.]+%  \xe2\x89\xa5[0-9.]+%)";  // the bound after its ≥
+  const std::regex halves("^ +" + half + " +" + half + " *$");
   for (int row = 18; row <= 23; ++row) EXPECT_TRUE(std::regex_match(Row(keys, row), halves)) << Row(keys, row);
   EXPECT_NE(Row(keys, 7).find(" 100% "), std::string::npos) << Row(keys, 7);
 }
