@@ -7,6 +7,8 @@
 #include "platform/Tone.h"
 #include "platform/Video.h"
 
+const char* RunTimeErrorPrefix = "";
+
 void ProgramExit(uint8_t mode, int exitCode) {
   VideoSetMode(mode);
   VideoSetCursorVisible(true);
@@ -18,8 +20,9 @@ void ProgramExit(uint8_t mode, int exitCode) {
 void RunTimeErrorReport(int errorNumber, uint16_t segment, uint16_t offset) {
   ToneStop();
   PresenterClose();
-  char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", errorNumber, segment, offset);
+  char text[96];
+  std::snprintf(text, sizeof text, "%sRuntime error %03d at %04X:%04X.\n", RunTimeErrorPrefix, errorNumber, segment,
+                offset);
   ProcessWriteStandardError(text);
   ProcessExit(errorNumber);
 }

@@ -10,6 +10,11 @@
 // cursor and end the process with the exit code.  Does not return.
 [[noreturn]] void ProgramExit(uint8_t mode, int exitCode);
 
+// What the run-time error report starts with: nothing for the game, whose
+// report stands as it did on the PC; "keydash-stats: " for the viewer, every
+// message of which names it.
+extern const char* RunTimeErrorPrefix;
+
 // A failed file operation: hand the terminal back, write
 // "Runtime error NNN at XXXX:YYYY." to standard error and end with the error
 // number as exit code.  The location is the file and the operation

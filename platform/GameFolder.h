@@ -1,8 +1,9 @@
 #pragma once
 // The folder of the game's files: the one KEYDASH_DIR names when it is set
-// and not empty, else the current folder.  Both programs enter it at start,
+// and not empty, else the current folder.  The game enters it at start,
 // before any file is touched and before the screen opens, so the files keep
-// their plain names and a club's folder serves its players from anywhere.
+// their plain names and a club's folder serves its players from anywhere;
+// keydash-stats finds it as a path and stays where it was started.
 
 #include <string>
 
@@ -13,3 +14,8 @@
 // (for instance "keydash: KEYDASH_DIR /srv/club: No such file or
 // directory"); the caller then ends with status 1.
 bool EnterGameFolder(const char* program, std::string& problem);
+// The same folder as a path, for a program that stays in the current folder
+// because the user names files of his own from there (keydash-stats'
+// --log): KEYDASH_DIR when it is set and not empty, else ".".  False when
+// it cannot be entered, with `problem` as above.
+bool FindGameFolder(const char* program, std::string& folder, std::string& problem);

@@ -3,6 +3,7 @@
 // Every way out hands the terminal back usable first.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Install flag-only handlers (no SA_RESTART) for every signal whose default
@@ -25,6 +26,12 @@ const char* ProcessStreamNotTerminal();
 // Write text to standard output as the console shows it: into video memory at
 // the display cursor while the screen is open, else to file descriptor 1.
 void ProcessWriteStandardOutput(std::string_view text);
+// Write text to standard output, never into video memory, for a program
+// that tells a failure in its own words (keydash-stats' text): false when
+// not all of it could be written, with `reason` the system's ("No space
+// left on device").  Without the signal handlers installed, a pipe whose
+// reader has gone ends the program by SIGPIPE, as it ends cat.
+bool ProcessTryWriteStandardOutput(std::string_view text, std::string& reason);
 // Write text to standard error (the run-time error report); the terminal has
 // been handed back first.
 void ProcessWriteStandardError(std::string_view text);

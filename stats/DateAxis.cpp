@@ -1,5 +1,6 @@
 #include "stats/DateAxis.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -94,20 +95,29 @@ AxisUnit AxisUnitFor(int firstDay, int lastDay, int columns) {
   return AxisUnit::Year;
 }
 
-std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns) {
+std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns, int labelsFrom) {
   AxisUnit unit = AxisUnitFor(firstDay, lastDay, columns);
   std::vector<AxisTick> ticks;
   int start = UnitStart(firstDay, unit);
   if (start < firstDay) start = NextUnit(start, unit);
-  int freeFrom = 0;  // the first column a label may start at
   for (int day = start; day <= lastDay; day = NextUnit(day, unit)) {
     AxisTick tick;
     tick.column = AxisColumn(day, firstDay, lastDay, columns);
     tick.label = LabelOf(day, unit);
-    int width = int(tick.label.size());
-    tick.labelled = tick.column >= freeFrom && tick.column + width <= columns;
-    if (tick.labelled) freeFrom = tick.column + width + 1;
+    tick.labelColumn = tick.column;
     ticks.push_back(tick);
+  }
+  if (ticks.empty()) return ticks;
+  AxisTick& last = ticks.back();
+  last.labelColumn = std::min(last.column, columns - int(last.label.size()));
+  last.labelled = last.labelColumn >= labelsFrom;
+  int freeFrom = labelsFrom;                                       // the first column a label may start at
+  int freeTo = last.labelled ? last.labelColumn - 1 : columns;  // and the column it must end before
+  for (size_t i = 0; i + 1 < ticks.size(); ++i) {
+    AxisTick& tick = ticks[i];
+    int end = tick.column + int(tick.label.size());
+    tick.labelled = tick.column >= freeFrom && end <= freeTo;
+    if (tick.labelled) freeFrom = end + 1;
   }
   return ticks;
 }

@@ -22,6 +22,7 @@ struct AxisTick {
   int column = 0;     // 0-based within the axis
   std::string label;  // "12-05" for days and weeks, "2026-12" for months, "2027" for years
   bool labelled = false;  // whether the label fits between its neighbours
+  int labelColumn = 0;    // where the label starts: at its tick, or so that it ends within the axis
 };
 
 // The column (0 .. columns-1) of `day` on an axis from `firstDay` to
@@ -29,6 +30,9 @@ struct AxisTick {
 int AxisColumn(int day, int firstDay, int lastDay, int columns);
 // The unit whose ticks stand at least 3 columns apart and are not too many.
 AxisUnit AxisUnitFor(int firstDay, int lastDay, int columns);
-// The ticks of that unit within the span, labels kept where they do not
-// touch the one before.
-std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns);
+// The ticks of that unit within the span.  The last tick is always
+// labelled (its label ending at the axis's end when it would pass it), the
+// others where their label touches neither its neighbours nor the last
+// one; no label starts before column `labelsFrom` (room for a name in front
+// of the axis).
+std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns, int labelsFrom = 0);

@@ -175,6 +175,13 @@ int64_t DaysFromCivil(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
+// The days of a month of the proleptic Gregorian calendar.
+int DaysInMonth(int year, int month) {
+  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return Days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // `width` digits at `at`, between `low` and `high`.
 bool Digits(std::string_view text, size_t at, size_t width, int low, int high, int& value) {
   if (at + width > text.size()) return false;
@@ -194,7 +201,8 @@ bool ReadStartInstant(std::string_view text, int64_t& instant) {
       (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':')
     return false;
   if (!Digits(text, 5, 2, 1, 12, month) || !Digits(text, 8, 2, 1, 31, day) || !Digits(text, 11, 2, 0, 23, hour) ||
-      !Digits(text, 14, 2, 0, 59, minute) || !Digits(text, 17, 2, 0, 60, second))
+      !Digits(text, 14, 2, 0, 59, minute) || !Digits(text, 17, 2, 0, 60, second) ||
+      day > DaysInMonth(year, month))
     return false;
   std::string_view zone = text.substr(19);
   int offset = 0;

@@ -66,5 +66,6 @@ bool ReadGameFields(const std::vector<std::string_view>& fields, const int* colu
 
 // Seconds since 1970 UTC of an ISO 8601 local date and time with its UTC
 // offset ("2026-12-22T09:47:21+01:00", "Z" or no offset for UTC); false
-// when it is not one.
+// when it is not one, also for a day the calendar does not have
+// (2026-02-30, 2027-02-29).  The one check of a date: --since uses it too.
 bool ReadStartInstant(std::string_view text, int64_t& instant);

@@ -1,6 +1,5 @@
 #include "stats/Options.h"
 
-
 #include "stats/HistoryReader.h"
 
 const char* const StatsUsage =
@@ -46,15 +45,10 @@ constexpr OptionName OptionNames[] = {
     {"--log", Option::Log, true},
 };
 
-// A calendar date "YYYY-MM-DD" (ReadStartInstant checks the form and the
-// ranges; the length of the month is checked here).
+// A calendar date "YYYY-MM-DD", checked as the history's start dates are.
 bool IsDate(const std::string& text) {
   int64_t instant;
-  if (text.size() != 10 || !ReadStartInstant(text + "T00:00:00", instant)) return false;
-  int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(5, 2)), day = std::stoi(text.substr(8, 2));
-  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= Days[month - 1] + (month == 2 && leap ? 1 : 0);
+  return text.size() == 10 && ReadStartInstant(text + "T00:00:00", instant);
 }
 
 // A whole number from 1, at most 9 digits.

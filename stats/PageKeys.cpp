@@ -3,8 +3,11 @@
 // expected too rarely dim, and the weakest keys ranked by the lower bound
 // of the Wilson interval with "m of n" beside each.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "stats/HistoryFormat.h"
 #include "stats/KeyMap.h"
@@ -36,6 +39,7 @@ void DrawKey(int column, int row, const std::string& label, const KeyTally& tall
   PutText(column, row, colour, face);
   std::string rate = shade < 0 ? (tally.expected == 0 ? "" : "(" + std::to_string(tally.expected) + ")")
                                : Decimal1(PercentOf(tally)) + "%";
+  if (Utf8Width(rate) > width) rate = rate.substr(0, rate.find('.')) + "%";  // "100%": a key missed every time
   PutText(column + (width - int(rate.size())) / 2, row + 1, shade < 0 ? DimColour : PlainColour, rate);
 }
 
@@ -70,19 +74,53 @@ void DrawLegend() {
   put(DimColour, "\xc2\xb7 dim: under " + std::to_string(RankedKeyMinimum));
 }
 
+// The columns of a line of the weakest keys: as wide as the figures of the
+// list need, then padded to the usual look (the key 5 wide, the counts 4
+// and 5, the rate 5, two blanks before the bound) as far as a half of the
+// page allows.
+struct WeakKeyWidths {
+  int key = 1, misses = 1, expected = 1, rate = 1, gap = 1, bound = 1;
+};
+
+constexpr int HalfWidth = 39;  // columns 2 to 40, and 42 to 80
+
+// The rank and ". " (4), the blanks, " of ", "%", "≥" and "%" (9), and the columns.
+int LineWidth(const WeakKeyWidths& w) { return 13 + w.key + w.misses + w.expected + w.rate + w.gap + w.bound; }
+
+std::string KeyName(uint8_t key) { return key == ' ' ? "space" : KeyText(key); }
+
+WeakKeyWidths WidthsOf(const std::vector<RankedKey>& keys) {
+  WeakKeyWidths w;
+  for (const RankedKey& key : keys) {
+    w.key = std::max(w.key, Utf8Width(KeyName(key.key)));
+    w.misses = std::max(w.misses, int(std::to_string(key.tally.misses).size()));
+    w.expected = std::max(w.expected, int(std::to_string(key.tally.expected).size()));
+    w.rate = std::max(w.rate, int(Decimal1(PercentOf(key.tally)).size()));
+    w.bound = std::max(w.bound, int(Decimal1(100 * key.bound).size()));
+  }
+  for (auto [width, usual] : {std::pair{&w.gap, 2}, {&w.rate, 5}, {&w.misses, 4}, {&w.expected, 5}, {&w.key, 5}})
+    while (*width < usual && LineWidth(w) < HalfWidth) ++*width;
+  return w;
+}
+
+std::string WeakKeyLine(size_t rank, const RankedKey& key, const WeakKeyWidths& w) {
+  return Right(std::to_string(rank), 2) + ". " + Left(KeyName(key.key), w.key) + " " +
+         Right(std::to_string(key.tally.misses), w.misses) + " of " +
+         Left(std::to_string(key.tally.expected), w.expected) + " " + Right(Decimal1(PercentOf(key.tally)), w.rate) +
+         "%" + std::string(size_t(w.gap), ' ') + "\xe2\x89\xa5" + Decimal1(100 * key.bound) + "%";
+}
+
+// Two halves of six, each in its half of the page; counts too long even
+// for that (a million of one key) push the right half along, never over
+// the left.
 void DrawWeakest() {
   PutText(2, 17, HeadColour, "Weakest keys");
   PutText(15, 17, DimColour, "by the lower bound of the 95% Wilson interval of the miss rate");
   if (PlayerWeakKeys.empty()) PutText(3, 18, PlainColour, "no key missed among those typed 20 times or more");
-  for (size_t i = 0; i < PlayerWeakKeys.size(); ++i) {
-    const RankedKey& key = PlayerWeakKeys[i];
-    char line[64];
-    std::snprintf(line, sizeof line, "%2zu. %-5s %4ld of %-5ld %5s%%  \xe2\x89\xa5%s%%", i + 1,
-                  key.key == ' ' ? "space" : KeyText(key.key).c_str(),
-                  key.tally.misses, key.tally.expected, Decimal1(PercentOf(key.tally)).c_str(),
-                  Decimal1(100 * key.bound).c_str());
-    PutText(i < 6 ? 2 : 42, 18 + int(i % 6), PlainColour, line);
-  }
+  WeakKeyWidths widths = WidthsOf(PlayerWeakKeys);
+  int rightColumn = 2 + std::max(HalfWidth, LineWidth(widths)) + 1;
+  for (size_t i = 0; i < PlayerWeakKeys.size(); ++i)
+    PutText(i < 6 ? 2 : rightColumn, 18 + int(i % 6), PlainColour, WeakKeyLine(i + 1, PlayerWeakKeys[i], widths));
 }
 
 }  // namespace

@@ -127,11 +127,12 @@ void DrawMinutePage() {
           "Game " + std::to_string(ChosenGame + 1) + " of " + std::to_string(PlayerGames.size()) + "  " +
               std::string(shown.started.View().substr(0, 10)) + " " + std::string(shown.started.View().substr(11, 5)) + "  ended: " +
               GameEndWord(shown.ended) + ", " + std::to_string(shown.seconds) + " s");
+  // The replay under the game's line, which a long history makes long.
   if (ReplaySecond >= 0) {
     int shownSoFar = 0, bestSoFar = 0;
     for (int s = 0; s < ReplaySecond; ++s) shownSoFar += shown.hitsPerSecond[size_t(s)], bestSoFar += best.hitsPerSecond[size_t(s)];
-    PutText(56, 2, BadColour, "\xe2\x96\xba");  // ►
-    PutText(57, 2, PlainColour,
+    PutText(56, 3, BadColour, "\xe2\x96\xba");  // ►
+    PutText(57, 3, PlainColour,
             Right(std::to_string(ReplaySecond), 2) + " s  " + std::to_string(shownSoFar) + " hits, best " +
                 std::to_string(bestSoFar));
   }

@@ -24,6 +24,8 @@ constexpr int ChartTop = 3;
 constexpr int ChartRows = 10;     // rows 3 to 12, two half blocks each
 constexpr int AxisRow = ChartTop + ChartRows;  // 13, the dates below it
 constexpr int MissRow = AxisRow + 2;           // 15
+constexpr int BestsDateColumn = 27;            // the personal bests' dates, or the note of one missing
+constexpr int ComparedLeft = 45;               // the last game beside the best, clear of the longest note
 
 // The shade characters of the miss rates, under 1% to 10% and more.
 const char* const MissShades[5] = {"\xc2\xb7", "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x96\x88"};
@@ -88,17 +90,21 @@ void DrawScale(int low, int high) {
   PutText(1, AxisRow, DimColour, Right(std::to_string(low), 5) + "\xe2\x94\x94");  // └
 }
 
+// The rule with its ticks, the dates under them and the unit's name before
+// them, a blank apart.
 void DrawDateAxis(int firstDay, int lastDay) {
+  const char* units[] = {"days", "weeks", "months", "years"};
+  std::string unit = units[int(AxisUnitFor(firstDay, lastDay, ChartWidth))];
+  int labelsFrom = std::max(0, 1 + int(unit.size()) + 1 - ChartLeft);
   std::string rule;
-  std::vector<AxisTick> ticks = DateAxisTicks(firstDay, lastDay, ChartWidth);
+  std::vector<AxisTick> ticks = DateAxisTicks(firstDay, lastDay, ChartWidth, labelsFrom);
   std::vector<bool> ticked(ChartWidth, false);
   for (const AxisTick& tick : ticks) ticked[size_t(tick.column)] = true;
   for (int c = 0; c < ChartWidth; ++c) rule += ticked[size_t(c)] ? "\xe2\x94\xac" : "\xe2\x94\x80";  // ┬ ─
   PutText(ChartLeft, AxisRow, DimColour, rule);
   for (const AxisTick& tick : ticks)
-    if (tick.labelled) PutText(ChartLeft + tick.column, AxisRow + 1, PlainColour, tick.label);
-  const char* unit[] = {"days", "weeks", "months", "years"};
-  PutText(1, AxisRow + 1, DimColour, unit[int(AxisUnitFor(firstDay, lastDay, ChartWidth))]);
+    if (tick.labelled) PutText(ChartLeft + tick.labelColumn, AxisRow + 1, PlainColour, tick.label);
+  PutText(1, AxisRow + 1, DimColour, unit);
 }
 
 void DrawChart() {
@@ -142,7 +148,7 @@ std::string Percent(int tenths) { return Decimal1(tenths / 10.0) + "%"; }
 
 void BestLine(int row, const char* what, const std::string& value, std::string_view date) {
   PutText(2, row, PlainColour, Left(what, 17) + Right(value, 6) + "  ");
-  PutText(27, row, HeadColour, std::string(date));
+  PutText(BestsDateColumn, row, HeadColour, std::string(date));
 }
 
 void DrawBests() {
@@ -159,21 +165,23 @@ void DrawBests() {
 }
 
 void CompareLine(int row, const char* what, const std::string& last, const std::string& best) {
-  PutText(40, row, PlainColour, Left(what, 12) + Right(last, 10) + Right(best, 14));
+  PutText(ComparedLeft, row, PlainColour, Left(what, 12) + Right(last, 10) + Right(best, 12));
 }
 
 void DrawLastAgainstBest() {
   const GameEntry& last = *PlayerGames.back();
   const GameEntry& best = *PlayerBests.bestScore;
-  PutText(40, 17, HeadColour, Left("", 12) + Right("last game", 10) + Right("best game", 14));
+  PutText(ComparedLeft, 17, HeadColour, Left("", 12) + Right("last game", 10) + Right("best game", 12));
   CompareLine(18, "date", std::string(StartDate(last)), std::string(StartDate(best)));
   CompareLine(19, "score", std::to_string(last.score), std::to_string(best.score));
   CompareLine(20, "hits/minute", Decimal1(HitsAMinute(last)), Decimal1(HitsAMinute(best)));
   CompareLine(21, "miss rate", Percent(last.missRateTenths), Percent(best.missRateTenths));
-  PutText(40, 22, PlainColour, "rank, last");
-  PutText(52, 22, uint8_t(RankColour(int16_t(last.score)) + 8), " " + std::string(RankTitle(int16_t(last.score)).View()) + " ");
-  PutText(40, 23, PlainColour, "rank, best");
-  PutText(52, 23, uint8_t(RankColour(int16_t(best.score)) + 8), " " + std::string(RankTitle(int16_t(best.score)).View()) + " ");
+  PutText(ComparedLeft, 22, PlainColour, "rank, last");
+  PutText(ComparedLeft + 12, 22, uint8_t(RankColour(int16_t(last.score)) + 8),
+          " " + std::string(RankTitle(int16_t(last.score)).View()) + " ");
+  PutText(ComparedLeft, 23, PlainColour, "rank, best");
+  PutText(ComparedLeft + 12, 23, uint8_t(RankColour(int16_t(best.score)) + 8),
+          " " + std::string(RankTitle(int16_t(best.score)).View()) + " ");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "stats/ViewLooks.h"
 
 struct StatsRun {
-  std::string directory = ".";  // where keydash.log and keydash.mem are, and --log is relative to
+  std::string directory = ".";  // the folder of the game's files: keydash.log and keydash.mem without --log
   ViewLooks looks;
 };
 

@@ -15,11 +15,6 @@ constexpr size_t PieceBytes = size_t(1) << 18;          // one read of a history
 constexpr size_t MemberPieceRecords = 1560;             // one read of the member file, about 64 KiB
 constexpr int64_t LeastGameLineBytes = 158;              // 11 fields: the date, 60 counts, 10 commas, the line end
 
-// A history's path: as named when absolute, else in `directory`.
-std::string PathOf(const std::string& directory, const std::string& log) {
-  return !log.empty() && log[0] == '/' ? log : directory + "/" + log;
-}
-
 // The folder a path names a file in.
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -149,11 +144,13 @@ void MergeHistories(std::vector<GameEntry>& games, std::vector<uint32_t>& logOf)
 bool ReadStoredFiles(const std::string& directory, const std::vector<std::string>& logs, StoredFiles& files,
                      std::string& problem) {
   files = StoredFiles();
+  // A history of the user's is his file, named from where he is; the
+  // game's own is in the folder of its files.
   std::vector<std::string> named = logs.empty() ? std::vector<std::string>{HistoryFileName} : logs;
   std::vector<uint32_t> logOf;
   for (size_t log = 0; log < named.size(); ++log) {
-    if (!ReadOneHistory(PathOf(directory, named[log]), named[log], log == 0, !logs.empty(), files, problem))
-      return false;
+    std::string path = logs.empty() ? directory + "/" + HistoryFileName : named[log];
+    if (!ReadOneHistory(path, named[log], log == 0, !logs.empty(), files, problem)) return false;
     if (named.size() > 1) logOf.resize(files.history.games.size(), uint32_t(log));
   }
   if (named.size() > 1) {

@@ -22,9 +22,10 @@ struct StoredFiles {
                                       // of each name (as the game finds it), in the file's order
 };
 
-// Reads the histories `logs`, as named on the command line (relative to
-// `directory` unless absolute; none: keydash.log there), and the member
-// file in the folder of the first.  A line found in two histories (the same
+// Reads the histories `logs`, as named on the command line (a relative
+// name from the current folder, as every file argument; none: keydash.log
+// in `directory`, the folder of the game's files), and the member file in
+// the folder of the first.  A line found in two histories (the same
 // started, name and score) counts once.  False with `problem` ("cannot read
 // NAME: reason") when a history exists but cannot be read.  A missing
 // history is no problem (historyFound tells); a missing or unreadable member

@@ -383,3 +383,14 @@ void PresenterClose() {
   endwin();
   fflush(stdout);
 }
+
+// The terminal's description read on its own and let go again, so that the
+// screen is set up only when it opens; an open screen has shown it can.
+bool PresenterCanOpen() {
+  if (Screen != nullptr) return true;
+  int found = 0;
+  if (setupterm(nullptr, fileno(stdout), &found) != OK) return false;
+  bool addresses = Capability("cup") != nullptr;
+  del_curterm(cur_term);
+  return addresses;
+}

@@ -162,6 +162,12 @@ void ProcessWriteStandardOutput(std::string_view text) {
   }
 }
 
+bool ProcessTryWriteStandardOutput(std::string_view text, std::string& reason) {
+  if (WriteAll(1, text)) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
 // Cut to the buffer (the notices are one short line).
 void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind) {
   int at = static_cast<int>(kind);

@@ -5,8 +5,16 @@
 #include "platform/virtual/VirtualMachine.h"
 
 static bool ScreenOpen = false;
+static bool TerminalKnown = true;
 
-void VirtualPresenterReset() { ScreenOpen = false; }
+void VirtualPresenterReset() {
+  ScreenOpen = false;
+  TerminalKnown = true;
+}
+
+void VirtualSetTerminalKnown(bool known) { TerminalKnown = known; }
+
+bool PresenterCanOpen() { return TerminalKnown; }
 
 void PresenterOpen() { ScreenOpen = true; }
 void PresenterClose() { ScreenOpen = false; }

@@ -59,6 +59,11 @@ void ProcessWriteStandardOutput(std::string_view text) {
   for (char c : text) VideoTeletype(static_cast<uint8_t>(c));
 }
 
+bool ProcessTryWriteStandardOutput(std::string_view text, std::string&) {
+  StandardOutputText.append(text);
+  return true;
+}
+
 void ProcessWriteStandardError(std::string_view text) { StandardErrorText.append(text); }
 
 void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind) {

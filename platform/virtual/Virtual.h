@@ -55,6 +55,9 @@ VirtualRunResult VirtualRun(const std::function<void()>& program);
 // Whether standard input and standard output are terminals (both are after
 // a reset).
 void VirtualSetTerminals(bool input, bool output);
+// Whether the terminal is one the presenter can drive (PresenterCanOpen;
+// it is after a reset).
+void VirtualSetTerminalKnown(bool known);
 
 // What the program wrote to its standard streams while the screen was closed
 // (the help text) and to standard error (run-time error reports).

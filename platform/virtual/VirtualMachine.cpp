@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Exit.h"
 #include "platform/Keyboard.h"
 #include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
@@ -75,6 +76,7 @@ void VirtualReset() {
   VirtualToneReset();
   VirtualProcessReset();
   VirtualDiskReset();
+  RunTimeErrorPrefix = "";
   KeyboardFlush();
   VideoSetMode(ShellVideoMode);
 }

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SinceWithoutDate", {"--since"}, "--since needs a value"},
         RefusedCase{"SinceNotADate", {"--since", "yesterday"}, "--since needs a date YYYY-MM-DD, not 'yesterday'"},
         RefusedCase{"SinceNoSuchDay", {"--since=2026-02-29"}, "--since needs a date YYYY-MM-DD, not '2026-02-29'"},
+        RefusedCase{"SinceLeapDayOfACenturyYear", {"--since", "3000-02-29"},
+                    "--since needs a date YYYY-MM-DD, not '3000-02-29'"},
         RefusedCase{"LastZero", {"--last", "0"}, "--last needs a whole number from 1, not '0'"},
         RefusedCase{"LastNotANumber", {"--last", "ten"}, "--last needs a whole number from 1, not 'ten'"},
         RefusedCase{"LogEmpty", {"--log="}, "--log needs a file name"},

@@ -30,13 +30,17 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// The child's side: into `directory`, the environment, then the program.
+// The child's side: into `directory`, the environment (a name without a
+// value unset), then the program.
 [[noreturn]] void ExecStats(const std::string& directory, const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment) {
   if (chdir(directory.c_str()) != 0) _exit(126);
   unsetenv("NO_COLOR");
   unsetenv("COLUMNS");
-  for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+  for (const std::string& setting : environment) {
+    if (setting.find('=') == std::string::npos) unsetenv(setting.c_str());
+    else putenv(const_cast<char*>(setting.c_str()));
+  }
   std::vector<char*> argv{const_cast<char*>("keydash-stats")};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -171,6 +175,58 @@ TEST(StatsProgram, NoGameOfThatNameIsSaidInOneLine) {
   EXPECT_EQ(RunPiped(History, {"--since", "2027-01-01"}).out, "No games since 2027-01-01 in keydash.log.\n");
 }
 
+// Standard output on a full disk: status 1 and why, on standard error.
+TEST(StatsProgram, OutputThatCannotBeWrittenIsAnErrorWithStatus1) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0) _exit(126);
+    dup2(full, 1);
+    dup2(err[1], 2);
+    close(err[0]), close(err[1]);
+    ExecStats(History, {"--csv"}, {});
+  }
+  close(err[1]);
+  std::string said = ReadToEnd(err[0]);
+  close(err[0]);
+  int status = WaitForExitStatus(child);
+  if (status == 126) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, "keydash-stats: cannot write to standard output: No space left on device\n");
+}
+
+// KEYDASH_DIR names the folder of the game's files, not of the user's:
+// a history named with --log is taken from the current folder, and the
+// member file from the folder of that history, wherever KEYDASH_DIR points.
+TEST(StatsProgram, AHistoryNamedIsTakenFromTheCurrentFolder) {
+  TempDir dir;
+  std::string here = dir.path + "/here", club = dir.path + "/club";
+  ASSERT_EQ(mkdir(here.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(club.c_str(), 0755), 0);
+  WriteWholeFile(here + "/old.log", ReadWholeFile(History + "/keydash.log"));
+  WriteWholeFile(here + "/keydash.mem", ReadWholeFile(History + "/keydash.mem"));
+  std::string clubLog = ReadWholeFile(History + "/keydash.log");
+  WriteWholeFile(club + "/old.log", clubLog.substr(0, clubLog.find('\n') + 1));  // the header alone
+  MemberRecord clubTaro;
+  clubTaro.name = "TARO    ";
+  WriteWholeFile(club + "/keydash.mem", PackRecords({clubTaro}));
+  const std::vector<std::string> clubFolder{"KEYDASH_DIR=" + club};
+
+  ProgramRun mine = RunPiped(here, {"--log", "old.log", "taro"}, clubFolder);
+  EXPECT_EQ(mine.status, 0) << mine.err;
+  EXPECT_EQ(mine.out, ReadWholeFile(History + "/expected/TARO.txt"))
+      << "the user's history and the member file beside it";
+
+  ASSERT_EQ(unlink((here + "/old.log").c_str()), 0);
+  ProgramRun missing = RunPiped(here, {"--log", "old.log", "taro"}, clubFolder);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "keydash-stats: cannot read old.log: No such file or directory\n") << "never the club's";
+}
+
 // Piped, the text is plain and 80 columns wide, whatever COLUMNS says.
 TEST(StatsProgram, PipedItIsPlainAndEightyColumnsWide) {
   ProgramRun plain = RunPiped(History, {"TARO"});
@@ -204,5 +260,26 @@ TEST(StatsProgram, OnATerminalThePagesOpenAndTheCsvStaysText) {
   EXPECT_EQ(error.status, 1);
   EXPECT_EQ(error.out, "keydash-stats: cannot read keydash.log: Is a directory\n");
 }
+
+// A terminal whose description cannot draw the pages (no cursor moves, or
+// none known): the figures as text, as piped, and nothing else.
+struct TermCase {
+  const char* title;
+  const char* setting;  // TERM=..., or TERM alone for none
+};
+void PrintTo(const TermCase& term, std::ostream* os) { *os << term.title; }
+
+class StatsOnATerminalItCannotDrive : public testing::TestWithParam<TermCase> {};
+
+TEST_P(StatsOnATerminalItCannotDrive, ShowsTheTextAsPiped) {
+  ProgramRun run = RunOnTerminal(History, {"TARO"}, 80, {GetParam().setting});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, RunPiped(History, {"TARO"}).out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, StatsOnATerminalItCannotDrive,
+                         testing::Values(TermCase{"Dumb", "TERM=dumb"}, TermCase{"Unknown", "TERM=no-such-terminal"},
+                                         TermCase{"Unset", "TERM"}),
+                         [](const testing::TestParamInfo<TermCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

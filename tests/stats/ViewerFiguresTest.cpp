@@ -116,23 +116,33 @@ struct AxisCase {
   const char* first;
   const char* last;
   AxisUnit unit;
-  const char* firstLabel;  // of the first tick
+  const char* firstLabel;  // of the first tick, "" when it is left without one
+  int labelsFrom;          // the first column a label may start at
 };
 
+// The last tick always has its label, ending at the axis's end when it
+// would pass it; no two labels touch, nor does one start before its room.
 TEST(ViewerFigures, TheDateAxisTicksByDayWeekMonthOrYear) {
   const AxisCase cases[] = {
-      {"2026-12-01", "2026-12-10", AxisUnit::Day, "12-01"},
-      {"2026-11-20", "2026-12-21", AxisUnit::Week, "11-23"},  // the first Monday
-      {"2026-01-15", "2026-12-21", AxisUnit::Month, "2026-02"},
-      {"2001-06-01", "2026-12-21", AxisUnit::Year, "2002"},
+      {"2026-12-01", "2026-12-10", AxisUnit::Day, "12-01", 0},
+      {"2026-10-23", "2026-10-27", AxisUnit::Day, "10-23", 0},  // five days: the last at the axis's end
+      {"2026-11-20", "2026-12-21", AxisUnit::Week, "11-23", 0},  // the first Monday
+      {"2026-01-15", "2026-12-21", AxisUnit::Month, "2026-02", 0},
+      {"2026-01-01", "2026-12-21", AxisUnit::Month, "", 1},  // a tick at column 0, before the room
+      {"2001-06-01", "2026-12-21", AxisUnit::Year, "2002", 0},
   };
   for (const AxisCase& c : cases) {
     int first = DayNumber(c.first), last = DayNumber(c.last);
     EXPECT_EQ(AxisUnitFor(first, last, 72), c.unit) << c.first;
-    std::vector<AxisTick> ticks = DateAxisTicks(first, last, 72);
+    std::vector<AxisTick> ticks = DateAxisTicks(first, last, 72, c.labelsFrom);
     ASSERT_FALSE(ticks.empty()) << c.first;
-    EXPECT_EQ(ticks.front().label, c.firstLabel);
-    int freeFrom = 0;
+    EXPECT_EQ(ticks.front().labelled ? ticks.front().label : "", c.firstLabel) << c.first;
+    EXPECT_TRUE(ticks.back().labelled) << c.first << ": the last tick";
+    const AxisTick& lastTick = ticks.back();
+    int width = int(lastTick.label.size());
+    EXPECT_EQ(lastTick.labelColumn + width, std::min(72, lastTick.column + width))
+        << c.first << ": at its tick, or ending at the axis's end";
+    int freeFrom = c.labelsFrom;
     for (size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_GE(ticks[i].column, 0);
       EXPECT_LT(ticks[i].column, 72);
@@ -140,9 +150,9 @@ TEST(ViewerFigures, TheDateAxisTicksByDayWeekMonthOrYear) {
         EXPECT_GT(ticks[i].column, ticks[i - 1].column) << c.first;
       }
       if (!ticks[i].labelled) continue;
-      EXPECT_GE(ticks[i].column, freeFrom) << "labels never touch";
-      EXPECT_LE(ticks[i].column + int(ticks[i].label.size()), 72);
-      freeFrom = ticks[i].column + int(ticks[i].label.size()) + 1;
+      EXPECT_GE(ticks[i].labelColumn, freeFrom) << c.first << ": labels never touch";
+      EXPECT_LE(ticks[i].labelColumn + int(ticks[i].label.size()), 72);
+      freeFrom = ticks[i].labelColumn + int(ticks[i].label.size()) + 1;
     }
   }
   EXPECT_EQ(AxisColumn(DayNumber("2026-12-21"), DayNumber("2026-11-20"), DayNumber("2026-12-21"), 72), 71);

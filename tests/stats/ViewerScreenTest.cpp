@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "console/TextScreen.h"
 #include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
+#include "stats/HistoryReader.h"
 #include "stats/StoredFiles.h"
 #include "stats/Viewer.h"
 #include "tests/support/Screen.h"
@@ -25,22 +29,60 @@ const std::string Fixture = std::string(KEYDASH_SOURCE_DIR) + "/tests/stats/hist
 constexpr int64_t KeyGap = 200000;  // microseconds of virtual time between keys
 
 // Keys without a code, as the keyboard queues them: 0 and the scan code.
-const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2), PageUp("\0I", 2);
+const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2), PageUp("\0I", 2), End("\0O", 2);
 
 // Row `row` of a screen taken by ScreenDump, in UTF-8.
 std::string Row(const std::string& dump, int row) { return TextLine(dump, row); }
 
-// keydash-stats NAME (no name: "") on the screen, the fixture's files read
-// as the program reads them.
-void ViewFixture(const std::string& name, bool monochrome) {
+// keydash-stats NAME (no name: "") on the screen with `history`.
+void View(History history, const std::string& name, bool monochrome) {
   StatsOptions options;
   options.named = !name.empty();
   options.name = name;
   options.monochrome = monochrome;
+  RunViewer(std::move(history), options);
+}
+
+// The same with the files of `folder` read as the program reads them.
+void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
   StoredFiles files;
   std::string problem;
-  ASSERT_TRUE(ReadStoredFiles(Fixture, {}, files, problem)) << problem;
-  RunViewer(std::move(files.history), options);
+  ASSERT_TRUE(ReadStoredFiles(folder, {}, files, problem)) << problem;
+  View(std::move(files.history), name, monochrome);
+}
+
+void ViewFixture(const std::string& name, bool monochrome) { ViewFolder(Fixture, name, monochrome); }
+
+// A whole minute of `name` at `started` without a miss, its hits spread
+// evenly.
+GameEntry MadeGame(const char* started, const std::string& name, int hits) {
+  GameEntry game;
+  ReadStartInstant(started, game.startInstant);
+  game.started = started;
+  game.name = String8(name);
+  game.name.Append(std::string(8, ' '));
+  game.hits = int16_t(hits);
+  game.score = int16_t(hits);
+  game.seconds = 60;
+  game.hitsPerSecond.fill(int16_t(hits / 60));
+  return game;
+}
+
+// A club of `players` players, P0000001 the best and so on down, each with
+// one game on 2026-12-14; the first three played again today, below
+// their best.
+History BigClub(int players) {
+  History history;
+  char name[16];
+  for (int player = 1; player <= players; ++player) {
+    std::snprintf(name, sizeof name, "P%07d", player);
+    history.games.push_back(MadeGame("2026-12-14T10:00:00+00:00", name, 30000 - 2 * player));
+  }
+  for (int player = 1; player <= 3; ++player) {
+    std::snprintf(name, sizeof name, "P%07d", player);
+    history.games.push_back(MadeGame("2026-12-21T08:00:00+00:00", name, 20000 + player));
+  }
+  return history;
 }
 
 class ViewerScreen : public VirtualTest {
@@ -54,14 +96,18 @@ class ViewerScreen : public VirtualTest {
   }
 
   // Types `keys` one after the other, KeyGap apart, taking the screen
-  // before each; the run must end with the last of them.
-  VirtualRunResult Run(const std::vector<std::string>& keys, const std::string& name, bool mono = false) {
+  // before each; the run of `program` must end with the last of them.
+  VirtualRunResult RunOn(const std::vector<std::string>& keys, const std::function<void()>& program) {
     for (size_t i = 0; i < keys.size(); ++i)
       VirtualAt(int64_t(i + 1) * KeyGap, [this, key = keys[i]] {
         shots.push_back(ScreenDump());
         VirtualType(key);
       });
-    return VirtualRun([&] { ViewFixture(name, mono); });
+    return VirtualRun(program);
+  }
+  // The same on the checked-in history.
+  VirtualRunResult Run(const std::vector<std::string>& keys, const std::string& name, bool mono = false) {
+    return RunOn(keys, [&] { ViewFixture(name, mono); });
   }
 };
 
@@ -93,6 +139,96 @@ TEST_F(ViewerScreen, ProgressAndClubInMonochrome) {
           << std::hex << int(attribute) << " at " << std::dec << column << "," << row;
     }
   EXPECT_EQ(TrimmedScreenRow(25), "");
+}
+
+// A player none of whose games lasted the whole minute, over five days:
+// the row of bests says so within its column, and every day of the axis
+// is labelled, the last one too.
+TEST_F(ViewerScreen, ProgressOfGamesShorterThanAMinuteOverFiveDays) {
+  VirtualSetDate(2026, 10, 27);
+  const std::string folder = std::string(KEYDASH_SOURCE_DIR) + "/tests/stats/unfinished";
+  VirtualRunResult run = RunOn({"q"}, [&] { ViewFolder(folder, "kenta", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 1u);
+  ExpectScreenFile("stats-progress-unfinished", shots[0]);
+  shots.clear();
+  VirtualReset();
+  VirtualSetDate(2026, 10, 27);
+  ASSERT_TRUE(RunOn({"q"}, [&] { ViewFolder(folder, "kenta", true); }).failure.empty());
+  ASSERT_EQ(shots.size(), 1u);
+  ExpectScreenFile("stats-progress-unfinished-mono", shots[0]);
+}
+
+// Far down a club of 10,000 players every place shows whole, the names
+// and figures in their columns beside it.
+TEST_F(ViewerScreen, TheBottomOfABigClub) {
+  VirtualRunResult run = RunOn({End, "q"}, [] { View(BigClub(10000), "", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 2u);
+  ExpectScreenFile("stats-club-big", shots[1]);
+  shots.clear();
+  VirtualReset();
+  VirtualSetDate(2026, 12, 21);
+  ASSERT_TRUE(RunOn({"5", "q"}, [] { View(BigClub(1200), "p0001200", false); }).failure.empty());
+  EXPECT_NE(Row(shots[1], 23).find("\xe2\x96\xba" "1200 P0001200"), std::string::npos) << shots[1];
+}
+
+// Counts that a long history makes long keep to their columns.
+
+// The weakest keys of a player who typed a key 168,000 times: the right
+// half a blank past the left; a key missed every time shows "100%" in
+// its own key's room.
+TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
+  History history;
+  for (int g = 0; g < 4; ++g) {
+    GameEntry game = MadeGame("2026-12-20T10:00:00+00:00", "TARO", 0);
+    for (char key = 'a'; key <= 'l'; ++key) {
+      game.hitsByKey.push_back(KeyHits{uint8_t(key), 30000});
+      for (int miss = 0; miss < 1000 * (key - 'a' + 1); ++miss)
+        game.missed.push_back(KeyMiss{uint8_t(key), "kakimasu"});
+    }
+    for (int miss = 0; miss < 25; ++miss) game.missed.push_back(KeyMiss{uint8_t('q'), "kyoushitsu"});
+    history.games.push_back(game);
+  }
+  VirtualRunResult run = RunOn({"2", "q"}, [&] { View(history, "taro", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  const std::string& keys = shots[1];
+  EXPECT_NE(Row(keys, 19).find(" 2. l    48000 of 168000  28.6%"), std::string::npos) << keys;
+  const std::string half = R"(\d+\. \S+ +\d+ of \d+ +[0-9.]+%  \xe2\x89\xa5[0-9.]+%)";  // the bound after its ≥
+  const std::regex halves("^ +" + half + " +" + half + " *$");
+  for (int row = 18; row <= 23; ++row) EXPECT_TRUE(std::regex_match(Row(keys, row), halves)) << Row(keys, row);
+  EXPECT_NE(Row(keys, 7).find(" 100% "), std::string::npos) << Row(keys, 7);
+}
+
+// A player of 100,000 games on the club's board: the games whole, the
+// mean of the last three and the change beside them.
+TEST_F(ViewerScreen, AHundredThousandGamesOnTheBoard) {
+  History history;
+  for (int g = 0; g < 100000; ++g) history.games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "MANY", 200));
+  history.games.push_back(MadeGame("2026-12-15T10:00:00+00:00", "FEW", 150));
+  VirtualRunResult run = RunOn({"q"}, [&] { View(std::move(history), "", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_NE(Row(shots[0], 6).find("1 MANY       200 100000   200.0   ="), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[0], 7).find("2 FEW        150      1   150.0   ="), std::string::npos) << shots[0];
+}
+
+// A game far into a long history replayed: its line whole, the replay
+// under it.
+TEST_F(ViewerScreen, TheReplayOfTheThousandthGameLeavesItsLineWhole) {
+  History history;
+  for (int g = 0; g < 1234; ++g) history.games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "TARO", 240));
+  VirtualAt(KeyGap, [] { VirtualType("3"); });
+  VirtualAt(2 * KeyGap, [] { VirtualType(" "); });
+  std::string line, replay;
+  VirtualAt(2 * KeyGap + 5100000, [&] {
+    line = TrimmedScreenRow(2);
+    replay = TrimmedScreenRow(3);
+    VirtualType("q");
+  });
+  VirtualRunResult run = VirtualRun([&] { View(std::move(history), "taro", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(line, " Game 1234 of 1234  2026-12-14 10:00  ended: time, 60 s");
+  EXPECT_NE(replay.find(" 5 s  20 hits, best 20"), std::string::npos) << replay;
 }
 
 // Tab, Right and Left go round the five pages; the digits go straight to one.
@@ -170,7 +306,7 @@ TEST_F(ViewerScreen, TheReplayGrowsSecondBySecondAtTheRealPace) {
   for (int64_t at : {300000, 1100000, 1900000, 2100000, 10100000, 30100000, 59900000, 60200000})
     VirtualAt(2 * KeyGap + at, [&] {
       drawn.push_back(SecondsDrawn());
-      status.push_back(TrimmedScreenRow(2));
+      status.push_back(TrimmedScreenRow(3));
     });
   VirtualAt(2 * KeyGap + 61000000, [] { VirtualType("q"); });
   VirtualRunResult run = VirtualRun([&] { ViewFixture("taro", false); });
