@@ -44,9 +44,11 @@ SlotFileOpen SlotFileOpenExisting(SlotFile& file, const char* name, std::string&
   do descriptor = DiskOpen(name, SlotFlags | O_NOFOLLOW | O_CLOEXEC);
   while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
-    if (errno == ENOENT) return SlotFileOpen::Missing;
-    reason = errno == ELOOP ? std::string(name) + " is a symbolic link" : std::strerror(errno);
-    return SlotFileOpen::Refused;
+    int error = errno;
+    if (error == ENOENT) return SlotFileOpen::Missing;
+    reason = error == ELOOP ? std::string(name) + " is a symbolic link" : std::strerror(error);
+    bool denied = error == EACCES || error == EPERM || error == EROFS;
+    return denied ? SlotFileOpen::NotWritable : SlotFileOpen::Refused;
   }
   struct stat opened {};
   reason = DiskStatus(descriptor, opened) != 0 ? std::strerror(errno) : Refusal(name, opened);
@@ -57,6 +59,23 @@ SlotFileOpen SlotFileOpenExisting(SlotFile& file, const char* name, std::string&
   file.descriptor = descriptor;
   file.identity = IdentityOf(opened);
   return SlotFileOpen::Opened;
+}
+
+// The same checks as for writing, on a descriptor opened to read.
+bool SlotFileReadNamed(const char* name, void* buffer, size_t size, size_t& got) {
+  got = 0;
+  SlotFile file;
+  int descriptor;
+  do descriptor = DiskOpen(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return false;
+  struct stat opened {};
+  file.descriptor = descriptor;
+  std::string reason;
+  bool read = DiskStatus(descriptor, opened) == 0 && Refusal(name, opened).empty() &&
+              SlotFileRead(file, buffer, size, got, reason);
+  SlotFileClose(file);
+  return read;
 }
 
 // Write all of `bytes` at the file position; errno says why not.

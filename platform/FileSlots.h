@@ -23,13 +23,19 @@ struct SlotFile {
   FileIdentity identity;  // device and inode: a file renamed into its place is another one
 };
 
-enum class SlotFileOpen { Opened, Missing, Refused };
+enum class SlotFileOpen { Opened, Missing, NotWritable, Refused };
 
 // Open an existing `name` for reading and writing.  Missing when there is
-// no entry of that name; Refused with `reason` ("keydash.rac is a symbolic
-// link", "Permission denied") when it is no regular file of one name or
+// no entry of that name; NotWritable, with `reason`, for a regular file of
+// one name that this process may not write (it may still be read with
+// SlotFileReadNamed); Refused with `reason` ("keydash.rac is a symbolic
+// link", "Input/output error") when it is no regular file of one name or
 // cannot be opened.
 SlotFileOpen SlotFileOpenExisting(SlotFile& file, const char* name, std::string& reason);
+// Read up to `size` bytes from the start of the regular file of one name
+// `name`, opened for reading only (never through a link, never waiting);
+// false when it cannot be.
+bool SlotFileReadNamed(const char* name, void* buffer, size_t size, size_t& got);
 // Make `bytes` the whole content of `name` in one step: they are written to
 // a new file under `scratch` (whatever had that name removed first), which
 // is then renamed over `name`; the new file stays open in `file`.  Whoever

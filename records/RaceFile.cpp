@@ -113,14 +113,28 @@ RaceEntry JoinOpenLobby(const RaceHeader& race, const uint8_t* bytes, int count,
   return RaceEntry::Joined;
 }
 
+// Whether the bytes of a race file are an open lobby.
+bool IsOpenLobby(const uint8_t* bytes, size_t got, int64_t now) {
+  RaceHeader race;
+  return got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race) &&
+         LobbyIsOpen(race, bytes + RaceSlotSize, LanesIn(got), now);
+}
+
 // Under the lock: the lobby there is joined when it is open, a new race
-// made in its place otherwise.
+// made in its place otherwise.  An open lobby this racer may not write (a
+// folder whose files are not the group's) is left as it is: replacing it
+// would leave its racers alone, and them replacing his in turn.
 RaceEntry EnterUnderLock(const String8& name, std::string& reason) {
   RaceLane lane = NewLane(name, RaceClockCentis());
-  if (SlotFileOpenExisting(RaceFile, RaceFileName, reason) != SlotFileOpen::Opened)
-    return OpenNewRace(lane, reason);
   static uint8_t bytes[RaceFileBytes];
   size_t got = 0;
+  SlotFileOpen opened = SlotFileOpenExisting(RaceFile, RaceFileName, reason);
+  if (opened == SlotFileOpen::NotWritable && SlotFileReadNamed(RaceFileName, bytes, sizeof bytes, got) &&
+      IsOpenLobby(bytes, got, lane.beat)) {
+    reason = std::string(RaceFileName) + ": " + reason;
+    return RaceEntry::Failed;
+  }
+  if (opened != SlotFileOpen::Opened) return OpenNewRace(lane, reason);
   RaceHeader race;
   if (ReadWhole(RaceFile, bytes, got) && got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race)) {
     int count = LanesIn(got);

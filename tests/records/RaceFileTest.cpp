@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Idle.h"
 #include "platform/virtual/Virtual.h"
@@ -161,6 +162,35 @@ TEST_F(RaceFileTest, ADirectoryInItsPlaceIsReported) {
   EXPECT_EQ(Enter("TARO    "), RaceEntry::Failed);
   EXPECT_EQ(reason, "keydash.rac is a directory");
   EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+}
+
+// An open lobby the newcomer may not write (a folder whose files are not
+// the group's) is left to its racers: he is told why.  One that is over is
+// replaced all the same.
+TEST_F(RaceFileTest, AnOpenLobbyThisRacerMayNotWriteIsLeftToItsRacers) {
+  for (bool open : {true, false}) {
+    OpenRaceAs("HANAKO", 3);
+    if (!open) Wait(2600000);
+    std::string before = ReadWholeFile(RaceFileName);
+    VirtualLogDiskCalls(true);
+    // The open that follows the look at the name is refused, as to a
+    // player who may not write the file.
+    VirtualWatchDiskCalls([] {
+      const std::vector<std::string>& log = VirtualDiskCallLog();
+      if (!log.empty() && log.back() == "lstat keydash.rac") VirtualFailDiskCall(VirtualDiskCallCount() + 1, EACCES);
+    });
+    RaceEntry entry = Enter("TARO    ");
+    VirtualWatchDiskCalls(nullptr);
+    VirtualLogDiskCalls(false);
+    if (open) {
+      EXPECT_EQ(entry, RaceEntry::Failed);
+      EXPECT_EQ(reason, "keydash.rac: Permission denied");
+      EXPECT_EQ(ReadWholeFile(RaceFileName), before);
+    } else {
+      EXPECT_EQ(entry, RaceEntry::Opened) << reason;
+    }
+    CloseRace();
+  }
 }
 
 // A lobby of MaxRacers lanes takes nobody more, and is left as it is.
