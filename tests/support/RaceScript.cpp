@@ -30,30 +30,51 @@ std::string HeaderFields(int64_t opened, int64_t lastJoin, int64_t start, uint64
 
 int64_t Second() { return RaceClockCentis() / 100; }
 
-// One step of a scripted racer, then the next one 100 ms later.
-void RacerStep(int slot, std::string name, RacerPlan plan) {
+// The race's slot read from an open race file.
+RaceHeader HeaderFrom(int file) {
+  RaceHeader race;
+  std::string slot(RaceSlotSize, '\0');
+  if (pread(file, slot.data(), slot.size(), 0) == RaceSlotSize)
+    DecodeRaceHeader(reinterpret_cast<const uint8_t*>(slot.data()), race);
+  return race;
+}
+
+void PutSlot(int file, int slot, const std::string& bytes) {
+  (void)!pwrite(file, bytes.data(), bytes.size(), off_t(slot) * RaceSlotSize);
+}
+
+// One step of a scripted racer, then the next one 100 ms later.  He keeps
+// the file he joined open, as a game does: a race opened in its place
+// later is not his.
+void RacerStep(int file, int slot, std::string name, RacerPlan plan) {
   int64_t now = VirtualNow();
-  if (plan.quietAt >= 0 && now >= plan.quietAt) return;
-  RaceHeader race = ReadRaceHeader();
+  if (plan.quietAt >= 0 && now >= plan.quietAt) {
+    close(file);
+    return;
+  }
+  RaceHeader race = HeaderFrom(file);
   if (plan.startAt >= 0 && now >= plan.startAt && race.start == 0) {
     race.start = Second() + RaceLeadSeconds;
-    WriteRaceSlot(0, RaceSlotText(HeaderFields(race.opened, race.lastJoin, race.start, race.seed)));
+    PutSlot(file, 0, RaceSlotText(HeaderFields(race.opened, race.lastJoin, race.start, race.seed)));
     plan.startAt = -1;
   }
   int64_t centis = RaceClockCentis();
   if (race.start == 0 || centis < (race.start - 5) * 100) {
-    WriteRaceSlot(slot, RaceSlotText(LaneFields(name, 'W', centis, 0, 0, 0, '-')));
+    PutSlot(file, slot, RaceSlotText(LaneFields(name, 'W', centis, 0, 0, 0, '-')));
   } else {
     double played = double(centis - race.start * 100) / 100.0;
     if (played < 0) played = 0;
     bool finished = played >= plan.finishAfter;
     if (finished) played = plan.finishAfter;
     int hits = int(played * plan.hitsPerSecond);
-    WriteRaceSlot(slot, RaceSlotText(LaneFields(name, finished ? 'F' : 'R', centis, hits, hits, 0,
-                                                finished ? plan.ending : '-')));
-    if (finished) return;
+    PutSlot(file, slot, RaceSlotText(LaneFields(name, finished ? 'F' : 'R', centis, hits, hits, 0,
+                                               finished ? plan.ending : '-')));
+    if (finished) {
+      close(file);
+      return;
+    }
   }
-  VirtualAfter(100000, [slot, name, plan] { RacerStep(slot, name, plan); });
+  VirtualAfter(100000, [file, slot, name, plan] { RacerStep(file, slot, name, plan); });
 }
 
 }  // namespace
@@ -106,5 +127,7 @@ int JoinRaceAs(const std::string& name) {
 }
 
 void RunScriptedRacer(int slot, const std::string& name, RacerPlan plan) {
-  VirtualAfter(100000, [slot, name, plan] { RacerStep(slot, name, plan); });
+  int file = open(RaceFileName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (file < 0) return;
+  VirtualAfter(100000, [file, slot, name, plan] { RacerStep(file, slot, name, plan); });
 }

@@ -36,7 +36,8 @@ void OpenRaceAs(const std::string& name, uint64_t seed);
 // now.  Returns his lane's slot number.
 int JoinRaceAs(const std::string& name);
 // From now on, every 100 ms of virtual time, the racer of slot `slot`
-// writes his lane as his game would: waiting and beating until the start
+// writes his lane into the race file there now, kept open as his game
+// keeps it: waiting and beating until the start
 // is decided, racing from the start with his hits growing by the plan,
 // finished after plan.finishAfter seconds of it (or quiet for good from
 // plan.quietAt).
