@@ -105,8 +105,10 @@ void ShowHeading() {
 // The whole lobby of the race entered.
 void ShowLobby(int64_t now) {
   ShowHeading();
+  std::string opener = ShownName(RaceLanes[0].name);
   PutLine(3, 3, 7,
-          "Race opened by " + ShownName(RaceLanes[0].name) + " at " + LocalTime(Race.opened) + " in this folder.");
+          "Race opened by " + (opener.empty() ? std::string("another player") : opener) + " at " +
+              LocalTime(Race.opened) + " in this folder.");
   ShowRacers(now);
   ShowHowItStarts(now);
 }

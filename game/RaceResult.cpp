@@ -14,6 +14,7 @@ namespace {
 constexpr int FirstRow = 4;
 constexpr int RowsPerHalf = 20;
 constexpr int HalfWidth = 40;
+constexpr uint8_t OwnMark = 16;  // the code page's right-pointing triangle
 
 // The number of racers still in the race, the player not among them.
 int RacersStillRacing(int64_t now) {
@@ -74,9 +75,11 @@ const char* EndingWord(const RaceLane& lane, bool out) {
   return "time";
 }
 
-// One racer's row: place, name, score, hits, misses, ending.
-std::string ResultLine(int place, const RaceLane& lane, bool out) {
+// One racer's row: place, name, score, hits, misses, ending; the player's
+// own marked with an arrow in front.
+std::string ResultLine(int place, const RaceLane& lane, bool out, bool own) {
   std::string text = out ? std::string("   -  ") : IntText(place, 4) + ". ";
+  if (own) text[0] = char(OwnMark);
   text += std::string(lane.name.View());
   text += IntText(lane.score, 6) + IntText(lane.hits, 6) + IntText(lane.misses, 5) + "  " + EndingWord(lane, out);
   return text;
@@ -98,7 +101,7 @@ int ShowStandings(int64_t now) {
     if (i == 0 || lane.score != RaceLanes[order[i - 1]].score) place = i + 1;
     SetColour(order[i] == OwnLane ? 20 : 7);
     GotoXY(int16_t(1 + i / RowsPerHalf * HalfWidth), int16_t(FirstRow + i % RowsPerHalf));
-    WriteText(ResultLine(place, lane, RacerIsOut(order[i], now)));
+    WriteText(ResultLine(place, lane, RacerIsOut(order[i], now), order[i] == OwnLane));
   }
   return n < RowsPerHalf ? n : RowsPerHalf;
 }

@@ -9,7 +9,8 @@
 //                right: place (shared by equal scores; "-" for a racer
 //                who is out), name, score, hits, misses and how his game
 //                ended (time, escape, misses) or "out"; the player's own
-//                row in colour 20, as the ranking shows it
+//                row marked with an arrow (code 16) in front and in colour
+//                20, as the ranking shows it
 //   row 2        why the player's lane could not be written, if it could not
 //   after them   "Try again? (Y/N)" from column 32, a blank row between
 //                when there is room

@@ -128,7 +128,7 @@ TEST_F(RaceSession, AloneThePlayerOpensTheRaceAndStartsItWithEnter) {
   ASSERT_EQ(TypistPrompts().size(), 1u);
   const std::string& result = TypistPrompts()[0].screen;
   EXPECT_NE(ScreenTextRow(result, 1).find("RACE: 2026- 6-15"), std::string::npos) << result;
-  EXPECT_EQ(LeftHalf(result, 4), "   1. TARO        40    40    0  escape");
+  EXPECT_EQ(LeftHalf(result, 4), "\x10  1. TARO        40    40    0  escape");
 
   std::vector<std::string> lines = HistoryLines();
   ASSERT_EQ(lines.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(RaceSession, JoinedRaceStartsByItselfAndEndsWhenTheLastRacerHasFinished) 
   const AnsweredPrompt& result = TypistPrompts()[0];
   EXPECT_GE(result.second, startCentis / 100 % 86400 + 60);
   EXPECT_EQ(LeftHalf(result.screen, 4), "   1. HANAKO     300   300    0  time");
-  EXPECT_EQ(LeftHalf(result.screen, 5), "   2. TARO       100   100    0  escape");
+  EXPECT_EQ(LeftHalf(result.screen, 5), "\x10  2. TARO       100   100    0  escape");
   EXPECT_EQ(ScreenTextRow(result.screen, 6).substr(0, 10), "   -  JIRO");
   EXPECT_EQ(ScreenTextRow(result.screen, 6).substr(31, 5), "  out");
 

@@ -126,14 +126,17 @@ TEST_F(Race, ThreeRacersToTheResult) {
       << carl.tmux->CaptureText();
   EXPECT_TRUE(WaitUntil([&] { return BoardRow(anna, "CARL").find("  5") != std::string::npos; }, 1.5))
       << anna.tmux->CaptureText();
-  EXPECT_NE(TextLine(ben.tmux->CaptureText(), 13).find("2nd of 3"), std::string::npos) << ben.tmux->CaptureText();
+  EXPECT_TRUE(WaitUntil([&] { return TextLine(ben.tmux->CaptureText(), 13).find("2nd of 3") != std::string::npos; }, 1.5))
+      << ben.tmux->CaptureText();
   for (Racer* racer : {&anna, &ben, &carl}) racer->tmux->SendKeys("Escape");
   for (Racer* racer : {&anna, &ben, &carl}) {
     ASSERT_TRUE(racer->tmux->WaitForText("Try again? (Y/N)", 10)) << racer->tmux->CaptureText();
     std::string screen = racer->tmux->CaptureText();
-    EXPECT_NE(screen.find("   1. ANNA        12    12    0  escape"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("   2. BEN          8     8    0  escape"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("   3. CARL         5     5    0  escape"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  1. ANNA        12    12    0  escape"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  2. BEN          8     8    0  escape"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  3. CARL         5     5    0  escape"), std::string::npos) << screen;
+    std::string own = "\u25ba  " + std::to_string(racer == &anna ? 1 : racer == &ben ? 2 : 3) + ". ";
+    EXPECT_NE(screen.find(own + char(toupper(racer->name[0]))), std::string::npos) << "the racer's own row: " << screen;
   }
   for (Racer* racer : {&anna, &ben, &carl}) EndSession(*racer);
 
