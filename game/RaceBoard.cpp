@@ -88,9 +88,9 @@ void TickWork() {
   RaceLane& own = RaceLanes[OwnLane];
   int64_t now = RaceClockCentis();
   if (own.state != LaneState::Finished) {
-    int16_t written = own.score, writtenHits = own.hits;
+    bool news = own.hits != Hits || own.misses != Misses;
     TakeOwnCounts();
-    if (own.score != written || own.hits != writtenHits || now - own.beat >= 100) WriteOwnLane();
+    if (news || now - own.beat >= 100) WriteOwnLane();
   }
   if (++TicksSinceRead >= ReadEveryTicks) {
     TicksSinceRead = 0;
