@@ -157,7 +157,7 @@ void Leave() {
 // that another race has replaced sends the player to the race open now.
 bool WaitInRaceLobby() {
   LobbyState state = Enter();
-  int64_t lastSecond = NowSecond(), triedAt = lastSecond;
+  int64_t lastSecond = NowSecond(), triedAt = lastSecond, decidedAt = -1;
   uint16_t lastTick = ReadTicks();
   int ticks = 0;
   for (;;) {
@@ -193,7 +193,10 @@ bool WaitInRaceLobby() {
         continue;
       }
     }
-    if ((key == EnterKey && Starter(now) == OwnLane) || now / 100 >= Race.lastJoin + RaceLobbySeconds) {
+    // A start that could not be written is tried again a second later.
+    bool due = (key == EnterKey && Starter(now) == OwnLane) || now / 100 >= Race.lastJoin + RaceLobbySeconds;
+    if (due && now / 100 != decidedAt) {
+      decidedAt = now / 100;
       DecideRaceStart();
       continue;
     }
