@@ -243,8 +243,10 @@ void DecideRaceStart() {
     if (decided.start <= decided.lastJoin) decided.start = decided.lastJoin + 1;
     if (SlotFileWrite(RaceFile, 0, EncodeRaceHeader(decided), reason)) Race.start = decided.start;
   }
+  // Still under the lock: every racer who joined before the start is read,
+  // also one who joined since the last reading.
+  ReadRace();
   FileClose(lock);
-  if (Race.start != 0 && !StartRead) MarkRunningLanes();
 }
 
 bool RaceStillNamed() { return RaceFile.descriptor >= 0 && SlotFileIsNamed(RaceFile, RaceFileName); }

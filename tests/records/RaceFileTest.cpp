@@ -271,6 +271,24 @@ TEST_F(RaceFileTest, ALaneReadBadlyKeepsItsLastGoodReading) {
   EXPECT_EQ(RaceLanes[0].score, 40);
 }
 
+// The racer who decides the start counts every racer who joined before it,
+// also one he has not read yet; one who joins after it is in no race.
+TEST_F(RaceFileTest, TheStartTakesEveryRacerWhoJoinedBeforeIt) {
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened);
+  JoinRaceAs("HANAKO");
+  VirtualRun([] { DecideRaceStart(); });
+  EXPECT_EQ(Race.start, RaceClockCentis() / 100 + RaceLeadSeconds);
+  EXPECT_EQ(ReadRaceHeader().start, Race.start);
+  EXPECT_EQ(RaceLaneCount, 2);
+  EXPECT_TRUE(RaceLaneRuns[0]);
+  EXPECT_TRUE(RaceLaneRuns[1]);
+  JoinRaceAs("JIRO");
+  ReadRace();
+  EXPECT_EQ(RaceLaneCount, 2);
+  int order[MaxRacers];
+  EXPECT_EQ(RaceStandings(order, RaceClockCentis()), 2);
+}
+
 TEST(RaceLane, IsOutOnceNotHeardFromFor250Centiseconds) {
   struct Case {
     LaneState state;
