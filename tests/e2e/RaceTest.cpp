@@ -33,7 +33,7 @@ std::string NoonTimeZone() {
   time_t now = time(nullptr);
   tm utc{};
   gmtime_r(&now, &utc);
-  return "KD" + std::to_string(utc.tm_hour - 12);  // POSIX TZ counts hours west
+  return "KDT" + std::to_string(utc.tm_hour - 12);  // POSIX TZ counts hours west; its name needs three letters
 }
 
 std::string Game(const std::string& directory, const std::string& arguments) {

@@ -22,7 +22,7 @@ std::string NoonTimeZone() {
   time_t now = time(nullptr);
   tm utc{};
   gmtime_r(&now, &utc);
-  return "KD" + std::to_string(utc.tm_hour - 12);  // POSIX TZ counts hours west
+  return "KDT" + std::to_string(utc.tm_hour - 12);  // POSIX TZ counts hours west; its name needs three letters
 }
 
 struct SoundlessRun {
