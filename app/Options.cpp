@@ -9,6 +9,7 @@
 
 int16_t NameArgCount = 0;
 String255 TypedName;
+bool RaceOption = false;
 
 // Only the second character of an option counts: -silent and /S both mean
 // silence.  Anything else, a lone "-" included, asks for the help text.
@@ -18,6 +19,8 @@ static bool ReadOption(const String16& argument) {
     SoundOn = false;
   } else if (letter == 'm' || letter == 'M') {
     MonoDisplay = true;
+  } else if (letter == 'r' || letter == 'R') {
+    RaceOption = true;
   } else {
     return false;
   }
@@ -39,6 +42,7 @@ static String16 ArgumentText(std::string_view bytes) {
 CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
   SoundOn = true;
   MonoDisplay = false;
+  RaceOption = false;
   NameArgCount = 0;
   TypedName.length = 0;
   for (int i = 1; i < argc; ++i) {

@@ -9,6 +9,7 @@
 
 extern int16_t NameArgCount;  // non-option arguments; above 0 skips title and prompts
 extern String255 TypedName;   // the player name as typed or given, never a control code
+extern bool RaceOption;       // -r: every game is a race in the folder's lobby (app/RaceFlow.h)
 
 // What the command line asks for.
 enum class CommandLineResult { Play, Help };

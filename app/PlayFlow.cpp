@@ -1,6 +1,7 @@
 #include "app/PlayFlow.h"
 
 #include "app/Options.h"
+#include "app/RaceFlow.h"
 #include "app/RankingScreen.h"
 #include "app/ServiceModes.h"
 #include "console/Keyboard.h"
@@ -68,9 +69,13 @@ static void FindConfirmedPlayer() {
 
 void RunPlayFlow() {
   FindConfirmedPlayer();
-  do {
-    BeginGameRecord(DateStamp());
-  } while (PlayGame());
+  if (RaceOption) {
+    RunRaces();
+  } else {
+    do {
+      BeginGameRecord(DateStamp());
+    } while (PlayGame());
+  }
   WriteRanking();
   WaitKey();
   ProgramExit(SavedVideoMode, 0);

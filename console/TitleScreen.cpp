@@ -56,5 +56,6 @@ void PrintUsage() {
   WriteStandardOutput("Usage: keydash [yourname] [options]\n");
   WriteStandardOutput("options: -s for silence\n");
   WriteStandardOutput("         -m for monochrome display\n");
+  WriteStandardOutput("         -r for a live race\n");
   WriteStandardOutput("         -? for this help\n");
 }

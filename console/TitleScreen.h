@@ -6,5 +6,5 @@
 void ShowTitleScreen();
 // The version line, a credit line and the usage lines, to standard output.
 void PrintHelp();
-// The four usage lines, to standard output.
+// The usage lines, to standard output.
 void PrintUsage();

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Make the README's pictures from the real game in a real terminal.
 
-    docs/make-pictures.py [BUILD_DIR]
+    docs/make-pictures.py [BUILD_DIR] [--race]
 
 Plays KEYDASH in tmux (80x25, its own socket), captures the title screen, a
 game in progress and the ranking with their colours (capture-pane -e), then
 opens keydash-stats' five pages on the history of tests/stats/history (with
 that game added), and turns each capture into a PNG under docs/ with
-ansi_to_png.py.  Needs tmux,
+ansi_to_png.py.  Then three racers race in one folder, each in a tmux
+server of his own, and the first one's lobby, race and result are taken
+too (--race: those alone).  Needs tmux,
 python3-pil and fonts-dejavu-core (installed when missing).
 """
 import os
@@ -104,10 +106,82 @@ def type_for(seconds, rate):
         time.sleep(1.0 / rate)
 
 
+def racer_tmux(socket, *args):
+    return subprocess.run(["tmux", "-L", socket] + list(args), check=False,
+                          capture_output=True, text=True).stdout
+
+
+def racer_screen(socket):
+    return racer_tmux(socket, "capture-pane", "-p", "-t", "pictures")
+
+
+def racer_wait(socket, text, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        if text in racer_screen(socket):
+            return
+        time.sleep(0.05)
+    raise SystemExit("timed out waiting for %r; the screen was:\n%s" % (text, racer_screen(socket)))
+
+
+def race_pictures(binary):
+    """Three racers in one folder: the first one's lobby once all three
+    have joined, his race twelve seconds in, and the race's result."""
+    global SOCKET
+    directory = tempfile.mkdtemp(prefix="keydash-race-pictures-")
+    names = ["hanako", "taro", "kenji"]
+    sockets = ["keydash-race-pictures-%d-%s" % (os.getpid(), name) for name in names]
+    try:
+        for name, socket in zip(names, sockets):
+            command = "cd %s && env -u KEYDASH_DIR TERM=xterm-256color LANG=C.UTF-8 %s -s -r %s; sleep 5" % (
+                directory, binary, name)
+            racer_tmux(socket, "-f", "/dev/null", "new-session", "-d", "-s", "pictures", "-x", "80", "-y", "25",
+                       command)
+            racer_tmux(socket, "set", "-g", "status", "off")
+            racer_wait(socket, "Escape leaves the lobby.")
+        SOCKET = sockets[0]
+        wait_for("Racers: 3")
+        capture("race-lobby")
+        tmux("send-keys", "-t", "pictures", "Enter")
+        for socket in sockets:
+            racer_wait(socket, "GO !!!!")
+        time.sleep(1.2)
+        # Each racer at his own pace, a miss now and then.
+        rates = [7.0, 5.5, 4.0]
+        rngs = [random.Random(11 + i) for i in range(3)]
+        due = [time.time()] * 3
+        end = time.time() + 12
+        while time.time() < end:
+            for i, socket in enumerate(sockets):
+                if time.time() < due[i]:
+                    continue
+                rows = racer_screen(socket).split("\n")
+                position = rows[11].find("_")
+                if 0 <= position < len(rows[10]):
+                    key = rows[10][position] if rngs[i].random() > 0.05 else "q"
+                    racer_tmux(socket, "send-keys", "-t", "pictures", "-l", key)
+                due[i] += 1.0 / rates[i]
+            time.sleep(0.01)
+        capture("race")
+        for socket in sockets:
+            racer_tmux(socket, "send-keys", "-t", "pictures", "Escape")
+        wait_for("Try again? (Y/N)")
+        time.sleep(0.5)
+        capture("race-result")
+    finally:
+        for socket in sockets:
+            racer_tmux(socket, "kill-server")
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+    arguments = [a for a in sys.argv[1:] if a != "--race"]
+    build = arguments[0] if arguments else os.path.join(ROOT, "build")
     binary = os.path.join(os.path.abspath(build), "keydash")
     ensure_tools()
+    if "--race" in sys.argv:
+        race_pictures(binary)
+        return
     directory = tempfile.mkdtemp(prefix="keydash-pictures-")
     try:
         start(binary, directory, "-s")
@@ -153,6 +227,7 @@ def main():
     finally:
         tmux("kill-server")
         shutil.rmtree(directory, ignore_errors=True)
+    race_pictures(binary)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@
 #include "game/GameLoop.h"
 #include "game/GameScreen.h"
 #include "game/HistoryNotes.h"
+#include "game/PlayMode.h"
+#include "game/RaceResult.h"
 #include "records/MemberFile.h"
 #include "records/Real48.h"
 #include "records/Statistics.h"
@@ -71,6 +73,7 @@ bool FinishGame() {
   WaitNextSecond();
   ShowRank();
   PlayRankFanfare(SoundOn, Score);
+  if (GameMode == PlayMode::Race) return FinishRace();
   GotoXY(32, 13);
   SetColour(23);
   WriteText("Try again? (Y/N)");

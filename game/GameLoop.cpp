@@ -14,6 +14,8 @@
 #include "game/GameEnd.h"
 #include "game/GameScreen.h"
 #include "game/HistoryNotes.h"
+#include "game/PlayMode.h"
+#include "game/RaceBoard.h"
 #include "game/RandomWord.h"
 #include "game/WordTable.h"
 #include "platform/Exit.h"
@@ -22,6 +24,7 @@
 #include "timesound/Effects.h"
 
 bool SoundOn = false;
+PlayMode GameMode = PlayMode::Ordinary;
 int16_t Hits = 0;
 int16_t Misses = 0;
 int16_t Score = 0;
@@ -274,6 +277,7 @@ void RunPass() {
   if (key != 0) JudgeKey(key);
   UpdateTimeLeft();
   ShowTimeLeft();
+  if (GameMode == PlayMode::Race) RaceTick();
 }
 
 }  // namespace
@@ -286,6 +290,7 @@ bool PlayGame() {
   RunCountdown();
   StartTick = ReadTicks();
   StartSecond = SecondsOfDay();
+  if (GameMode == PlayMode::Race) StartSecond = RaceStartSecondOfDay(StartSecond);
   GuardMidnight();
   NoteGameStart();
   AheadCount = 0;

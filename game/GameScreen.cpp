@@ -9,6 +9,8 @@
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
+#include "game/PlayMode.h"
+#include "game/RaceBoard.h"
 #include "records/MemberFile.h"
 #include "timesound/Clocks.h"
 #include "timesound/Effects.h"
@@ -64,6 +66,17 @@ void DrawGameScreen() {
   DrawBigNumber(0);
 }
 
+// The countdown's steps follow the changes of the second; in a race, the
+// race's seconds, so that every racer's lamps light and his minute starts at
+// the same instant.  `secondsToGo`: the step's distance from the start.
+static void WaitCountdownStep(int secondsToGo) {
+  if (GameMode == PlayMode::Race) {
+    WaitForRaceSecond(secondsToGo);
+  } else {
+    WaitNextSecond();
+  }
+}
+
 // Each lamp is an O while unlit and a 0 once lit, and keeps its colour: two
 // red, one green.
 void RunCountdown() {
@@ -73,20 +86,20 @@ void RunCountdown() {
   WriteText("O ");
   SetColour(2);
   WriteText("O ");
-  WaitNextSecond();
+  WaitCountdownStep(4);
   PlayOpeningTune(SoundOn);
   WriteText("  ");
   SetColour(20);
   WriteText("READY !");
-  WaitNextSecond();
+  WaitCountdownStep(3);
   GotoXY(32, 11);
   SetColour(4);
   WriteText("0 ");
   CountdownBeep(SoundOn);
-  WaitNextSecond();
+  WaitCountdownStep(2);
   WriteText("0 ");
   CountdownBeep(SoundOn);
-  WaitNextSecond();
+  WaitCountdownStep(1);
   SetColour(2);
   WriteText("0 ");
   WriteText("  ");
@@ -94,7 +107,7 @@ void RunCountdown() {
   WriteText("GO !!!!");
   GoBeep(SoundOn);
   FlushKeys();
-  WaitNextSecond();
+  WaitCountdownStep(0);
 }
 
 // Row 11 is cleared; row 12 gets 80 blanks in colour 7.

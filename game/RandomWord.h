@@ -14,3 +14,9 @@ extern std::mt19937 WordRandom;  // seeded once at start-up from the clock
 void SeedRandomWords(uint64_t seed);
 // One entry drawn uniformly over 0 .. WordCount - 1.
 String16 RandomWord();
+// The lines of a game that every player of it types alike (a race's): from
+// here to EndSharedWords, RandomWord draws from a generator of its own
+// seeded with `seed`, and WordRandom runs on afterwards as if that game had
+// drawn nothing.
+void BeginSharedWords(uint64_t seed);
+void EndSharedWords();

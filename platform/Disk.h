@@ -15,6 +15,7 @@ int DiskClose(int descriptor);
 ssize_t DiskRead(int descriptor, void* buffer, size_t size);
 ssize_t DiskReadAt(int descriptor, void* buffer, size_t size, off_t offset);  // pread
 ssize_t DiskWrite(int descriptor, const void* buffer, size_t size);
+ssize_t DiskWriteAt(int descriptor, const void* buffer, size_t size, off_t offset);  // pwrite
 off_t DiskSeek(int descriptor, off_t offset, int whence);                     // lseek
 int DiskFlush(int descriptor);                                                // fsync
 int DiskTruncate(int descriptor, off_t length);                               // ftruncate

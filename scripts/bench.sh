@@ -4,7 +4,9 @@
 # floor, with sound against a paced dummy audio device when JACK is at hand
 # and against ALSA's null device, and the idle game against its tick loop in
 # rounds of their own)
-# and the Google Benchmark figures (keydash_bench).  Prints a Markdown report.
+# then races of the real binary (race_bench: a race of ten beside a solo
+# game, a hit's delay on another racer's board, twenty racers at once), and
+# the Google Benchmark figures (keydash_bench).  Prints a Markdown report.
 #
 #   scripts/bench.sh [pty_bench options, e.g. --window 20 --runs 20]
 #
@@ -23,7 +25,7 @@ build=${KEYDASH_BUILD_DIR:-$root/build}
 if ! "$root/scripts/setup.sh" "$build"; then
   echo "bench.sh: the full build failed; building the benchmark's targets only" >&2
 fi
-cmake --build "$build" -j"$(nproc)" --target keydash pty_bench >&2
+cmake --build "$build" -j"$(nproc)" --target keydash pty_bench race_bench >&2
 cmake --build "$build" -j"$(nproc)" --target keydash_bench >&2 || echo "bench.sh: no keydash_bench" >&2
 
 # The paced dummy audio device: a JACK server with its dummy driver and an
@@ -98,6 +100,9 @@ printf 'pcm.!default { type null }\n' >"$null_home/.asoundrc"
 sound_args+=(--null-sound-env "HOME=$null_home")
 
 "$build/bench/pty_bench" --keydash "$build/keydash" "${sound_args[@]}" "$@"
+
+echo
+"$build/bench/race_bench" --keydash "$build/keydash"
 
 if [ -x "$build/bench/keydash_bench" ]; then
   echo

@@ -15,6 +15,9 @@ ssize_t DiskReadAt(int descriptor, void* buffer, size_t size, off_t offset) {
   return pread(descriptor, buffer, size, offset);
 }
 ssize_t DiskWrite(int descriptor, const void* buffer, size_t size) { return write(descriptor, buffer, size); }
+ssize_t DiskWriteAt(int descriptor, const void* buffer, size_t size, off_t offset) {
+  return pwrite(descriptor, buffer, size, offset);
+}
 off_t DiskSeek(int descriptor, off_t offset, int whence) { return lseek(descriptor, offset, whence); }
 int DiskFlush(int descriptor) { return fsync(descriptor); }
 int DiskTruncate(int descriptor, off_t length) { return ftruncate(descriptor, length); }

@@ -140,6 +140,9 @@ ssize_t DiskReadAt(int descriptor, void* buffer, size_t size, off_t offset) {
 ssize_t DiskWrite(int descriptor, const void* buffer, size_t size) {
   return PassOn("write", descriptor) ? write(descriptor, buffer, size) : -1;
 }
+ssize_t DiskWriteAt(int descriptor, const void* buffer, size_t size, off_t offset) {
+  return PassOn("pwrite", descriptor) ? pwrite(descriptor, buffer, size, offset) : -1;
+}
 off_t DiskSeek(int descriptor, off_t offset, int whence) {
   return PassOn("lseek", descriptor) ? lseek(descriptor, offset, whence) : -1;
 }

@@ -83,6 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"\x1b[31mred"}, CommandLineResult::Play, true, false, 1, "[31mred"},
         CommandLineCase{{"a\tb\x7f\x01\rc"}, CommandLineResult::Play, true, false, 1, "abc"}));
 
+// -r, as -s and -m: only the character after "-" or "/" counts.
+TEST_F(VirtualTest, RaceOptionIsReadAsTheOthersAre) {
+  for (std::vector<const char*> args : {std::vector<const char*>{"keydash", "-r", "alice"},
+                                        {"keydash", "/Race"}, {"keydash", "-RACE", "-s"}}) {
+    ASSERT_EQ(ReadCommandLine(int(args.size()), args.data()), CommandLineResult::Play);
+    EXPECT_TRUE(RaceOption) << args[1];
+  }
+  const char* plain[] = {"keydash", "-s", "alice"};
+  ReadCommandLine(3, plain);
+  EXPECT_FALSE(RaceOption);
+}
+
 class StartUpTest : public VirtualTest {
  protected:
   TempDir dir;
@@ -168,6 +180,62 @@ INSTANTIATE_TEST_SUITE_P(
         NoTerminalCase{false, true, {"-s", "loadrec"}, "keydash: standard input is not a terminal\n"}));
 
 // The help needs no terminal: printed to wherever standard output goes.
+// Over ssh the game would sound in the host's room: it keeps silent (the
+// speaker is never touched) and says why after the hand-back, unless
+// KEYDASH_SOUND=on asks for the sound; -s says nothing.
+struct SshCase {
+  const char* connection;  // SSH_CONNECTION, or null for unset
+  const char* tty;         // SSH_TTY
+  const char* sound;       // KEYDASH_SOUND
+  const char* option;      // -s, or null
+  bool heard;
+  bool told;
+};
+void PrintTo(const SshCase& c, std::ostream* out) {
+  *out << (c.connection ? c.connection : "-") << " / " << (c.tty ? c.tty : "-") << " / "
+       << (c.sound ? c.sound : "-") << " / " << (c.option ? c.option : "-");
+}
+
+class SshSoundTest : public StartUpTest, public ::testing::WithParamInterface<SshCase> {
+ protected:
+  void TearDown() override {
+    for (const char* name : {"SSH_CONNECTION", "SSH_TTY", "KEYDASH_SOUND"}) unsetenv(name);
+  }
+};
+
+TEST_P(SshSoundTest, PlaysSilentlyAndSaysWhyUnlessAsked) {
+  const SshCase& c = GetParam();
+  const std::pair<const char*, const char*> variables[] = {
+      {"SSH_CONNECTION", c.connection}, {"SSH_TTY", c.tty}, {"KEYDASH_SOUND", c.sound}};
+  for (const auto& [name, value] : variables)
+    if (value != nullptr) setenv(name, value, 1);
+  VirtualSetPlayer([] {
+    if (VirtualScreenRow(12).find('_') != std::string::npos) VirtualType("\x1b");
+    if (VirtualScreenRow(13).find("Try again? (Y/N)") != std::string::npos) VirtualType("n");
+    if (VirtualScreenRow(1).find("RANKING") != std::string::npos) VirtualType("k");
+  });
+  std::vector<const char*> args = {"keydash", "taro"};
+  if (c.option != nullptr) args.push_back(c.option);
+  VirtualRunResult run = VirtualRun([&] { KeydashMain(int(args.size()), args.data()); });
+  ASSERT_TRUE(run.exited) << run.failure;
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(!VirtualSpeakerLog().empty(), c.heard);
+  EXPECT_EQ(VirtualStandardError(),
+            c.told ? "keydash: no sound: the game runs over ssh (KEYDASH_SOUND=on plays it on this host's sound "
+                     "card)\n"
+                   : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, SshSoundTest,
+    ::testing::Values(SshCase{nullptr, nullptr, nullptr, nullptr, true, false},
+                      SshCase{"10.0.0.2 50022 10.0.0.1 22", nullptr, nullptr, nullptr, false, true},
+                      SshCase{nullptr, "/dev/pts/3", nullptr, nullptr, false, true},
+                      SshCase{"10.0.0.2 50022 10.0.0.1 22", "/dev/pts/3", "on", nullptr, true, false},
+                      SshCase{"10.0.0.2 50022 10.0.0.1 22", nullptr, "yes", nullptr, false, true},
+                      SshCase{"10.0.0.2 50022 10.0.0.1 22", nullptr, nullptr, "-s", false, false},
+                      SshCase{"", "", nullptr, nullptr, true, false}));
+
 TEST_F(StartUpTest, HelpNeedsNoTerminal) {
   VirtualSetTerminals(false, false);
   const char* argv[] = {"keydash", "-?"};

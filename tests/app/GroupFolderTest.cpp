@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Process.h"
 #include "platform/virtual/Virtual.h"
 #include "records/History.h"
 #include "records/MemberFile.h"
+#include "records/RaceFile.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
@@ -121,6 +124,29 @@ TEST_F(GroupFolder, TwoPlayersOfTheGroupPlayAndKeepTheirHistory) {
     EXPECT_EQ(ModeOf(name), "0664") << name;
     EXPECT_EQ(StatusOf(name).st_gid, Club) << name;
   }
+}
+
+// A race in the club's folder: the one who opens it makes the race file
+// the group's, so that another player of the group joins it.
+TEST_F(GroupFolder, APlayerOfTheGroupJoinsTheRaceAnotherOpened) {
+  Folder(02775);
+  auto enter = [](Player player, const char* name) {
+    return RunInChild(As(player, 022), [name] {
+      VirtualReset();
+      std::string reason;
+      RaceEntry entry = EnterRace(String8(name), reason);
+      ProcessExit(int(entry));
+    });
+  };
+  ChildRunResult opened = enter(Alice, "ALICE   ");
+  ASSERT_TRUE(opened.ran);
+  EXPECT_EQ(opened.exitCode, int(RaceEntry::Opened)) << opened.standardError;
+  EXPECT_EQ(ModeOf(RaceFileName), "0664");
+  EXPECT_EQ(StatusOf(RaceFileName).st_gid, Club);
+  ChildRunResult joined = enter(Bob, "BOB     ");
+  ASSERT_TRUE(joined.ran);
+  EXPECT_EQ(joined.exitCode, int(RaceEntry::Joined)) << joined.standardError;
+  EXPECT_EQ(ReadWholeFile(RaceFileName).size(), size_t(3 * RaceSlotSize));
 }
 
 struct Created {

@@ -102,6 +102,7 @@ TEST_F(TitleScreenTest, HelpTextGoesToStandardOutputWithPlainLineEnds) {
             "Usage: keydash [yourname] [options]\n"
             "options: -s for silence\n"
             "         -m for monochrome display\n"
+            "         -r for a live race\n"
             "         -? for this help\n");
   EXPECT_EQ(out.find('\r'), std::string::npos);
 }

@@ -83,6 +83,7 @@ TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
       "Usage: keydash [yourname] [options]\n"
       "options: -s for silence\n"
       "         -m for monochrome display\n"
+      "         -r for a live race\n"
       "         -? for this help\n";
   ASSERT_GT(help.size(), head.size() + usage.size());
   EXPECT_EQ(help.substr(0, head.size()), head);

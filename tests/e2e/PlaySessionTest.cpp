@@ -26,7 +26,7 @@ std::string NoonTimeZone() {
   tm utc{};
   gmtime_r(&now, &utc);
   int east = 12 - utc.tm_hour;  // hours to add to UTC for local noon
-  return "KD" + std::to_string(-east);  // POSIX TZ counts hours west
+  return "KDT" + std::to_string(-east);  // POSIX TZ counts hours west; its name needs three letters
 }
 
 std::string Game(const std::string& arguments) {

@@ -72,3 +72,29 @@ TEST_F(RandomWordTest, SeedFixesTheSequence) {
   EXPECT_NE(run(123456789), run(123456790));
   EXPECT_NE(run(1), run(1 + (uint64_t{1} << 32)));
 }
+
+// A race's words: every racer who begins with the race's seed draws the
+// same ones, whatever his own generator has drawn before, and his own
+// generator goes on afterwards as if the race had drawn nothing.
+TEST_F(RandomWordTest, SharedWordsComeFromTheirSeedAlone) {
+  auto draw = [](int count) {
+    std::string words;
+    for (int i = 0; i < count; ++i) words += RandomWord().Str() + " ";
+    return words;
+  };
+  SeedRandomWords(1);
+  std::string ownBefore = draw(10), ownAfter = draw(10);
+  SeedRandomWords(1);
+  EXPECT_EQ(draw(10), ownBefore);
+  BeginSharedWords(777);
+  std::string shared = draw(30);
+  EndSharedWords();
+  EXPECT_EQ(draw(10), ownAfter);
+  SeedRandomWords(99);
+  draw(5);
+  BeginSharedWords(777);
+  EXPECT_EQ(draw(30), shared);
+  BeginSharedWords(778);
+  EXPECT_NE(draw(30), shared);
+  EndSharedWords();
+}

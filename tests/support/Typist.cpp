@@ -56,8 +56,13 @@ bool ShowsAt(int column, int row, const char* text) {
   return true;
 }
 
-// "Try again? (Y/N)" stands where the end of a game writes it.
-bool ShowsPrompt() { return ShowsAt(32, 13, "Try again? (Y/N)"); }
+// "Try again? (Y/N)" stands where the end of a game writes it: from column
+// 32 of row 13, or of the row under a race's result.
+bool ShowsPrompt() {
+  for (int row = 1; row <= 24; ++row)
+    if (ShowsAt(32, row, "Try again? (Y/N)")) return true;
+  return false;
+}
 
 // The next answer; the plan starts over for the next game.
 void Answer() {

@@ -2,8 +2,8 @@
 // A player for whole games in virtual time: at a set rate it reads the line
 // of words on row 11 and the "_" marker on row 12 and types the character
 // the game expects, or, as its plan says, that character in capitals, a
-// wrong key, Escape or nothing.  It answers "Try again? (Y/N)" from a list
-// of answers, and keeps a log of every key it typed with what the screen
+// wrong key, Escape or nothing.  It answers "Try again? (Y/N)" (at column
+// 32 of row 13, or under a race's result) from a list of answers, and keeps a log of every key it typed with what the screen
 // showed then.  Helpers below read the game screen back.
 //
 // It reads the expected character from row 11 and the marker from row 12,

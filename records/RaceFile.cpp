@@ -1,0 +1,299 @@
+#include "records/RaceFile.h"
+
+#include <cstring>
+
+#include "platform/Clock.h"
+#include "platform/FileSlots.h"
+#include "platform/Files.h"
+#include "records/MemberFile.h"
+
+RaceHeader Race;
+RaceLane RaceLanes[MaxRacers];
+bool RaceLaneRuns[MaxRacers];
+int RaceLaneCount = 0;
+int OwnLane = -1;
+std::string RaceWriteProblem;
+
+namespace {
+
+constexpr int RaceFileBytes = (1 + MaxRacers) * RaceSlotSize;  // all that is ever read
+constexpr int64_t CentisPerSecond = 100;
+
+SlotFile RaceFile;      // open from EnterRace to CloseRace
+bool StartRead = false;  // the lanes that run in the race are marked
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t DaysSinceEpoch(const ClockDate& date) {
+  int year = date.year - (date.month <= 2);
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t dayOfYear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+int64_t NowSecond() { return RaceClockCentis() / CentisPerSecond; }
+
+// The whole file as far as a race reaches; `got` bytes of it.
+bool ReadWhole(SlotFile& file, uint8_t (&bytes)[RaceFileBytes], size_t& got) {
+  std::string reason;
+  return SlotFileRead(file, bytes, sizeof bytes, got, reason);
+}
+
+// The lanes in the bytes read (slots 1 on), whole ones only.
+int LanesIn(size_t got) {
+  int slots = int(got / RaceSlotSize);
+  return slots <= 1 ? 0 : slots - 1;
+}
+
+// A lobby still open to newcomers: its start undecided, not past the time
+// at which it would have started by itself, and a waiting racer heard
+// from lately.
+bool LobbyIsOpen(const RaceHeader& race, const uint8_t* lanes, int count, int64_t now) {
+  int64_t second = now / CentisPerSecond;
+  if (race.start != 0 || race.opened > second + 2) return false;
+  if (second > race.lastJoin + RaceLobbySeconds + RaceLeadSeconds) return false;
+  for (int i = 0; i < count; ++i) {
+    RaceLane lane;
+    if (DecodeRaceLane(lanes + i * RaceSlotSize, lane) && lane.state == LaneState::Waiting && !LaneIsOut(lane, now))
+      return true;
+  }
+  return false;
+}
+
+// A fresh race with `lane` as its first racer.
+void ForgetRace() {
+  Race = RaceHeader{};
+  for (RaceLane& lane : RaceLanes) lane = RaceLane{};
+  for (bool& runs : RaceLaneRuns) runs = false;
+  RaceLaneCount = 0;
+  OwnLane = -1;
+  StartRead = false;
+  RaceWriteProblem.clear();
+}
+
+// The own lane as it stands now: waiting, beating now.
+RaceLane NewLane(const String8& name, int64_t now) {
+  RaceLane lane;
+  lane.name = name;
+  lane.state = LaneState::Waiting;
+  lane.beat = now;
+  return lane;
+}
+
+// Keydash.rac made anew: this race, with the newcomer's lane first.
+RaceEntry OpenNewRace(const RaceLane& lane, std::string& reason) {
+  RaceHeader race;
+  race.opened = race.lastJoin = lane.beat / CentisPerSecond;
+  race.seed = ClockSeed();
+  if (!SlotFileReplace(RaceFile, RaceFileName, RaceScratchName, EncodeRaceHeader(race) + EncodeRaceLane(lane),
+                       reason))
+    return RaceEntry::Failed;
+  Race = race;
+  RaceLanes[0] = lane;
+  RaceLaneCount = 1;
+  OwnLane = 0;
+  return RaceEntry::Opened;
+}
+
+// The newcomer's lane after the last one, then the latest join in the
+// race's slot.  Lanes read whole so far are taken over.
+RaceEntry JoinOpenLobby(const RaceHeader& race, const uint8_t* bytes, int count, const RaceLane& lane,
+                        std::string& reason) {
+  RaceHeader joined = race;
+  joined.lastJoin = lane.beat / CentisPerSecond;
+  if (!SlotFileWrite(RaceFile, long(count + 1) * RaceSlotSize, EncodeRaceLane(lane), reason) ||
+      !SlotFileWrite(RaceFile, 0, EncodeRaceHeader(joined), reason))
+    return RaceEntry::Failed;
+  Race = joined;
+  for (int i = 0; i < count; ++i) DecodeRaceLane(bytes + (i + 1) * RaceSlotSize, RaceLanes[i]);
+  RaceLanes[count] = lane;
+  RaceLaneCount = count + 1;
+  OwnLane = count;
+  return RaceEntry::Joined;
+}
+
+// Whether the bytes of a race file are an open lobby.
+bool IsOpenLobby(const uint8_t* bytes, size_t got, int64_t now) {
+  RaceHeader race;
+  return got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race) &&
+         LobbyIsOpen(race, bytes + RaceSlotSize, LanesIn(got), now);
+}
+
+// Under the lock: the lobby there is joined when it is open, a new race
+// made in its place otherwise.  An open lobby this racer may not write (a
+// folder whose files are not the group's) is left as it is: replacing it
+// would leave its racers alone, and them replacing his in turn.
+RaceEntry EnterUnderLock(const String8& name, std::string& reason) {
+  RaceLane lane = NewLane(name, RaceClockCentis());
+  static uint8_t bytes[RaceFileBytes];
+  size_t got = 0;
+  SlotFileOpen opened = SlotFileOpenExisting(RaceFile, RaceFileName, reason);
+  if (opened == SlotFileOpen::NotWritable && SlotFileReadNamed(RaceFileName, bytes, sizeof bytes, got) &&
+      IsOpenLobby(bytes, got, lane.beat)) {
+    reason = std::string(RaceFileName) + ": " + reason;
+    return RaceEntry::Failed;
+  }
+  if (opened != SlotFileOpen::Opened) return OpenNewRace(lane, reason);
+  RaceHeader race;
+  if (ReadWhole(RaceFile, bytes, got) && got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race)) {
+    int count = LanesIn(got);
+    if (LobbyIsOpen(race, bytes + RaceSlotSize, count, lane.beat)) {
+      if (count >= MaxRacers) {
+        SlotFileClose(RaceFile);
+        return RaceEntry::Full;
+      }
+      return JoinOpenLobby(race, bytes, count, lane, reason);
+    }
+  }
+  SlotFileClose(RaceFile);
+  return OpenNewRace(lane, reason);
+}
+
+// A start further ahead than a decision makes it is no start.
+bool StartIsBelievable(const RaceHeader& race, int64_t second) {
+  return race.start == 0 || race.start <= second + RaceLeadSeconds + 1;
+}
+
+// The lanes that run in the race are those waiting or racing when the
+// start is first seen, the own one among them.
+void MarkRunningLanes() {
+  for (int i = 0; i < RaceLaneCount; ++i) {
+    LaneState state = RaceLanes[i].state;
+    RaceLaneRuns[i] = i == OwnLane || state == LaneState::Waiting || state == LaneState::Racing;
+  }
+  StartRead = true;
+}
+
+}  // namespace
+
+// The date is read between two readings of the time, so that a midnight
+// between the readings cannot put the time on the wrong day.
+int64_t RaceClockCentis() {
+  for (;;) {
+    ClockTime before = ClockTimeOfDay();
+    ClockDate day = ClockToday();
+    ClockTime time = ClockTimeOfDay();
+    if (time.hours < before.hours) continue;
+    int64_t seconds = DaysSinceEpoch(day) * 86400 + (time.hours * 60 + time.minutes) * 60 + time.seconds -
+                      ClockUtcOffset();
+    return seconds * CentisPerSecond + time.hundredths;
+  }
+}
+
+RaceEntry EnterRace(const String8& name, std::string& reason) {
+  CloseRace();
+  ForgetRace();
+  CheckedFile lock;
+  OpenMemberFileLocked(lock);
+  RaceEntry entry = EnterUnderLock(name, reason);
+  FileClose(lock);
+  return entry;
+}
+
+// The opening and the seed stay those read when the race was entered: only
+// the latest join and the start move on.
+void ReadRace() {
+  if (RaceFile.descriptor < 0) return;
+  static uint8_t bytes[RaceFileBytes];
+  size_t got = 0;
+  if (!ReadWhole(RaceFile, bytes, got)) return;
+  RaceHeader race;
+  if (got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race) && StartIsBelievable(race, NowSecond()) &&
+      (Race.start == 0 || race.start == Race.start)) {
+    Race.lastJoin = race.lastJoin;
+    Race.start = race.start;
+  }
+  int count = LanesIn(got);
+  for (int i = 0; i < count; ++i) {
+    if (i == OwnLane) continue;
+    if (StartRead && i >= RaceLaneCount) break;  // no lane joins a race that has started
+    if (DecodeRaceLane(bytes + (i + 1) * RaceSlotSize, RaceLanes[i]) && i >= RaceLaneCount) RaceLaneCount = i + 1;
+  }
+  if (Race.start != 0 && !StartRead) MarkRunningLanes();
+}
+
+void WriteOwnLane() {
+  if (RaceFile.descriptor < 0 || OwnLane < 0) return;
+  RaceLane& lane = RaceLanes[OwnLane];
+  lane.beat = RaceClockCentis();
+  std::string reason;
+  if (!SlotFileWrite(RaceFile, long(OwnLane + 1) * RaceSlotSize, EncodeRaceLane(lane), reason))
+    RaceWriteProblem = reason;
+}
+
+// Decided once: whoever comes second finds the start in the file and takes
+// it, unless it is no start (too far ahead).
+void DecideRaceStart() {
+  if (RaceFile.descriptor < 0) return;
+  CheckedFile lock;
+  OpenMemberFileLocked(lock);
+  uint8_t slot[RaceSlotSize];
+  size_t got = 0;
+  std::string reason;
+  RaceHeader race;
+  int64_t second = NowSecond();
+  if (SlotFileRead(RaceFile, slot, sizeof slot, got, reason) && got == sizeof slot && DecodeRaceHeader(slot, race) &&
+      race.start != 0 && StartIsBelievable(race, second)) {
+    Race.start = race.start;
+  } else {
+    RaceHeader decided = Race;
+    if (got == sizeof slot && DecodeRaceHeader(slot, race)) decided.lastJoin = race.lastJoin;
+    decided.start = second + RaceLeadSeconds;
+    if (decided.start <= decided.lastJoin) decided.start = decided.lastJoin + 1;
+    if (SlotFileWrite(RaceFile, 0, EncodeRaceHeader(decided), reason)) Race.start = decided.start;
+  }
+  // Still under the lock: every racer who joined before the start is read,
+  // also one who joined since the last reading.
+  ReadRace();
+  FileClose(lock);
+}
+
+bool RaceStillNamed() { return RaceFile.descriptor >= 0 && SlotFileIsNamed(RaceFile, RaceFileName); }
+
+void CloseRace() { SlotFileClose(RaceFile); }
+
+bool LaneIsOut(const RaceLane& lane, int64_t now) {
+  if (lane.state != LaneState::Waiting && lane.state != LaneState::Racing) return false;
+  return now - lane.beat > RaceOutCentis || lane.beat - now > RaceOutCentis;
+}
+
+// A lane that claims to race on after every game must have ended has
+// stopped being a racer's.
+bool RacerIsOut(int lane, int64_t now) {
+  if (lane == OwnLane) return false;
+  const RaceLane& racer = RaceLanes[lane];
+  bool overdue = Race.start != 0 && now / CentisPerSecond > Race.start + RaceOverSeconds;
+  return LaneIsOut(racer, now) || (overdue && racer.state != LaneState::Finished);
+}
+
+// Insertion by score keeps equal scores in lane order; those out go last.
+int RaceStandings(int order[MaxRacers], int64_t now) {
+  int n = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    int first = n;
+    for (int i = 0; i < RaceLaneCount; ++i) {
+      if (!RaceLaneRuns[i] || RacerIsOut(i, now) != (pass == 1)) continue;
+      int at = n++;
+      while (pass == 0 && at > first && RaceLanes[order[at - 1]].score < RaceLanes[i].score) {
+        order[at] = order[at - 1];
+        --at;
+      }
+      order[at] = i;
+    }
+  }
+  return n;
+}
+
+int OwnPlace(int64_t now) {
+  int place = 1;
+  for (int i = 0; i < RaceLaneCount; ++i)
+    if (i != OwnLane && RaceLaneRuns[i] && !RacerIsOut(i, now) && RaceLanes[i].score > RaceLanes[OwnLane].score) ++place;
+  return place;
+}
+
+bool RaceIsOver(int64_t now) {
+  for (int i = 0; i < RaceLaneCount; ++i)
+    if (RaceLaneRuns[i] && RaceLanes[i].state != LaneState::Finished && !RacerIsOut(i, now)) return false;
+  return true;
+}

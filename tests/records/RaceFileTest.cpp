@@ -1,0 +1,314 @@
+// The race file as racers share it: entering a race (joining the lobby
+// open there, or opening a new race in place of anything else), reading
+// the others' lanes, and who is out.  The other racers are scripted
+// (tests/support/RaceScript.h); the files are real, in a folder of the
+// test's own.
+
+#include "records/RaceFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Idle.h"
+#include "platform/virtual/Virtual.h"
+#include "records/MemberFile.h"
+#include "tests/support/RaceScript.h"
+#include "tests/support/RecordFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VirtualFixture.h"
+
+namespace {
+
+std::string Lane(const std::string& name, char state, int64_t beat, int hits = 0) {
+  return RaceSlotText("LANE " + std::string(1, state) + " " + std::to_string(beat) + " " + std::to_string(hits) +
+                      " " + std::to_string(hits) + " 0 " + (state == 'F' ? "T" : "-") + " " + name);
+}
+
+// Virtual time passes by `micros`, scripted events and all.
+void Wait(int64_t micros) {
+  VirtualRun([micros] {
+    int64_t end = VirtualNow() + micros;
+    while (VirtualNow() < end) Idle();
+  });
+}
+
+class RaceFileTest : public VirtualTest {
+ protected:
+  TempDir dir;
+  std::string reason;
+
+  RaceEntry Enter(const char* name) {
+    RaceEntry entry = RaceEntry::Failed;
+    VirtualRunResult run = VirtualRun([&] { entry = EnterRace(String8(name), reason); });
+    EXPECT_FALSE(run.exited) << VirtualStandardError();
+    return entry;
+  }
+  void TearDown() override { CloseRace(); }
+};
+
+// The first racer opens the race: its slot and his lane, nothing beside.
+TEST_F(RaceFileTest, TheFirstRacerOpensTheRace) {
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened);
+  EXPECT_EQ(OwnLane, 0);
+  std::string file = ReadWholeFile(RaceFileName);
+  ASSERT_EQ(file.size(), size_t(2 * RaceSlotSize));
+  int64_t now = RaceClockCentis();
+  EXPECT_EQ(file.substr(0, 2 * RaceSlotSize),
+            RaceSlotText("KEYDASH-RACE 1 " + std::to_string(now / 100) + " " + std::to_string(now / 100) +
+                         " 0 0000000001352966") +
+                Lane("TARO", 'W', now));
+  EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+}
+
+// A newcomer joins the open lobby after its last lane, and the latest join
+// moves to now; the lanes there are untouched.
+TEST_F(RaceFileTest, ANewcomerJoinsTheOpenLobby) {
+  OpenRaceAs("HANAKO", 77);
+  Wait(500000);
+  JoinRaceAs("JIRO");
+  std::string before = ReadWholeFile(RaceFileName);
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Joined);
+  EXPECT_EQ(OwnLane, 2);
+  EXPECT_EQ(RaceLaneCount, 3);
+  EXPECT_EQ(Race.seed, 77u);
+  std::string after = ReadWholeFile(RaceFileName);
+  EXPECT_EQ(after.substr(RaceSlotSize, 2 * RaceSlotSize), before.substr(RaceSlotSize));
+  EXPECT_EQ(after.substr(3 * RaceSlotSize), Lane("TARO", 'W', RaceClockCentis()));
+  EXPECT_EQ(ReadRaceHeader().lastJoin, RaceClockCentis() / 100);
+  EXPECT_EQ(RaceLanes[0].name, String8("HANAKO  "));
+}
+
+struct NoLobby {
+  const char* what;
+  std::function<void()> plant;  // what keydash.rac holds; the newcomer comes 2.6 s later
+};
+std::ostream& operator<<(std::ostream& out, const NoLobby& c) { return out << c.what; }
+
+class NothingToJoin : public RaceFileTest, public ::testing::WithParamInterface<NoLobby> {};
+
+// Whatever keydash.rac holds that is no open lobby, the newcomer opens a
+// new race in its place; nothing it named is written, and no file is left
+// beside it.
+TEST_P(NothingToJoin, TheNewcomerOpensANewRaceInItsPlace) {
+  WriteWholeFile("outside", "a file of the player's own\n");
+  WriteMemberFile({});
+  GetParam().plant();
+  Wait(2600000);
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+  struct stat status {};
+  ASSERT_EQ(lstat(RaceFileName, &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_nlink, 1u);
+  std::string file = ReadWholeFile(RaceFileName);
+  ASSERT_EQ(file.size(), size_t(2 * RaceSlotSize));
+  EXPECT_EQ(file.substr(RaceSlotSize), Lane("TARO", 'W', RaceClockCentis()));
+  EXPECT_EQ(ReadWholeFile("outside"), "a file of the player's own\n");
+  EXPECT_EQ(ReadWholeFile(MemberFileName), "");
+  EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, NothingToJoin,
+    ::testing::Values(
+        NoLobby{"NoFile", [] {}},
+        NoLobby{"ALobbyGoneQuiet", [] { OpenRaceAs("HANAKO", 1); }},  // crashed, or the host rebooted
+        NoLobby{"ARaceThatStarted",
+                [] {
+                  OpenRaceAs("HANAKO", 1);
+                  RaceHeader race = ReadRaceHeader();
+                  WriteRaceSlot(0, RaceSlotText("KEYDASH-RACE 1 " + std::to_string(race.opened) + " " +
+                                                std::to_string(race.lastJoin) + " " +
+                                                std::to_string(race.lastJoin + 1) + " 0000000000000001"));
+                  VirtualAfter(2500000, [] { WriteRaceSlot(1, Lane("HANAKO", 'R', RaceClockCentis())); });
+                }},
+        NoLobby{"ALobbyLongPastItsStart",
+                [] {
+                  OpenRaceAs("HANAKO", 1);
+                  RaceHeader race = ReadRaceHeader();
+                  WriteRaceSlot(0, RaceSlotText("KEYDASH-RACE 1 " + std::to_string(race.opened - 40) + " " +
+                                                std::to_string(race.lastJoin - 40) + " 0 0000000000000001"));
+                  VirtualAfter(2500000, [] { WriteRaceSlot(1, Lane("HANAKO", 'W', RaceClockCentis())); });
+                }},
+        NoLobby{"Junk", [] { WriteWholeFile(RaceFileName, std::string(5000, 'x')); }},
+        NoLobby{"AnEmptyFile", [] { WriteWholeFile(RaceFileName, ""); }},
+        NoLobby{"AHugeFile",
+                [] {
+                  int file = open(RaceFileName, O_WRONLY | O_CREAT, 0666);
+                  (void)!ftruncate(file, off_t(1) << 32);
+                  close(file);
+                }},
+        NoLobby{"ASymbolicLinkToAFileOfThePlayers", [] { (void)!symlink("outside", RaceFileName); }},
+        NoLobby{"ALinkToNothing", [] { (void)!symlink("nowhere", RaceFileName); }},
+        NoLobby{"AHardLinkToTheMemberFile", [] { (void)!link(MemberFileName, RaceFileName); }},
+        NoLobby{"AFifo", [] { mkfifo(RaceFileName, 0666); }},
+        NoLobby{"LeftOverScratch",
+                [] {
+                  (void)!symlink("outside", RaceScratchName);
+                  OpenRaceAs("HANAKO", 1);
+                }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A directory cannot be replaced by a file: the race cannot be opened, and
+// the player is told why.
+TEST_F(RaceFileTest, ADirectoryInItsPlaceIsReported) {
+  mkdir(RaceFileName, 0777);
+  EXPECT_EQ(Enter("TARO    "), RaceEntry::Failed);
+  EXPECT_EQ(reason, "keydash.rac is a directory");
+  EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+}
+
+// An open lobby the newcomer may not write (a folder whose files are not
+// the group's) is left to its racers: he is told why.  One that is over is
+// replaced all the same.
+TEST_F(RaceFileTest, AnOpenLobbyThisRacerMayNotWriteIsLeftToItsRacers) {
+  for (bool open : {true, false}) {
+    OpenRaceAs("HANAKO", 3);
+    if (!open) Wait(2600000);
+    std::string before = ReadWholeFile(RaceFileName);
+    VirtualLogDiskCalls(true);
+    // The open that follows the look at the name is refused, as to a
+    // player who may not write the file.
+    VirtualWatchDiskCalls([] {
+      const std::vector<std::string>& log = VirtualDiskCallLog();
+      if (!log.empty() && log.back() == "lstat keydash.rac") VirtualFailDiskCall(VirtualDiskCallCount() + 1, EACCES);
+    });
+    RaceEntry entry = Enter("TARO    ");
+    VirtualWatchDiskCalls(nullptr);
+    VirtualLogDiskCalls(false);
+    if (open) {
+      EXPECT_EQ(entry, RaceEntry::Failed);
+      EXPECT_EQ(reason, "keydash.rac: Permission denied");
+      EXPECT_EQ(ReadWholeFile(RaceFileName), before);
+    } else {
+      EXPECT_EQ(entry, RaceEntry::Opened) << reason;
+    }
+    CloseRace();
+  }
+}
+
+// A lobby of MaxRacers lanes takes nobody more, and is left as it is.
+TEST_F(RaceFileTest, AFullLobbyIsLeftAsItIs) {
+  OpenRaceAs("R1", 5);
+  for (int i = 2; i <= MaxRacers; ++i) JoinRaceAs("R" + std::to_string(i));
+  std::string before = ReadWholeFile(RaceFileName);
+  EXPECT_EQ(Enter("TARO    "), RaceEntry::Full);
+  EXPECT_EQ(ReadWholeFile(RaceFileName), before);
+}
+
+// The file as it was, or a whole race with TARO in it: a new one of his
+// (two slots), or the old lobby with his lane after HANAKO's.
+bool IsWholeRace(const std::string& now, const std::string& old) {
+  if (now == old) return true;
+  auto slot = [&](int k) { return reinterpret_cast<const uint8_t*>(now.data() + k * RaceSlotSize); };
+  RaceHeader race;
+  RaceLane lane;
+  if (now.size() % RaceSlotSize != 0 || now.size() < 2 * RaceSlotSize || !DecodeRaceHeader(slot(0), race))
+    return false;
+  int lanes = int(now.size() / RaceSlotSize) - 1;
+  if (lanes == 2 && now.substr(RaceSlotSize, RaceSlotSize) != old.substr(RaceSlotSize, RaceSlotSize)) return false;
+  return lanes <= 2 && DecodeRaceLane(slot(lanes), lane) && lane.name == String8("TARO    ");
+}
+
+// Every file call of a join failing in turn: the race file is the old
+// lobby or a new race, always whole, and no scratch file stays behind.
+TEST_F(RaceFileTest, EveryFileCallOfAnEntryFailsCleanly) {
+  for (bool stale : {false, true}) {
+    OpenRaceAs("HANAKO", 9);
+    if (stale) Wait(2600000);
+    long before = VirtualDiskCallCount();
+    Enter("TARO    ");
+    long calls = VirtualDiskCallCount() - before;
+    ASSERT_GT(calls, 4);
+    for (long n = 1; n <= calls; ++n) {
+      SCOPED_TRACE("stale " + std::to_string(stale) + ", call " + std::to_string(n));
+      OpenRaceAs("HANAKO", 9);
+      std::string old = ReadWholeFile(RaceFileName);
+      if (stale) Wait(2600000);
+      VirtualFailDiskCall(VirtualDiskCallCount() + n, EIO);
+      RaceEntry entry = RaceEntry::Failed;
+      VirtualRunResult run = VirtualRun([&] { entry = EnterRace(String8("TARO    "), reason); });
+      VirtualFailDiskCall(0, 0);
+      CloseRace();
+      std::string now = ReadWholeFile(RaceFileName);
+      EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+      EXPECT_TRUE(IsWholeRace(now, old)) << now;
+      if (run.exited) {  // a file call under the member file's lock failed: its run-time error, as ever
+        VirtualCloseDiskFiles();  // as the end of the process would, the lock with them
+        continue;
+      }
+      if (entry == RaceEntry::Failed) {
+        EXPECT_FALSE(reason.empty());
+      } else {
+        EXPECT_EQ(now.size(), size_t((entry == RaceEntry::Opened ? 2 : 3) * RaceSlotSize));
+      }
+    }
+  }
+}
+
+// A slot read while it was being written (or spoiled on purpose) leaves the
+// lane as last read whole; a start further ahead than any racer decides is
+// no start.
+TEST_F(RaceFileTest, ALaneReadBadlyKeepsItsLastGoodReading) {
+  OpenRaceAs("HANAKO", 3);
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Joined);
+  WriteRaceSlot(1, Lane("HANAKO", 'W', RaceClockCentis(), 0));
+  ReadRace();
+  EXPECT_EQ(RaceLanes[0].state, LaneState::Waiting);
+  WriteRaceSlot(1, Lane("HANAKO", 'R', RaceClockCentis(), 40).substr(0, 64) + std::string(64, '#'));
+  RaceHeader race = ReadRaceHeader();
+  WriteRaceSlot(0, RaceSlotText("KEYDASH-RACE 1 " + std::to_string(race.opened) + " " +
+                                std::to_string(race.lastJoin) + " " + std::to_string(race.lastJoin + 1000) +
+                                " 0000000000000003"));
+  ReadRace();
+  EXPECT_EQ(RaceLanes[0].state, LaneState::Waiting);
+  EXPECT_EQ(Race.start, 0);
+  WriteRaceSlot(1, Lane("HANAKO", 'R', RaceClockCentis(), 40));
+  ReadRace();
+  EXPECT_EQ(RaceLanes[0].score, 40);
+}
+
+// The racer who decides the start counts every racer who joined before it,
+// also one he has not read yet; one who joins after it is in no race.
+TEST_F(RaceFileTest, TheStartTakesEveryRacerWhoJoinedBeforeIt) {
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened);
+  JoinRaceAs("HANAKO");
+  VirtualRun([] { DecideRaceStart(); });
+  EXPECT_EQ(Race.start, RaceClockCentis() / 100 + RaceLeadSeconds);
+  EXPECT_EQ(ReadRaceHeader().start, Race.start);
+  EXPECT_EQ(RaceLaneCount, 2);
+  EXPECT_TRUE(RaceLaneRuns[0]);
+  EXPECT_TRUE(RaceLaneRuns[1]);
+  JoinRaceAs("JIRO");
+  ReadRace();
+  EXPECT_EQ(RaceLaneCount, 2);
+  int order[MaxRacers];
+  EXPECT_EQ(RaceStandings(order, RaceClockCentis()), 2);
+}
+
+TEST(RaceLane, IsOutOnceNotHeardFromFor250Centiseconds) {
+  struct Case {
+    LaneState state;
+    int64_t beat;  // against now = 100000
+    bool out;
+  };
+  const Case cases[] = {
+      {LaneState::Racing, 100000 - 250, false}, {LaneState::Racing, 100000 - 251, true},
+      {LaneState::Waiting, 100000 - 251, true}, {LaneState::Racing, 100000 + 251, true},
+      {LaneState::Finished, 0, false},          {LaneState::Left, 0, false},
+  };
+  for (const Case& c : cases) {
+    RaceLane lane;
+    lane.state = c.state;
+    lane.beat = c.beat;
+    EXPECT_EQ(LaneIsOut(lane, 100000), c.out) << char(c.state) << " " << c.beat;
+  }
+}
+
+}  // namespace
