@@ -19,8 +19,10 @@ namespace {
 constexpr int RaceFileBytes = (1 + MaxRacers) * RaceSlotSize;  // all that is ever read
 constexpr int64_t CentisPerSecond = 100;
 
-SlotFile RaceFile;      // open from EnterRace to CloseRace
-bool StartRead = false;  // the lanes that run in the race are marked
+SlotFile RaceFile;            // open from EnterRace to CloseRace
+bool StartRead = false;       // the lanes that run in the race are marked
+bool RaceTaken = false;       // the file holds another race now, written over this one in place
+int64_t LastWrittenBeat = 0;  // the own lane's beat as it last reached the file
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 int64_t DaysSinceEpoch(const ClockDate& date) {
@@ -61,7 +63,7 @@ bool LobbyIsOpen(const RaceHeader& race, const uint8_t* lanes, int count, int64_
   return false;
 }
 
-// A fresh race with `lane` as its first racer.
+// Nothing known of any race.
 void ForgetRace() {
   Race = RaceHeader{};
   for (RaceLane& lane : RaceLanes) lane = RaceLane{};
@@ -69,7 +71,43 @@ void ForgetRace() {
   RaceLaneCount = 0;
   OwnLane = -1;
   StartRead = false;
+  RaceTaken = false;
+  LastWrittenBeat = 0;
   RaceWriteProblem.clear();
+}
+
+// Whether a race's slot read whole is the one this racer is in: a race
+// written over it in place was opened at another second, with its own seed.
+bool IsThisRace(const RaceHeader& race) { return race.opened == Race.opened && race.seed == Race.seed; }
+
+// From now on the file is another race's: this racer neither reads nor
+// writes it again, and his lobby looks for the race open now.
+void MarkRaceTaken() {
+  RaceTaken = true;
+  RaceWriteProblem = std::string(RaceFileName) + " holds another race now";
+}
+
+// Slot 0 read whole and this race's; another race there marks the file
+// taken.
+bool SlotZeroIsThisRace() {
+  uint8_t slot[RaceSlotSize];
+  size_t got = 0;
+  std::string reason;
+  RaceHeader race;
+  if (!SlotFileRead(RaceFile, slot, sizeof slot, got, reason) || got != sizeof slot || !DecodeRaceHeader(slot, race))
+    return false;
+  if (!IsThisRace(race)) MarkRaceTaken();
+  return !RaceTaken;
+}
+
+// A race's file is written over in place only once every waiting racer has
+// been quiet for RaceOutCentis, or RaceOverSeconds after its start: a write
+// that comes that late (the process stopped meanwhile, a clock that jumped)
+// looks at slot 0 first.
+bool RaceMayBeTaken(int64_t now) {
+  int64_t since = now - LastWrittenBeat;
+  if (since > RaceOutCentis / 2 || since < -RaceOutCentis / 2) return true;
+  return Race.start != 0 && now / CentisPerSecond >= Race.start + RaceOverSeconds;
 }
 
 // The own lane as it stands now: waiting, beating now.
@@ -93,6 +131,7 @@ RaceEntry OpenNewRace(const RaceLane& lane, std::string& reason) {
   RaceLanes[0] = lane;
   RaceLaneCount = 1;
   OwnLane = 0;
+  LastWrittenBeat = lane.beat;
   return RaceEntry::Opened;
 }
 
@@ -110,6 +149,7 @@ RaceEntry JoinOpenLobby(const RaceHeader& race, const uint8_t* bytes, int count,
   RaceLanes[count] = lane;
   RaceLaneCount = count + 1;
   OwnLane = count;
+  LastWrittenBeat = lane.beat;
   return RaceEntry::Joined;
 }
 
@@ -192,15 +232,20 @@ RaceEntry EnterRace(const String8& name, std::string& reason) {
 }
 
 // The opening and the seed stay those read when the race was entered: only
-// the latest join and the start move on.
+// the latest join and the start move on.  A reading without this race's
+// slot whole (that slot being written, or the file being written over) is
+// no reading of the race and takes nothing from it.
 void ReadRace() {
-  if (RaceFile.descriptor < 0) return;
+  if (RaceFile.descriptor < 0 || RaceTaken) return;
   static uint8_t bytes[RaceFileBytes];
   size_t got = 0;
-  if (!ReadWhole(RaceFile, bytes, got)) return;
   RaceHeader race;
-  if (got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race) && StartIsBelievable(race, NowSecond()) &&
-      (Race.start == 0 || race.start == Race.start)) {
+  if (!ReadWhole(RaceFile, bytes, got) || got < size_t(RaceSlotSize) || !DecodeRaceHeader(bytes, race)) return;
+  if (!IsThisRace(race)) {
+    MarkRaceTaken();
+    return;
+  }
+  if (StartIsBelievable(race, NowSecond()) && (Race.start == 0 || race.start == Race.start)) {
     Race.lastJoin = race.lastJoin;
     Race.start = race.start;
   }
@@ -213,19 +258,24 @@ void ReadRace() {
   if (Race.start != 0 && !StartRead) MarkRunningLanes();
 }
 
+// A write that finds slot 0 not this race's, whole, is left for the next.
 void WriteOwnLane() {
-  if (RaceFile.descriptor < 0 || OwnLane < 0) return;
+  if (RaceFile.descriptor < 0 || OwnLane < 0 || RaceTaken) return;
   RaceLane& lane = RaceLanes[OwnLane];
   lane.beat = RaceClockCentis();
+  if (RaceMayBeTaken(lane.beat) && !SlotZeroIsThisRace()) return;
   std::string reason;
-  if (!SlotFileWrite(RaceFile, long(OwnLane + 1) * RaceSlotSize, EncodeRaceLane(lane), reason))
+  if (SlotFileWrite(RaceFile, long(OwnLane + 1) * RaceSlotSize, EncodeRaceLane(lane), reason))
+    LastWrittenBeat = lane.beat;
+  else
     RaceWriteProblem = reason;
 }
 
 // Decided once: whoever comes second finds the start in the file and takes
-// it, unless it is no start (too far ahead).
+// it, unless it is no start (too far ahead).  Another race there now is
+// left as it is.
 void DecideRaceStart() {
-  if (RaceFile.descriptor < 0) return;
+  if (RaceFile.descriptor < 0 || RaceTaken) return;
   CheckedFile lock;
   OpenMemberFileLocked(lock);
   uint8_t slot[RaceSlotSize];
@@ -233,12 +283,15 @@ void DecideRaceStart() {
   std::string reason;
   RaceHeader race;
   int64_t second = NowSecond();
-  if (SlotFileRead(RaceFile, slot, sizeof slot, got, reason) && got == sizeof slot && DecodeRaceHeader(slot, race) &&
-      race.start != 0 && StartIsBelievable(race, second)) {
+  bool whole = SlotFileRead(RaceFile, slot, sizeof slot, got, reason) && got == sizeof slot &&
+               DecodeRaceHeader(slot, race);
+  if (whole && !IsThisRace(race)) {
+    MarkRaceTaken();
+  } else if (whole && race.start != 0 && StartIsBelievable(race, second)) {
     Race.start = race.start;
   } else {
     RaceHeader decided = Race;
-    if (got == sizeof slot && DecodeRaceHeader(slot, race)) decided.lastJoin = race.lastJoin;
+    if (whole) decided.lastJoin = race.lastJoin;
     decided.start = second + RaceLeadSeconds;
     if (decided.start <= decided.lastJoin) decided.start = decided.lastJoin + 1;
     if (SlotFileWrite(RaceFile, 0, EncodeRaceHeader(decided), reason)) Race.start = decided.start;
@@ -249,7 +302,7 @@ void DecideRaceStart() {
   FileClose(lock);
 }
 
-bool RaceStillNamed() { return RaceFile.descriptor >= 0 && SlotFileIsNamed(RaceFile, RaceFileName); }
+bool RaceStillNamed() { return RaceFile.descriptor >= 0 && !RaceTaken && SlotFileIsNamed(RaceFile, RaceFileName); }
 
 void CloseRace() { SlotFileClose(RaceFile); }
 

@@ -73,16 +73,21 @@ enum class RaceEntry { Joined, Opened, Full, Failed };
 // Afterwards Race, RaceLanes and OwnLane are the race's.
 RaceEntry EnterRace(const String8& name, std::string& reason);
 // Read the race file as it stands, with no lock: every whole slot read
-// replaces what was known of it (the own lane excepted).  The first read
-// that finds the start decided marks the lanes that run in the race.
+// replaces what was known of it (the own lane excepted), when slot 0 is
+// this race's, read whole.  The first read that finds the start decided
+// marks the lanes that run in the race.  Another race in slot 0 means the
+// file was written over: it is never read or written again.
 void ReadRace();
-// Write the own lane, RaceLanes[OwnLane], with its beat now (one pwrite).
-// A failure is kept in RaceWriteProblem and changes nothing else.
+// Write the own lane, RaceLanes[OwnLane], with its beat now (one pwrite;
+// after a pause long enough for the file to have been written over, a
+// look at slot 0 first, and no write when it is not this race's).  A
+// failure is kept in RaceWriteProblem and changes nothing else.
 void WriteOwnLane();
 // Decide the start, RaceLeadSeconds from now, under the member file's lock,
 // unless the race file holds a start already; Race holds the start then.
 void DecideRaceStart();
-// Whether keydash.rac is still this race's file, not replaced since.
+// Whether keydash.rac is still this race's file: not replaced since, nor
+// written over with another race.
 bool RaceStillNamed();
 // Close the race file (the lane stays as last written).
 void CloseRace();

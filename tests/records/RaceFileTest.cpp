@@ -292,6 +292,47 @@ TEST_F(RaceFileTest, TheStartTakesEveryRacerWhoJoinedBeforeIt) {
   EXPECT_EQ(RaceStandings(order, RaceClockCentis()), 2);
 }
 
+// A racer whose process was stopped for longer than a lobby waits finds,
+// when it goes on, another race written over his in place (as a newcomer
+// does in a folder with the sticky bit): whichever of his calls comes
+// first, he writes nothing into it, takes nothing from it, and knows the
+// file is no longer his race's.  One who beats as ever writes his lane in
+// one pwrite, with no look at slot 0.
+TEST_F(RaceFileTest, ARacerWhoseRaceWasWrittenOverWritesNothingIntoIt) {
+  const std::function<void()> calls[] = {WriteOwnLane, ReadRace, [] { VirtualRun(DecideRaceStart); }};
+  for (const std::function<void()>& first : calls) {
+    unlink(RaceFileName);
+    ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+    Wait(1000000);
+    long before = VirtualDiskCallCount();
+    VirtualLogDiskCalls(true);
+    WriteOwnLane();
+    VirtualLogDiskCalls(false);
+    EXPECT_EQ(VirtualDiskCallCount() - before, 1);
+    EXPECT_EQ(VirtualDiskCallLog().back().substr(0, 7), "pwrite ");
+
+    Wait(3000000);
+    int64_t now = RaceClockCentis();
+    const std::string hers = RaceSlotText("KEYDASH-RACE 1 " + std::to_string(now / 100) + " " +
+                                          std::to_string(now / 100) + " 0 0000000001352966") +
+                             Lane("HANAKO", 'W', now);
+    int file = open(RaceFileName, O_WRONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, 0), 0);
+    ASSERT_EQ(pwrite(file, hers.data(), hers.size(), 0), ssize_t(hers.size()));
+    close(file);
+
+    first();
+    for (const std::function<void()>& call : calls) call();
+    EXPECT_EQ(ReadWholeFile(RaceFileName), hers);
+    EXPECT_FALSE(RaceStillNamed());
+    EXPECT_EQ(RaceLanes[0].name, String8("TARO    "));
+    EXPECT_EQ(RaceLaneCount, 1);
+    EXPECT_EQ(Race.start, 0);
+    CloseRace();
+  }
+}
+
 TEST(RaceLane, IsOutOnceNotHeardFromFor250Centiseconds) {
   struct Case {
     LaneState state;
