@@ -48,6 +48,22 @@ int LanesIn(size_t got) {
   return slots <= 1 ? 0 : slots - 1;
 }
 
+// A start further ahead than a decision makes it is no start.
+bool StartIsBelievable(const RaceHeader& race, int64_t second) {
+  return race.start == 0 || race.start <= second + RaceLeadSeconds + 1;
+}
+
+// Whether one of the lanes is a racer waiting or racing who has been heard
+// from lately (`waitingOnly`: waiting).
+bool SomeLaneIsHeard(const uint8_t* lanes, int count, int64_t now, bool waitingOnly) {
+  for (int i = 0; i < count; ++i) {
+    RaceLane lane;
+    if (!DecodeRaceLane(lanes + i * RaceSlotSize, lane) || LaneIsOut(lane, now)) continue;
+    if (lane.state == LaneState::Waiting || (!waitingOnly && lane.state == LaneState::Racing)) return true;
+  }
+  return false;
+}
+
 // A lobby still open to newcomers: its start undecided, not past the time
 // at which it would have started by itself, and a waiting racer heard
 // from lately.
@@ -55,12 +71,19 @@ bool LobbyIsOpen(const RaceHeader& race, const uint8_t* lanes, int count, int64_
   int64_t second = now / CentisPerSecond;
   if (race.start != 0 || race.opened > second + 2) return false;
   if (second > race.lastJoin + RaceLobbySeconds + RaceLeadSeconds) return false;
-  for (int i = 0; i < count; ++i) {
-    RaceLane lane;
-    if (DecodeRaceLane(lanes + i * RaceSlotSize, lane) && lane.state == LaneState::Waiting && !LaneIsOut(lane, now))
-      return true;
-  }
-  return false;
+  return SomeLaneIsHeard(lanes, count, now, true);
+}
+
+// Whether somebody may still be in the race these bytes hold: its start
+// decided and the race not over by its own rule (every game has ended
+// RaceOverSeconds after its start), or, with no start to believe, a racer
+// of it heard from lately.  A file that is no race holds nobody.
+bool RaceMayRun(const uint8_t* bytes, size_t got, int64_t now) {
+  RaceHeader race;
+  if (got < size_t(RaceSlotSize) || !DecodeRaceHeader(bytes, race)) return false;
+  int64_t second = now / CentisPerSecond;
+  if (race.start != 0 && StartIsBelievable(race, second)) return second <= race.start + RaceOverSeconds;
+  return SomeLaneIsHeard(bytes + RaceSlotSize, LanesIn(got), now, false);
 }
 
 // Nothing known of any race.
@@ -119,14 +142,16 @@ RaceLane NewLane(const String8& name, int64_t now) {
   return lane;
 }
 
-// Keydash.rac made anew: this race, with the newcomer's lane first.
-RaceEntry OpenNewRace(const RaceLane& lane, std::string& reason) {
+// The race `lane` opens: now, with a seed of its own.
+RaceHeader NewRace(const RaceLane& lane) {
   RaceHeader race;
   race.opened = race.lastJoin = lane.beat / CentisPerSecond;
   race.seed = ClockSeed();
-  if (!SlotFileReplace(RaceFile, RaceFileName, RaceScratchName, EncodeRaceHeader(race) + EncodeRaceLane(lane),
-                       reason))
-    return RaceEntry::Failed;
+  return race;
+}
+
+// The race just written is this racer's, his lane the first.
+RaceEntry BecomeOpener(const RaceHeader& race, const RaceLane& lane) {
   Race = race;
   RaceLanes[0] = lane;
   RaceLaneCount = 1;
@@ -160,39 +185,93 @@ bool IsOpenLobby(const uint8_t* bytes, size_t got, int64_t now) {
          LobbyIsOpen(race, bytes + RaceSlotSize, LanesIn(got), now);
 }
 
-// Under the lock: the lobby there is joined when it is open, a new race
-// made in its place otherwise.  An open lobby this racer may not write (a
-// folder whose files are not the group's) is left as it is: replacing it
-// would leave its racers alone, and them replacing his in turn.
-RaceEntry EnterUnderLock(const String8& name, std::string& reason) {
-  RaceLane lane = NewLane(name, RaceClockCentis());
-  static uint8_t bytes[RaceFileBytes];
+// Keydash.rac as a newcomer finds it under the lock: open when he may
+// write it, its start read when he may read it.
+struct FoundRace {
+  SlotFileOpen opened = SlotFileOpen::Missing;
+  SlotFile file;      // open when `opened` is Opened
+  bool read = false;  // FoundBytes hold its first `got` bytes
   size_t got = 0;
-  SlotFileOpen opened = SlotFileOpenExisting(RaceFile, RaceFileName, reason);
-  if (opened == SlotFileOpen::NotWritable && SlotFileReadNamed(RaceFileName, bytes, sizeof bytes, got) &&
-      IsOpenLobby(bytes, got, lane.beat)) {
-    reason = std::string(RaceFileName) + ": " + reason;
-    return RaceEntry::Failed;
-  }
-  if (opened != SlotFileOpen::Opened) return OpenNewRace(lane, reason);
-  RaceHeader race;
-  if (ReadWhole(RaceFile, bytes, got) && got >= size_t(RaceSlotSize) && DecodeRaceHeader(bytes, race)) {
-    int count = LanesIn(got);
-    if (LobbyIsOpen(race, bytes + RaceSlotSize, count, lane.beat)) {
-      if (count >= MaxRacers) {
-        SlotFileClose(RaceFile);
-        return RaceEntry::Full;
-      }
-      return JoinOpenLobby(race, bytes, count, lane, reason);
-    }
-  }
-  SlotFileClose(RaceFile);
-  return OpenNewRace(lane, reason);
+  std::string why;    // why it could not be opened or read
+};
+uint8_t FoundBytes[RaceFileBytes];  // keydash.rac as the latest newcomer read it
+
+FoundRace FindRace() {
+  FoundRace found;
+  found.opened = SlotFileOpenExisting(found.file, RaceFileName, found.why);
+  if (found.opened == SlotFileOpen::Opened)
+    found.read = SlotFileRead(found.file, FoundBytes, sizeof FoundBytes, found.got, found.why);
+  else if (found.opened == SlotFileOpen::NotWritable)
+    found.read = SlotFileReadNamed(RaceFileName, FoundBytes, sizeof FoundBytes, found.got);
+  return found;
 }
 
-// A start further ahead than a decision makes it is no start.
-bool StartIsBelievable(const RaceHeader& race, int64_t second) {
-  return race.start == 0 || race.start <= second + RaceLeadSeconds + 1;
+// A reason about the race file, which names it.
+std::string AboutRaceFile(const std::string& why) {
+  return why.rfind(RaceFileName, 0) == 0 ? why : std::string(RaceFileName) + ": " + why;
+}
+
+// An open lobby this racer may not write (a folder whose files are not the
+// group's) is left as it is: replacing it would leave its racers alone, and
+// them replacing his in turn.
+RaceEntry EnterOpenLobby(FoundRace& found, const RaceLane& lane, std::string& reason) {
+  if (found.opened != SlotFileOpen::Opened) {
+    reason = AboutRaceFile(found.why);
+    return RaceEntry::Failed;
+  }
+  int count = LanesIn(found.got);
+  if (count >= MaxRacers) {
+    SlotFileClose(found.file);
+    return RaceEntry::Full;
+  }
+  RaceFile = found.file;
+  RaceHeader race;
+  DecodeRaceHeader(FoundBytes, race);
+  return JoinOpenLobby(race, FoundBytes, count, lane, reason);
+}
+
+// Where the sticky bit forbids the rename (another member's keydash.rac, or
+// his leftover keydash.rac.new, which stays as it is): a file nobody can
+// still be in is written over in place, a missing one made under its own
+// name; a race that may still run is left to its racers (UnderWay).
+RaceEntry TakeInPlace(FoundRace& found, const RaceHeader& race, const RaceLane& lane, std::string_view bytes,
+                      std::string& reason) {
+  if (found.opened == SlotFileOpen::Missing) {
+    if (!SlotFileCreate(RaceFile, RaceFileName, bytes, RaceSlotSize, reason)) return RaceEntry::Failed;
+    return BecomeOpener(race, lane);
+  }
+  if (found.read && RaceMayRun(FoundBytes, found.got, lane.beat)) {
+    SlotFileClose(found.file);
+    DecodeRaceHeader(FoundBytes, Race);
+    if (!StartIsBelievable(Race, lane.beat / CentisPerSecond)) Race.start = 0;
+    return RaceEntry::UnderWay;
+  }
+  if (found.opened != SlotFileOpen::Opened || !found.read) {
+    SlotFileClose(found.file);
+    reason = AboutRaceFile(found.why.empty() ? reason : found.why);
+    return RaceEntry::Failed;
+  }
+  RaceFile = found.file;
+  if (!SlotFileRewrite(RaceFile, bytes, RaceSlotSize, reason)) {
+    CloseRace();
+    return RaceEntry::Failed;
+  }
+  return BecomeOpener(race, lane);
+}
+
+// Under the lock: the lobby there is joined when it is open, a new race
+// made in its place otherwise, renamed over it; whoever is still in the old
+// race keeps its file.
+RaceEntry EnterUnderLock(const String8& name, std::string& reason) {
+  RaceLane lane = NewLane(name, RaceClockCentis());
+  FoundRace found = FindRace();
+  if (found.read && IsOpenLobby(FoundBytes, found.got, lane.beat)) return EnterOpenLobby(found, lane, reason);
+  RaceHeader race = NewRace(lane);
+  std::string bytes = EncodeRaceHeader(race) + EncodeRaceLane(lane);
+  SlotFileReplaced replaced = SlotFileReplace(RaceFile, RaceFileName, RaceScratchName, bytes, reason);
+  if (replaced == SlotFileReplaced::NotPermitted) return TakeInPlace(found, race, lane, bytes, reason);
+  SlotFileClose(found.file);
+  return replaced == SlotFileReplaced::Done ? BecomeOpener(race, lane) : RaceEntry::Failed;
 }
 
 // The lanes that run in the race are those waiting or racing when the
