@@ -20,7 +20,7 @@ constexpr int RetrySeconds = 5;        // between attempts at a race that could 
 constexpr int LateSeconds = 2;         // a start seen later than this was missed
 
 // What the lobby shows besides the racers.
-enum class LobbyState { Waiting, Full, Failed };
+enum class LobbyState { Waiting, Full, UnderWay, Failed };
 
 int64_t NowSecond() { return RaceClockCentis() / 100; }
 
@@ -120,6 +120,10 @@ void ShowNoRace(LobbyState state, const std::string& reason) {
   if (state == LobbyState::Full) {
     PutLine(6, 3, 7, "The race open in this folder is full (" + std::to_string(MaxRacers) + " racers).");
     PutLine(7, 3, 7, "A new one opens here as soon as it starts.");
+  } else if (state == LobbyState::UnderWay) {
+    PutLine(6, 3, 7, "A race is under way in this folder: yours opens here once it is over.");
+    if (Race.start != 0)
+      PutLine(7, 3, 7, "It is over by " + LocalTime(Race.start + RaceOverSeconds + 1) + " at the latest.");
   } else {
     PutLine(6, 3, 7, "The race cannot be opened here: " + reason);
     PutLine(7, 3, 7, "Trying again every " + std::to_string(RetrySeconds) + " s.");
@@ -136,7 +140,9 @@ LobbyState Enter() {
     ShowLobby(RaceClockCentis());
     return LobbyState::Waiting;
   }
-  LobbyState state = entry == RaceEntry::Full ? LobbyState::Full : LobbyState::Failed;
+  LobbyState state = entry == RaceEntry::Full       ? LobbyState::Full
+                     : entry == RaceEntry::UnderWay ? LobbyState::UnderWay
+                                                    : LobbyState::Failed;
   ShowNoRace(state, reason);
   return state;
 }
@@ -168,7 +174,7 @@ bool WaitInRaceLobby() {
       return false;
     }
     if (state != LobbyState::Waiting) {
-      if (now / 100 >= triedAt + (state == LobbyState::Full ? 1 : RetrySeconds)) {
+      if (now / 100 >= triedAt + (state == LobbyState::Failed ? RetrySeconds : 1)) {
         state = Enter();
         triedAt = now / 100;
       }

@@ -13,7 +13,10 @@
 //                to leave
 // A race that cannot be opened (a folder that may not be written, a
 // directory in the race file's place) says why on rows 6 and 7 and tries
-// again every few seconds; a full one says so and waits for the next.
+// again every few seconds; a full one says so and waits for the next; a
+// race under way that may not be replaced (in a folder with the sticky
+// bit) says so, with the time by which it is over, and the lobby opens
+// once it is.
 
 // Wait in the lobby: true once the race's start is decided (the racer is
 // in it: Race, OwnLane), false when the player leaves it with Escape (his

@@ -332,12 +332,12 @@ BigResult RunBig(const Options& o, const std::vector<std::string>& env) {
   r.lobbyToResult = double(NowNs() - enter) / 1e9;
   for (auto& p : players) {
     int listed = 0;
+    // A row holds one racer in each half; the rows are UTF-8 (the own
+    // row's arrow takes three bytes), so the racers are counted, not cut
+    // at a byte.
     for (int row = 3; row < 23; ++row) {
       std::string text = Row(*p, row);
-      for (int half = 0; half < 2; ++half) {
-        std::string part = text.size() >= size_t(40 * half + 38) ? text.substr(size_t(40 * half), 40) : "";
-        if (part.find(" escape") != std::string::npos) ++listed;
-      }
+      for (size_t at = text.find(" escape"); at != std::string::npos; at = text.find(" escape", at + 1)) ++listed;
     }
     if (listed == o.big) ++r.resultsWhole;
     SendByte(p->pty, 'n');

@@ -93,27 +93,64 @@ static bool WriteAll(int descriptor, std::string_view bytes) {
 
 // The new file is made under its own name, so nothing that someone put
 // under either name is ever written; the rename then replaces the entry
-// `name`, whatever it is (a link is replaced, not followed).
-bool SlotFileReplace(SlotFile& file, const char* name, const char* scratch, std::string_view bytes,
-                     std::string& reason) {
+// `name`, whatever it is (a link is replaced, not followed).  A leftover
+// new file that may not be removed is another member's: it is left as it
+// is, never written.
+SlotFileReplaced SlotFileReplace(SlotFile& file, const char* name, const char* scratch, std::string_view bytes,
+                                 std::string& reason) {
   file = SlotFile{};
-  DiskRemove(scratch);
+  if (DiskRemove(scratch) != 0 && errno == EPERM) {
+    reason = std::strerror(EPERM);
+    return SlotFileReplaced::NotPermitted;
+  }
   int descriptor = FileCreateNew(scratch, SlotFlags);
   struct stat made {};
-  bool done = descriptor >= 0 && WriteAll(descriptor, bytes) && DiskStatus(descriptor, made) == 0 &&
-              DiskRename(scratch, name) == 0;
-  if (!done) {
+  bool written = descriptor >= 0 && WriteAll(descriptor, bytes) && DiskStatus(descriptor, made) == 0;
+  bool renamed = written && DiskRename(scratch, name) == 0;
+  if (!renamed) {
     int error = errno;
     if (descriptor >= 0) {
       DiskRemove(scratch);
       DiskClose(descriptor);
     }
     reason = error == EISDIR ? std::string(name) + " is a directory" : std::strerror(error);
-    return false;
+    return written && error == EPERM ? SlotFileReplaced::NotPermitted : SlotFileReplaced::Failed;
   }
   file.descriptor = descriptor;
   file.identity = IdentityOf(made);
-  return true;
+  return SlotFileReplaced::Done;
+}
+
+// Cut first, so that no byte of the old content is ever read beside the
+// new head; the head last, so that it is never read without what follows
+// it.
+bool SlotFileRewrite(SlotFile& file, std::string_view bytes, size_t head, std::string& reason) {
+  int cut;
+  do cut = DiskTruncate(file.descriptor, 0);
+  while (cut != 0 && errno == EINTR);
+  bool done = cut == 0 && (bytes.size() <= head || SlotFileWrite(file, long(head), bytes.substr(head), reason)) &&
+              SlotFileWrite(file, 0, bytes.substr(0, head), reason);
+  if (cut != 0) reason = std::strerror(errno);
+  return done;
+}
+
+// Made under the name itself (never over an entry, never through a link),
+// and removed again when it cannot be written whole.
+bool SlotFileCreate(SlotFile& file, const char* name, std::string_view bytes, size_t head, std::string& reason) {
+  file = SlotFile{};
+  file.descriptor = FileCreateNew(name, SlotFlags);
+  struct stat made {};
+  if (file.descriptor >= 0 && DiskStatus(file.descriptor, made) == 0) {
+    file.identity = IdentityOf(made);
+    if (SlotFileRewrite(file, bytes, head, reason)) return true;
+  } else {
+    reason = std::strerror(errno);
+  }
+  if (file.descriptor >= 0) {
+    DiskRemove(name);
+    SlotFileClose(file);
+  }
+  return false;
 }
 
 bool SlotFileRead(SlotFile& file, void* buffer, size_t size, size_t& got, std::string& reason) {

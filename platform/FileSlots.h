@@ -11,6 +11,11 @@
 // that name is refused, never followed, waited on or written through), and
 // a new one is only ever made under a name of its own (FileCreateNew) and
 // renamed into place, which replaces whatever was there, never writing it.
+// Where the folder's sticky bit forbids that rename (another member's file
+// there, or his leftover under the new file's name), the caller may write
+// the content into the file in place instead (SlotFileRewrite): only a
+// regular file of one name that it has opened itself; or, when there is
+// none, make it under that name (SlotFileCreate: never over an entry).
 
 #include <cstddef>
 #include <string>
@@ -36,14 +41,31 @@ SlotFileOpen SlotFileOpenExisting(SlotFile& file, const char* name, std::string&
 // `name`, opened for reading only (never through a link, never waiting);
 // false when it cannot be.
 bool SlotFileReadNamed(const char* name, void* buffer, size_t size, size_t& got);
+// How SlotFileReplace went.  NotPermitted: the folder forbids it (EPERM,
+// the sticky bit), since another member owns the file under `name`, or the
+// one under `scratch` that may not be removed; nothing of his is changed.
+enum class SlotFileReplaced { Done, NotPermitted, Failed };
 // Make `bytes` the whole content of `name` in one step: they are written to
 // a new file under `scratch` (whatever had that name removed first), which
 // is then renamed over `name`; the new file stays open in `file`.  Whoever
-// opens `name` meanwhile finds what was there, or the new file whole.  False
-// with `reason` when it fails (`name` then as it was, the new file removed);
-// a directory of that name cannot be replaced.
-bool SlotFileReplace(SlotFile& file, const char* name, const char* scratch, std::string_view bytes,
-                     std::string& reason);
+// opens `name` meanwhile finds what was there, or the new file whole.
+// Otherwise `reason` says why (`name` then as it was, the new file removed
+// unless its removal failed too); a directory of that name cannot be
+// replaced.
+SlotFileReplaced SlotFileReplace(SlotFile& file, const char* name, const char* scratch, std::string_view bytes,
+                                 std::string& reason);
+// Make `bytes` the whole content of the open file, in place: it is cut to
+// nothing, then the bytes after the first `head` are written, then those
+// first `head` bytes.  So a reader who goes by the head (a hash in it)
+// finds the old content until the cut, no head from then on, and the new
+// content whole once the head is there, never the new head over old bytes.
+// False with `reason` when a call fails: the file is then as it was, or
+// without its head.
+bool SlotFileRewrite(SlotFile& file, std::string_view bytes, size_t head, std::string& reason);
+// Make `name`, which must not exist, a new file of `bytes`, written as
+// SlotFileRewrite writes them, and keep it open in `file`.  False with
+// `reason` when it fails (a file made is removed again).
+bool SlotFileCreate(SlotFile& file, const char* name, std::string_view bytes, size_t head, std::string& reason);
 // Read up to `size` bytes from the start of the file; `got` is how many
 // (fewer for a shorter file).  False with `reason` when the read fails.
 bool SlotFileRead(SlotFile& file, void* buffer, size_t size, size_t& got, std::string& reason);

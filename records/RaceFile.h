@@ -16,6 +16,18 @@
 //    first lane is his: written whole to keydash.rac.new and renamed over
 //    it.  Whoever is still in the old race keeps its file open and goes on
 //    undisturbed.
+//  - In a folder with the sticky bit, where only its owner may rename over
+//    another member's keydash.rac (or remove his leftover keydash.rac.new,
+//    which is then left alone), the new race is written into keydash.rac in
+//    place instead, under the same lock, when nobody can still be in the
+//    old one: a race over by its own rule (RaceOverSeconds after its start),
+//    a lobby whose racers have all gone quiet, a file that is no race.  A
+//    race that has started and is not over is left to its racers, and the
+//    newcomer tries again (UnderWay).  The file is cut to nothing first and
+//    slot 0 written last, so that a reader finds the old race, no race, or
+//    the new one whole; a racer who still has the file open (his process
+//    was stopped meanwhile) tells by slot 0, another race's, that it is no
+//    longer his, and writes nothing more into it.
 //  - Joining: a lobby is open while its start is undecided and one of its
 //    waiting racers has written within RaceOutCentis; the newcomer's lane
 //    goes after the last one and the race's latest join becomes now.
@@ -33,7 +45,9 @@
 //    not whole and well-formed is ignored (its last good reading stands),
 //    a lane that stops beating is out, a start not in the next
 //    RaceLeadSeconds is no start, and a keydash.rac that is no regular file
-//    of one name (a link, a FIFO, a device) is never opened, only replaced.
+//    of one name (a link, a FIFO, a device) is never opened, only replaced
+//    (where the sticky bit keeps another member's from being replaced, no
+//    race opens until he removes it).
 //    Nothing is written but the race file itself, and no record depends on
 //    it: each racer's game is kept by his own member file step and history
 //    line, as any game is.
@@ -63,26 +77,36 @@ extern std::string RaceWriteProblem;   // why a write of the own lane failed, or
 int64_t RaceClockCentis();
 
 // How EnterRace went.
-enum class RaceEntry { Joined, Opened, Full, Failed };
+enum class RaceEntry { Joined, Opened, Full, UnderWay, Failed };
 // Join the open lobby of keydash.rac as `name`, or open a new race in its
 // place when there is none to join (under the member file's lock, held for
 // this step only).  Full: the lobby there is open but holds MaxRacers
-// lanes (try again later: it starts within RaceLobbySeconds).  Failed, with
-// `reason`, when the race file cannot be read or made (a read-only
-// folder, a full disk, a directory of that name); no file is changed then.
+// lanes (try again later: it starts within RaceLobbySeconds).  UnderWay:
+// a race runs there that may not be replaced (another member's, in a
+// folder with the sticky bit); try again later: it is over within
+// RaceOverSeconds of its start, which Race then holds (0 when it has
+// none).  Failed, with `reason`, when the race file cannot be read or made
+// (a read-only folder, a full disk, a directory of that name, another
+// member's link in a sticky folder); the race file is then as it was, or,
+// when the writing in place failed, no race.
 // Afterwards Race, RaceLanes and OwnLane are the race's.
 RaceEntry EnterRace(const String8& name, std::string& reason);
 // Read the race file as it stands, with no lock: every whole slot read
-// replaces what was known of it (the own lane excepted).  The first read
-// that finds the start decided marks the lanes that run in the race.
+// replaces what was known of it (the own lane excepted), when slot 0 is
+// this race's, read whole.  The first read that finds the start decided
+// marks the lanes that run in the race.  Another race in slot 0 means the
+// file was written over: it is never read or written again.
 void ReadRace();
-// Write the own lane, RaceLanes[OwnLane], with its beat now (one pwrite).
-// A failure is kept in RaceWriteProblem and changes nothing else.
+// Write the own lane, RaceLanes[OwnLane], with its beat now (one pwrite;
+// after a pause long enough for the file to have been written over, a
+// look at slot 0 first, and no write when it is not this race's).  A
+// failure is kept in RaceWriteProblem and changes nothing else.
 void WriteOwnLane();
 // Decide the start, RaceLeadSeconds from now, under the member file's lock,
 // unless the race file holds a start already; Race holds the start then.
 void DecideRaceStart();
-// Whether keydash.rac is still this race's file, not replaced since.
+// Whether keydash.rac is still this race's file: not replaced since, nor
+// written over with another race.
 bool RaceStillNamed();
 // Close the race file (the lane stays as last written).
 void CloseRace();

@@ -287,6 +287,65 @@ TEST_F(StickyClubFolder, AnotherMembersLeftoverStopsNobody) {
   EXPECT_NE(ReadWholeFile("keydash.rnk").find("ALICE"), std::string::npos);
 }
 
+// `player` enters the race as `name` at 12:00 and `second` seconds of
+// virtual time, and then, when `start`, decides its start; the exit code is
+// how the entry went, standard error its reason.
+ChildRunResult EnterRaceAt(Player player, const char* name, int second, bool start = false) {
+  return RunInChild(As(player, 022), [=] {
+    VirtualReset();
+    VirtualSetTimeOfDay(12, second / 60, second % 60);
+    std::string reason;
+    RaceEntry entry = EnterRace(String8(name), reason);
+    ProcessWriteStandardError(reason);
+    if (start) DecideRaceStart();
+    ProcessExit(int(entry));
+  });
+}
+
+// The entry went as `expected`.
+void ExpectEntry(const ChildRunResult& run, RaceEntry expected) {
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.exitCode, int(expected)) << run.standardError;
+}
+
+// Bob may not rename over Alice's keydash.rac, nor remove her leftover
+// keydash.rac.new: his lobby used to say "Operation not permitted" for good.
+// Her lobby gone quiet, he opens his race in her file; she joins it and
+// starts it; while it runs he is told it is under way; once it is over he
+// opens the next one there, her leftover left as it is.  The file stays
+// hers and the group's.
+TEST_F(StickyClubFolder, EachPlayerOpensARaceInTheOthersRaceFile) {
+  const std::string alices = std::to_string(Alice.uid) + " 0664";
+  ExpectEntry(EnterRaceAt(Alice, "ALICE   ", 0), RaceEntry::Opened);
+  ASSERT_EQ(OwnerAndMode(RaceFileName), alices);
+
+  ExpectEntry(EnterRaceAt(Bob, "BOB     ", 3), RaceEntry::Opened);
+  EXPECT_EQ(OwnerAndMode(RaceFileName), alices);
+  std::string race = ReadWholeFile(RaceFileName);
+  ASSERT_EQ(race.size(), size_t(2 * RaceSlotSize)) << race;
+  EXPECT_EQ(race.find("KEYDASH-RACE 1 "), 0u) << race;
+  EXPECT_EQ(race.substr(RaceSlotSize, 7), "LANE W ") << race;
+  EXPECT_NE(race.find(" - BOB "), std::string::npos) << race;
+
+  ExpectEntry(EnterRaceAt(Alice, "ALICE   ", 4, true), RaceEntry::Joined);
+  std::string running = ReadWholeFile(RaceFileName);
+  ASSERT_EQ(running.size(), size_t(3 * RaceSlotSize)) << running;
+  ExpectEntry(EnterRaceAt(Bob, "BOB     ", 40), RaceEntry::UnderWay);
+  EXPECT_EQ(ReadWholeFile(RaceFileName), running);
+
+  WriteWholeFile(RaceScratchName, "half a race of Alice's");
+  ASSERT_EQ(chown(RaceScratchName, Alice.uid, Club), 0);
+  ASSERT_EQ(chmod(RaceScratchName, 0664), 0);
+  // Decided at 12:00:04, the start is 12:00:10: over after 12:01:15.
+  ExpectEntry(EnterRaceAt(Bob, "BOB     ", 75), RaceEntry::UnderWay);
+  ExpectEntry(EnterRaceAt(Bob, "BOB     ", 76), RaceEntry::Opened);
+  EXPECT_EQ(OwnerAndMode(RaceFileName), alices);
+  race = ReadWholeFile(RaceFileName);
+  ASSERT_EQ(race.size(), size_t(2 * RaceSlotSize)) << race;
+  EXPECT_NE(race.find(" - BOB "), std::string::npos) << race;
+  EXPECT_EQ(ReadWholeFile(RaceScratchName), "half a race of Alice's");
+}
+
 // Alice's ranking killed in the middle of its copy into Bob's keydash.rnk
 // leaves her marked new file beside it.  Bob, who may read that file but
 // not empty it, is stopped at his first step rather than copy it and leave

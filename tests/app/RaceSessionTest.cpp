@@ -272,6 +272,42 @@ TEST_F(RaceSession, EscapeLeavesTheLobby) {
   EXPECT_TRUE(HistoryLines().empty());
 }
 
+// In a folder with the sticky bit, HANAKO's race runs in a race file of
+// hers: the player's lobby says a race is under way and by when it is
+// over, and opens his race in that file once it is, not a second later.
+TEST_F(RaceSession, ARaceUnderWayInAnotherMembersFileIsWaitedFor) {
+  OpenRaceAs("HANAKO", 5);
+  int64_t start = RaceClockCentis() / 100 + 3;
+  WriteRaceStart(start);
+  RunScriptedRacer(1, "HANAKO", RacerPlan{});
+  VirtualFilesOfAnotherMember(VirtualFilesNamed({RaceFileName}));
+  std::string waiting;
+  When([] { return Shows("A race is under way"); }, [&] { waiting = VirtualScreenText(); });
+  int64_t openedAt = -1;
+  When([] { return Shows("Press Enter to start the race now."); },
+       [&] {
+         openedAt = RaceClockCentis();
+         VirtualType("\x1b");
+       });
+  LeaveTheRanking();
+  VirtualRunResult run = Run({"-s", "-r", "taro"});
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(run.exitCode, 0);
+
+  auto row = [&waiting](int number) {
+    std::string text = ScreenTextRow(waiting, number);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(row(6), "  A race is under way in this folder: yours opens here once it is over.") << waiting;
+  EXPECT_EQ(row(7), "  It is over by 12: 1: 9 at the latest.") << waiting;  // 66 s after the start
+  EXPECT_GE(openedAt, (start + RaceOverSeconds + 1) * 100);
+  EXPECT_LT(openedAt, (start + RaceOverSeconds + 2) * 100);
+  EXPECT_NE(ReadRaceSlot(1).find(" TARO "), std::string::npos);
+  EXPECT_EQ(ReadRaceSlot(2), "");
+  EXPECT_EQ(VirtualFilesNamed({RaceFileName}).size(), 1u);
+  EXPECT_TRUE(HistoryLines().empty());
+}
+
 // More racers than the board has rows: the leader, a row of dots, and the
 // nine around the player, whose place says where he stands.
 TEST_F(RaceSession, ManyRacersShowTheLeaderAndTheNearest) {

@@ -292,6 +292,270 @@ TEST_F(RaceFileTest, TheStartTakesEveryRacerWhoJoinedBeforeIt) {
   EXPECT_EQ(RaceStandings(order, RaceClockCentis()), 2);
 }
 
+// A folder with the sticky bit, where keydash.rac (and keydash.rac.new,
+// when there is one) is another member's: renaming over it or removing it
+// is refused, as to a player who does not own it.
+void MakeRaceFilesAnotherMembers() { VirtualFilesOfAnotherMember(VirtualFilesNamed({RaceFileName, RaceScratchName})); }
+
+// Device and inode: a file written in place keeps them.
+std::pair<dev_t, ino_t> FileOf(const char* name) {
+  struct stat status {};
+  if (lstat(name, &status) != 0) return {0, 0};
+  return {status.st_dev, status.st_ino};
+}
+
+// The race TARO opens now: its slot and his lane, waiting.
+std::string TarosNewRace() {
+  int64_t now = RaceClockCentis();
+  return RaceSlotText("KEYDASH-RACE 1 " + std::to_string(now / 100) + " " + std::to_string(now / 100) +
+                      " 0 0000000001352966") +
+         Lane("TARO", 'W', now);
+}
+
+// HANAKO's race with its start decided `ago` seconds ago (negative: ahead)
+// and her lane racing.
+void PlantStartedRace(int ago) {
+  OpenRaceAs("HANAKO", 1);
+  WriteRaceStart(RaceClockCentis() / 100 - ago);
+  WriteRaceSlot(1, Lane("HANAKO", 'R', RaceClockCentis(), 3));
+}
+
+struct NobodyIn {
+  const char* what;
+  std::function<void()> plant;  // what keydash.rac holds
+  int64_t later;                // how long before the newcomer comes, in microseconds
+};
+std::ostream& operator<<(std::ostream& out, const NobodyIn& c) { return out << c.what; }
+
+class AnotherMembersRaceFile : public RaceFileTest, public ::testing::WithParamInterface<NobodyIn> {};
+
+// The sticky bit keeps the newcomer from renaming over another member's
+// keydash.rac: one that nobody can be in any more is written over in
+// place, the same file, his race whole in it and nothing else.
+TEST_P(AnotherMembersRaceFile, NobodyIsInIsWrittenOverInPlace) {
+  GetParam().plant();
+  MakeRaceFilesAnotherMembers();
+  std::pair<dev_t, ino_t> before = FileOf(RaceFileName);
+  Wait(GetParam().later);
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+  EXPECT_EQ(FileOf(RaceFileName), before);
+  EXPECT_EQ(ReadWholeFile(RaceFileName), TarosNewRace());
+  EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+  EXPECT_TRUE(RaceStillNamed());
+  EXPECT_EQ(OwnLane, 0);
+  // The next racer joins it as any lobby.
+  WriteRaceSlot(1, Lane("TARO", 'W', RaceClockCentis()));
+  ASSERT_EQ(JoinRaceAs("JIRO"), 2);
+  ReadRace();
+  EXPECT_EQ(RaceLaneCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sticky, AnotherMembersRaceFile,
+    ::testing::Values(
+        NobodyIn{"ARaceThatIsOver", [] { PlantStartedRace(RaceOverSeconds + 1); }, 0},
+        NobodyIn{"ALobbyGoneQuiet", [] { OpenRaceAs("HANAKO", 1); }, 2600000},
+        NobodyIn{"Junk", [] { WriteWholeFile(RaceFileName, std::string(5000, 'x')); }, 0},
+        NobodyIn{"AnEmptyFile", [] { WriteWholeFile(RaceFileName, ""); }, 0},
+        NobodyIn{"AHugeFile",
+                 [] {
+                   int file = open(RaceFileName, O_WRONLY | O_CREAT, 0666);
+                   (void)!ftruncate(file, off_t(1) << 32);
+                   close(file);
+                 },
+                 0},
+        // The clock set back: no racer could have decided that start.
+        NobodyIn{"AStartFurtherAheadThanAnyDecision", [] { PlantStartedRace(-RaceLeadSeconds - 30); }, 2600000}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A race of another member's that has started is left to its racers,
+// killed or not, until it is over by its own rule: the newcomer is told a
+// race is under way, and when it ends at the latest.  Then his race is
+// written over it.
+TEST_F(RaceFileTest, AnotherMembersRunningRaceIsLeftUntilItIsOver) {
+  PlantStartedRace(-RaceLeadSeconds);  // decided just now
+  int64_t start = ReadRaceHeader().start;
+  MakeRaceFilesAnotherMembers();
+  std::string running = ReadWholeFile(RaceFileName);
+  for (int64_t second : {start - 3, start + 10, start + RaceOverSeconds}) {
+    Wait((second - RaceClockCentis() / 100) * 1000000);
+    SCOPED_TRACE(second - start);
+    EXPECT_EQ(Enter("TARO    "), RaceEntry::UnderWay) << reason;
+    EXPECT_EQ(Race.start, start);
+    EXPECT_EQ(OwnLane, -1);
+    EXPECT_EQ(ReadWholeFile(RaceFileName), running);
+  }
+  Wait(1000000);
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+  EXPECT_EQ(ReadWholeFile(RaceFileName), TarosNewRace());
+}
+
+struct Leftover {
+  const char* what;
+  bool raceFile;                     // a lobby gone quiet in keydash.rac
+  std::vector<std::string> others;  // the files that are another member's
+};
+std::ostream& operator<<(std::ostream& out, const Leftover& c) { return out << c.what; }
+
+class AnotherMembersLeftover : public RaceFileTest, public ::testing::WithParamInterface<Leftover> {};
+
+// A keydash.rac.new that another member's killed session left, which may
+// not be removed, stops nobody: it is neither used nor changed, and the
+// race is written in place (or made under its own name when there is
+// none).
+TEST_P(AnotherMembersLeftover, IsLeftAsItIs) {
+  if (GetParam().raceFile) OpenRaceAs("HANAKO", 1);
+  WriteWholeFile(RaceScratchName, "half a race of HANAKO's");
+  VirtualFilesOfAnotherMember(VirtualFilesNamed(GetParam().others));
+  std::pair<dev_t, ino_t> before = FileOf(RaceFileName);
+  Wait(2600000);
+  ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+  EXPECT_EQ(ReadWholeFile(RaceFileName), TarosNewRace());
+  EXPECT_EQ(ReadWholeFile(RaceScratchName), "half a race of HANAKO's");
+  if (GetParam().raceFile) {
+    EXPECT_EQ(FileOf(RaceFileName), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sticky, AnotherMembersLeftover,
+    ::testing::Values(Leftover{"NoRaceFile", false, {RaceScratchName}},
+                      Leftover{"HisRaceFile", true, {RaceFileName, RaceScratchName}},
+                      Leftover{"ARaceFileOfThePlayersOwn", true, {RaceScratchName}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// What a reader of the race file finds in it while TARO's race is written
+// over the old one: the old file, no race (no slot 0 whole), or the new
+// race whole; anything else is a race of parts of both.
+enum class ReaderFinds { Old, NoRace, New, Mixed };
+ReaderFinds WhatAReaderFinds(const std::string& now, const std::string& old, const std::string& made) {
+  if (now == old) return ReaderFinds::Old;
+  if (now == made) return ReaderFinds::New;
+  RaceHeader race;
+  if (now.size() < size_t(RaceSlotSize) || !DecodeRaceHeader(reinterpret_cast<const uint8_t*>(now.data()), race))
+    return ReaderFinds::NoRace;
+  return ReaderFinds::Mixed;
+}
+
+// Every file call of an entry that writes over another member's lobby gone
+// quiet failing in turn, or the run killed there (with his leftover new
+// file beside it, or none): before every call a reader finds the old race,
+// no race, or the new one whole; so does a failure leave it, and the next
+// newcomer opens his race there.  Only a new file of the player's own is
+// left behind, by a kill or a removal that failed, and the next one removes
+// it.
+TEST_F(RaceFileTest, EveryFileCallOfWritingInPlaceFailsCleanly) {
+  for (bool leftover : {false, true}) {
+    WriteMemberFile({});
+    auto plant = [leftover] {
+      OpenRaceAs("HANAKO", 9);
+      if (leftover) WriteWholeFile(RaceScratchName, "half a race of HANAKO's");
+      MakeRaceFilesAnotherMembers();
+      Wait(2600000);
+    };
+    plant();
+    long before = VirtualDiskCallCount();
+    ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+    long calls = VirtualDiskCallCount() - before;
+    CloseRace();
+    for (bool kill : {false, true}) {
+      for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(leftover ? "his leftover, " : "") + (kill ? "killed at" : "failing") + " call " +
+                     std::to_string(n));
+        if (access(RaceScratchName, F_OK) == 0 && !leftover) unlink(RaceScratchName);
+        plant();
+        const std::string old = ReadWholeFile(RaceFileName), made = TarosNewRace();
+        std::vector<std::string> mixed;
+        VirtualWatchDiskCalls([&] {
+          std::string now = ReadWholeFile(RaceFileName);
+          if (WhatAReaderFinds(now, old, made) == ReaderFinds::Mixed) mixed.push_back(now);
+        });
+        VirtualLogDiskCalls(true);
+        size_t logged = VirtualDiskCallLog().size();
+        if (kill) VirtualKillAtDiskCall(VirtualDiskCallCount() + n);
+        else VirtualFailDiskCall(VirtualDiskCallCount() + n, EIO);
+        RaceEntry entry = RaceEntry::Failed;
+        VirtualRunResult run = VirtualRun([&] { entry = EnterRace(String8("TARO    "), reason); });
+        VirtualFailDiskCall(0, 0);
+        VirtualKillAtDiskCall(0);
+        VirtualWatchDiskCalls(nullptr);
+        ASSERT_GE(VirtualDiskCallLog().size(), logged + size_t(n));
+        std::string failedCall = VirtualDiskCallLog()[logged + size_t(n) - 1];
+        VirtualLogDiskCalls(false);
+        CloseRace();
+        if (run.exited) VirtualCloseDiskFiles();  // as the end of the process would, the lock with them
+
+        EXPECT_TRUE(mixed.empty()) << mixed.front();
+        ReaderFinds found = WhatAReaderFinds(ReadWholeFile(RaceFileName), old, made);
+        EXPECT_NE(found, ReaderFinds::Mixed) << ReadWholeFile(RaceFileName);
+        if (!run.exited && entry == RaceEntry::Opened) {
+          EXPECT_EQ(found, ReaderFinds::New);
+        } else if (!run.exited) {
+          EXPECT_EQ(entry, RaceEntry::Failed);
+          EXPECT_FALSE(reason.empty());
+          EXPECT_NE(found, ReaderFinds::New);
+        }
+        bool ownLeftover = kill || failedCall == "unlink keydash.rac.new";
+        if (leftover) {
+          EXPECT_EQ(ReadWholeFile(RaceScratchName), "half a race of HANAKO's");
+        } else if (!ownLeftover) {
+          EXPECT_EQ(access(RaceScratchName, F_OK), -1) << failedCall;
+        }
+        if (found != ReaderFinds::New) {
+          ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+          EXPECT_EQ(ReadWholeFile(RaceFileName), TarosNewRace());
+          if (!leftover) {
+            EXPECT_EQ(access(RaceScratchName, F_OK), -1);
+          }
+          CloseRace();
+        }
+      }
+    }
+    unlink(RaceScratchName);
+  }
+}
+
+// A racer whose process was stopped for longer than a lobby waits finds,
+// when it goes on, another race written over his in place (as a newcomer
+// does in a folder with the sticky bit): whichever of his calls comes
+// first, he writes nothing into it, takes nothing from it, and knows the
+// file is no longer his race's.  One who beats as ever writes his lane in
+// one pwrite, with no look at slot 0.
+TEST_F(RaceFileTest, ARacerWhoseRaceWasWrittenOverWritesNothingIntoIt) {
+  const std::function<void()> calls[] = {WriteOwnLane, ReadRace, [] { VirtualRun(DecideRaceStart); }};
+  for (const std::function<void()>& first : calls) {
+    unlink(RaceFileName);
+    ASSERT_EQ(Enter("TARO    "), RaceEntry::Opened) << reason;
+    Wait(1000000);
+    long before = VirtualDiskCallCount();
+    VirtualLogDiskCalls(true);
+    WriteOwnLane();
+    VirtualLogDiskCalls(false);
+    EXPECT_EQ(VirtualDiskCallCount() - before, 1);
+    EXPECT_EQ(VirtualDiskCallLog().back().substr(0, 7), "pwrite ");
+
+    Wait(3000000);
+    int64_t now = RaceClockCentis();
+    const std::string hers = RaceSlotText("KEYDASH-RACE 1 " + std::to_string(now / 100) + " " +
+                                          std::to_string(now / 100) + " 0 0000000001352966") +
+                             Lane("HANAKO", 'W', now);
+    int file = open(RaceFileName, O_WRONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, 0), 0);
+    ASSERT_EQ(pwrite(file, hers.data(), hers.size(), 0), ssize_t(hers.size()));
+    close(file);
+
+    first();
+    for (const std::function<void()>& call : calls) call();
+    EXPECT_EQ(ReadWholeFile(RaceFileName), hers);
+    EXPECT_FALSE(RaceStillNamed());
+    EXPECT_EQ(RaceLanes[0].name, String8("TARO    "));
+    EXPECT_EQ(RaceLaneCount, 1);
+    EXPECT_EQ(Race.start, 0);
+    CloseRace();
+  }
+}
+
 TEST(RaceLane, IsOutOnceNotHeardFromFor250Centiseconds) {
   struct Case {
     LaneState state;

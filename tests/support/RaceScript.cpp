@@ -117,6 +117,11 @@ void OpenRaceAs(const std::string& name, uint64_t seed) {
   WriteRaceSlot(1, RaceSlotText(LaneFields(name, 'W', RaceClockCentis(), 0, 0, 0, '-')));
 }
 
+void WriteRaceStart(int64_t start) {
+  RaceHeader race = ReadRaceHeader();
+  WriteRaceSlot(0, RaceSlotText(HeaderFields(race.opened, race.lastJoin, start, race.seed)));
+}
+
 int JoinRaceAs(const std::string& name) {
   int slot = 1;
   while (ReadRaceSlot(slot).size() == RaceSlotSize) ++slot;

@@ -32,6 +32,8 @@ struct RacerPlan {
 // A new keydash.rac opened by `name` now, with `seed` for its lines: the
 // race's slot and his lane 1, waiting.
 void OpenRaceAs(const std::string& name, uint64_t seed);
+// The race there has its start decided: `start`, a second since 1970.
+void WriteRaceStart(int64_t start);
 // `name` joins the race there now: a lane after the last, the latest join
 // now.  Returns his lane's slot number.
 int JoinRaceAs(const std::string& name);
