@@ -6,7 +6,6 @@
 #include "game/GameLoop.h"
 
 #include <string>
-#include <string_view>
 
 #include "console/BigDigits.h"
 #include "console/Keyboard.h"
@@ -92,61 +91,14 @@ void ShowNewLine() {
   WriteText("_");
 }
 
-// The elapsed time of this tick and the next ones, worked out ahead (see
-// ShowElapsedTime): AheadCount values from the tick count AheadFrom on; 0:
-// none worked out yet in this game.
-constexpr int AheadTicks = 19;  // this tick and about a second after it
-constexpr int ElapsedWidth = 5;
-uint16_t AheadFrom = 0;
-int AheadCount = 0;
-Real48 AheadElapsed[AheadTicks];
-uint8_t AheadText[AheadTicks][ElapsedWidth];
-
-// The elapsed time of `ticks` and its text.
-Real48 ElapsedOf(uint16_t ticks, std::string& text) {
-  Real48 elapsed = Real48Multiply(fromDouble(ticks), SecondsPerTick);
-  text = FormatFixed(elapsed, ElapsedWidth, 2);
-  return elapsed;
-}
-
-// Works out the elapsed time of `ticks` and of the ticks after it, as far
-// as their texts keep their width.
-void WorkOutAhead(uint16_t ticks) {
-  AheadFrom = ticks;
-  AheadCount = 0;
-  std::string text;
-  for (int i = 0; i < AheadTicks; ++i) {
-    AheadElapsed[i] = ElapsedOf(uint16_t(ticks + i), text);
-    if (text.size() != ElapsedWidth) break;
-    for (int c = 0; c < ElapsedWidth; ++c) AheadText[i][c] = uint8_t(text[c]);
-    AheadCount = i + 1;
-  }
-}
-
 // Seconds since the start of play on row 2, from the tick counter (its
-// 16-bit difference, so the hourly wrap does no harm).  The values and
-// texts of the next ticks are worked out about once a second, in one go,
-// and their writes are told to video memory, so that the presenter can
-// compose those frames ahead: an idle game's tick then finds them ready.
+// 16-bit difference, so the hourly wrap does no harm).
 void ShowElapsedTime() {
   SetColour(7);
   GotoXY(75, 2);
   uint16_t ticks = uint16_t(ReadTicks() - StartTick);
-  int ahead = uint16_t(ticks - AheadFrom);
-  if (ahead + 1 >= AheadCount) {
-    WorkOutAhead(ticks);
-    ahead = 0;
-  }
-  if (AheadCount < 2) {  // a text wider than the field: no ticks worked out
-    std::string text;
-    ElapsedSeconds = ElapsedOf(ticks, text);
-    WriteText(text);
-    VideoExpectStrings(0, 0, 0, nullptr, 0, 0);
-    return;
-  }
-  ElapsedSeconds = AheadElapsed[ahead];
-  WriteText(std::string_view(reinterpret_cast<const char*>(AheadText[ahead]), ElapsedWidth));
-  VideoExpectStrings(1, 74, CurrentAttribute, AheadText[ahead + 1], ElapsedWidth, AheadCount - ahead - 1);
+  ElapsedSeconds = Real48Multiply(fromDouble(ticks), SecondsPerTick);
+  WriteText(FormatFixed(ElapsedSeconds, 5, 2));
 }
 
 // A graph point in the column of the current second, stacked upward from
@@ -288,11 +240,9 @@ bool PlayGame() {
   StartSecond = SecondsOfDay();
   GuardMidnight();
   NoteGameStart();
-  AheadCount = 0;
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);
-  VideoExpectStrings(0, 0, 0, nullptr, 0, 0);  // the elapsed time stops here
   return FinishGame();
 }
 

@@ -41,7 +41,6 @@ static bool TooSmall = false;                   // the notice is shown instead o
 static bool CapabilitiesLoaded = false;
 static TerminalCapabilities Capabilities;       // expanded from terminfo at the first open
 static FrameComposer Composer;                  // what the terminal shows
-static PreparedFrames Ahead;                    // the expected frames of the next ticks, composed ahead
 static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
 // ncursesw reads keys as ASCII only under a locale that is not UTF-8.
@@ -343,26 +342,14 @@ void PresenterInvalidate() { Composer.shownValid = false; }
 
 // One write per frame, none when nothing changed (or while the too-small
 // notice is shown).  The cursor shows where video memory has it unless bit
-// 5 of its start line hides it.  The frames of the running game's next
-// ticks are composed ahead, together, after a frame that was composed (or
-// once the last of them has gone out): each goes out as it stands when it
-// is the one due, so that an idle game's tick leaves the composer's code and
-// data alone.
+// 5 of its start line hides it.
 void PresenterShowFrame() {
   if (!Open || TooSmall) return;
   bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
-  bool taken = TakePreparedFrame(Composer, Ahead, VideoMemory, visible, VideoCursorRow, VideoCursorColumn,
-                                 VideoRowsWritten, Frame);
-  if (!taken)
-    ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
-                 VideoRowsWritten);
+  ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
+               VideoRowsWritten);
   VideoRowsWritten = 0;
   SendFrame();
-  if (taken && Ahead.next < Ahead.count) return;
-  static VideoCell expected[PreparedFramesMax][VideoColumns];
-  int count = VideoExpectedRows(expected, PreparedFramesMax);
-  ComposeAhead(Composer, Capabilities, VideoExpected.row, expected, count, visible, VideoCursorRow,
-               VideoCursorColumn, Ahead);
 }
 
 // Whether the terminal has an alternate screen that endwin leaves.
