@@ -170,38 +170,41 @@ static void ConsiderSteps(MoveText& best, bool& found, const TerminalString& ste
   Consider(best, found, View(steps));
 }
 
-// The shortest way to change the row without moving the column.
-static bool VerticalMove(const TerminalCapabilities& caps, int from, int to, MoveText& best) {
-  bool found = false;
-  best.length = 0;
-  if (from == to) return true;
-  if (caps.row[to].length != 0) Consider(best, found, View(caps.row[to]));
-  if (to > from) {
-    if (caps.down[to - from].length != 0) Consider(best, found, View(caps.down[to - from]));
-    ConsiderSteps(best, found, caps.down1, to - from);
-  } else {
-    if (caps.up[from - to].length != 0) Consider(best, found, View(caps.up[from - to]));
-    ConsiderSteps(best, found, caps.up1, from - to);
-  }
-  return found;
+// The moves along one axis of the screen, rows or columns: to a target, by a
+// distance either way, one step either way, and back to its start (the
+// carriage return; absent for rows).
+struct AxisMoves {
+  const TerminalString* to;
+  const TerminalString* forward;
+  const TerminalString* backward;
+  const TerminalString& forward1;
+  const TerminalString& backward1;
+  const TerminalString& start;
+};
+
+static AxisMoves RowMoves(const TerminalCapabilities& caps) {
+  static const TerminalString none{};
+  return AxisMoves{caps.row, caps.down, caps.up, caps.down1, caps.up1, none};
 }
 
-// The shortest way to change the column without moving the row.
-static bool HorizontalMove(const TerminalCapabilities& caps, int from, int to, MoveText& best) {
+static AxisMoves ColumnMoves(const TerminalCapabilities& caps) {
+  return AxisMoves{caps.column, caps.right, caps.left, caps.right1, caps.left1, caps.carriageReturn};
+}
+
+// The shortest way from `from` to `to` along one axis, the other left as it
+// is; false when the terminal has no way.
+static bool AxisMove(const AxisMoves& axis, int from, int to, MoveText& best) {
   bool found = false;
   best.length = 0;
   if (from == to) return true;
-  if (caps.column[to].length != 0) Consider(best, found, View(caps.column[to]));
-  if (to > from) {
-    if (caps.right[to - from].length != 0) Consider(best, found, View(caps.right[to - from]));
-    ConsiderSteps(best, found, caps.right1, to - from);
-  } else {
-    if (caps.left[from - to].length != 0) Consider(best, found, View(caps.left[from - to]));
-    ConsiderSteps(best, found, caps.left1, from - to);
-  }
-  if (caps.carriageReturn.length != 0) {
-    if (to == 0) Consider(best, found, View(caps.carriageReturn));
-    else if (caps.right[to].length != 0) Consider(best, found, View(caps.carriageReturn), View(caps.right[to]));
+  if (axis.to[to].length != 0) Consider(best, found, View(axis.to[to]));
+  int distance = to > from ? to - from : from - to;
+  const TerminalString& by = to > from ? axis.forward[distance] : axis.backward[distance];
+  if (by.length != 0) Consider(best, found, View(by));
+  ConsiderSteps(best, found, to > from ? axis.forward1 : axis.backward1, distance);
+  if (axis.start.length != 0) {
+    if (to == 0) Consider(best, found, View(axis.start));
+    else if (axis.forward[to].length != 0) Consider(best, found, View(axis.start), View(axis.forward[to]));
   }
   return found;
 }
@@ -215,8 +218,8 @@ static MoveText CursorMove(const FrameComposer& composer, const TerminalCapabili
   if (caps.address[row][column].length != 0) Consider(best, found, View(caps.address[row][column]));
   if (composer.cursorKnown) {
     MoveText vertical, horizontal;
-    if (VerticalMove(caps, composer.cursorRow, row, vertical) &&
-        HorizontalMove(caps, composer.cursorColumn, column, horizontal))
+    if (AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) &&
+        AxisMove(ColumnMoves(caps), composer.cursorColumn, column, horizontal))
       Consider(best, found, View(vertical), View(horizontal));
   }
   return best;
