@@ -12,13 +12,13 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string_view>
 
 #include "platform/Presenter.h"
+#include "platform/real/MonotonicClock.h"
 #include "platform/real/Terminal.h"
 #include "platform/terminal/KeyDecoder.h"
 
@@ -34,12 +34,6 @@ static KeyStringTable KeyStrings;
 static KeyInput Input;              // the start of a key whose rest is to come
 static int64_t EscapeDeadline = 0;  // when that is decoded as it stands
 static volatile sig_atomic_t ResizeSignalled = 0;
-
-static int64_t MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // A string capability of the terminal, or null when it has none.
 static const char* KeyCapability(const char* name) {
