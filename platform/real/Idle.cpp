@@ -46,7 +46,8 @@ static void WaitForKey(int millis) {
   int ready = poll(&input, 1, millis);
   bool read = ready > 0 && KeyboardBridgeRead();
   KeyboardBridgeEndEscapeDelay();
-  bool resized = KeyboardBridgeTakeResize();
+  bool resized = ResizeTake();
+  if (resized) PresenterHandleResize();
   if (!read && !resized) {
     ExitOnSignal();  // a signal cuts the wait short, too
     // A wait that ran out is never early; the clock is read only otherwise.

@@ -12,6 +12,7 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -276,9 +277,13 @@ static void TakeSize() {
   }
 }
 
-// ncurses has taken the new size already; the whole screen is sent again.
+// ncurses takes the new size for its own windows (LINES, COLS) before the
+// whole screen is sent again.
 void PresenterHandleResize() {
   if (!Open) return;
+  winsize size{};
+  if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
   TakeSize();
 }
 
@@ -329,6 +334,7 @@ void PresenterOpen() {
   RawOutput();
   if (!CapabilitiesLoaded) LoadCapabilities();
   KeyboardBridgeOpen();
+  ResizeWatch();
   Open = true;
   EmergencyHandBackArm();
   TakeSize();
@@ -360,6 +366,7 @@ static bool HasAlternateScreen() { return Capability("smcup") != nullptr; }
 void PresenterClose() {
   if (!Open) return;
   Open = false;
+  KeyboardBridgeClose();
   EmergencyHandBackDisarm();
   ComposeHandOver(Composer, Capabilities, Frame);
   SendFrame();
