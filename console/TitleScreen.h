@@ -6,5 +6,6 @@
 void ShowTitleScreen();
 // The version line, a credit line and the usage lines, to standard output.
 void PrintHelp();
-// The four usage lines, to standard output.
+// The help's copy of the title screen's usage block, whose last line says
+// "for this help" instead; called by PrintHelp only.
 void PrintUsage();

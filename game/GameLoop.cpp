@@ -101,9 +101,8 @@ void ShowElapsedTime() {
   WriteText(FormatFixed(ElapsedSeconds, 5, 2));
 }
 
-// A graph point in the column of the current second, stacked upward from
-// row 24; a 25th hit within one second would fall off the screen and is
-// not drawn.
+// Each second's hits stack up from row 24 in that second's column, so a
+// 25th hit within one second would fall off the screen and is not drawn.
 void PlotHit(uint8_t key) {
   int16_t column = int16_t(71 - TimeLeft);
   int16_t row = int16_t(ScreenRows - SecondHits);
@@ -182,9 +181,8 @@ void JudgeKey(uint8_t key) {
   ShowScore();
 }
 
-// The time of day alone decides the end: 60 seconds after StartSecond, or
-// at once when the clock reads less than StartSecond (set back, or past
-// midnight).  Both readings are held to that rule.
+// The time of day alone decides the end, so a clock that reads less than
+// StartSecond (set back, or past midnight) ends the game at once.
 void UpdateTimeLeft() {
   if (EscapePressed) {
     TimeLeft = 0;
@@ -246,10 +244,8 @@ bool PlayGame() {
   return FinishGame();
 }
 
-// Words are added, each with a blank after it, while the line so far (with
-// its blank in front) and the next word fit in 80 characters; the word that
-// does not fit is dropped, and the blanks in front and at the end are cut
-// off, which leaves at most 79 characters.
+// Words are added while the line so far and the next word fit in 80
+// characters, so that once its outer blanks are cut a line holds at most 79.
 void BuildLine() {
   LineText.length = 0;
   String160 word;

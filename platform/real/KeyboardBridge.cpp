@@ -40,10 +40,9 @@ static const char* KeyCapability(const char* name) {
 
 static void AddKey(const char* name, KeyCodes key) { AddKeyString(KeyStrings, KeyCapability(name), key); }
 
-// The keys of the terminal description.  Shifted cursor and editing keys
-// give the plain keys' scan codes, as on the PC; so do xterm's modified
-// ones ("kUP5" is Ctrl-Up).  F13..F22 are the shifted F1..F10, F23 and up
-// (Ctrl and Alt with F-keys) have no code.
+// Shifted and modified cursor and editing keys ("kUP5" is Ctrl-Up) give the
+// plain keys' scan codes, and F13 to F22 those of the shifted F1 to F10, as
+// the PC gives them.
 static void LoadKeyStrings() {
   KeyStrings.count = 0;
   char name[8];

@@ -35,9 +35,8 @@ void ComposerForget(FrameComposer& composer) {
   composer.cursorVisible = -1;
 }
 
-// The attributes of a cell: colours, intensity and blink on a colour
-// terminal; on one without colours a background other than black is
-// reverse video and only blink stays.
+// A terminal without colours shows no background, so there a background
+// other than black is reverse video and only blink stays.
 static PenLook LookOf(uint8_t attribute, bool colour) {
   int foreground = attribute & 0x07;
   int background = (attribute >> 4) & 0x07;
@@ -170,9 +169,8 @@ static void ConsiderSteps(MoveText& best, bool& found, const TerminalString& ste
   Consider(best, found, View(steps));
 }
 
-// The moves along one axis of the screen, rows or columns: to a target, by a
-// distance either way, one step either way, and back to its start (the
-// carriage return; absent for rows).
+// The moves along rows or columns, so that one search finds the shortest of
+// either (only columns have a way back to their start, the carriage return).
 struct AxisMoves {
   const TerminalString* to;
   const TerminalString* forward;
@@ -243,9 +241,8 @@ static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, in
 
 static bool SameCell(VideoCell a, VideoCell b) { return a.character == b.character && a.attribute == b.attribute; }
 
-// Writes one cell where the cursor is and moves the cursor on.  The last
-// cell of a terminal that scrolls when it is written goes out with the
-// margins off, or not at all when they cannot be switched off.
+// The last cell of a terminal that scrolls when it is written goes out with
+// the margins off, or not at all, so that the screen never moves up a row.
 static void WriteCell(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
                       VideoCell cell, std::string& out) {
   bool last = row == caps.height - 1 && column == caps.width - 1;
@@ -278,9 +275,8 @@ static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities
   return true;
 }
 
-// The first column from `column` on whose cell differs from the one the
-// terminal shows, or VideoColumns: four cells (8 bytes) compared at a time,
-// since a changed row usually differs in a few cells only.
+// Four cells (8 bytes) are compared at a time, since a changed row usually
+// differs from what the terminal shows in a few cells only.
 static int NextChangedColumn(const VideoCell (&shown)[VideoColumns], const VideoCell (&cells)[VideoColumns],
                              int column) {
   constexpr int Step = 4;
