@@ -125,6 +125,32 @@ TEST_F(FrameComposerTest, ShortGapOfUnchangedCellsIsWrittenAgainInsteadOfMoved) 
   EXPECT_EQ(Shown(Frame(false)), Shown("\033[31G\033[1;44md\033[Ce"));
 }
 
+// An idle game's frame at each tick: its elapsed time on row 2, written
+// whole at every pass, goes out as the digits that changed, from where the
+// last tick left the cursor.
+TEST_F(FrameComposerTest, ElapsedTimeOfATickSendsOnlyTheDigitsThatChanged) {
+  struct Tick {
+    const char* text;
+    const char* bytes;
+  };
+  const Tick ticks[] = {{" 9.94", "\033[2;75H 9.94"},
+                        {" 9.94", ""},  // the same text again: a wake at the change of the second
+                        {" 9.99", "\b9"},
+                        {"10.04", "\033[5D10.04"},
+                        {"10.09", "\b9"},
+                        {"10.15", "\b\b15"},
+                        {"59.98", "\033[5D59.98"},
+                        {"60.03", "\033[5D60.03"}};
+  Frame(false);
+  for (const Tick& tick : ticks) {
+    SCOPED_TRACE(tick.text);
+    Put(1, 74, tick.text, 0x07);
+    std::string out;
+    ComposeFrame(composer, caps, cells, false, 0, 0, out, uint32_t(1) << 1);
+    EXPECT_EQ(Shown(out), Shown(tick.bytes));
+  }
+}
+
 TEST_F(FrameComposerTest, CursorIsPlacedShownMovedAndHidden) {
   EXPECT_EQ(Shown(Frame(true, 11, 20)), Shown("\033[12;21H\033[?12l\033[?25h"));
   EXPECT_EQ(Shown(Frame(true, 11, 21)), Shown("\033[C"));
