@@ -1,12 +1,10 @@
 // The frame composer on the frames a game sends most: the answer to a hit
 // (the status bar's count, three rows of the score's big digits, the typed
 // key and the marker, a point of the speed graph) and the tick's elapsed
-// time, composed when due or prepared ahead, on an xterm-like terminal with
-// a full game-like screen.
+// time, on an xterm-like terminal with a full game-like screen.
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/terminal/FrameComposer.h"
@@ -80,44 +78,6 @@ void Run(benchmark::State& state, void (*change)(Cells&, int), bool cold) {
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(n));
 }
 
-// The tick's frame prepared ahead, as the presenter sends it while a game is
-// idle: the frames of the next 18 ticks are composed together (outside the
-// timing, as they are composed once a second), each tick takes its own.
-void TakePreparedTickFrame(benchmark::State& state, bool cold) {
-  static Cells cells;
-  static VideoCell rows[PreparedFramesMax][VideoColumns];
-  static PreparedFrames prepared;
-  prepared.count = prepared.next = 0;
-  FrameComposer composer;
-  std::string out;
-  ShowFirstFrame(cells, composer, out);
-  int n = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (prepared.next == prepared.count) {
-      Cells next;
-      memcpy(next, cells, sizeof next);
-      for (int i = 0; i < 18; ++i) {
-        Tick(next, n + 1 + i);
-        memcpy(rows[i], next[1], sizeof rows[i]);
-      }
-      ComposeAhead(composer, XtermLike(), 1, rows, 18, false, 0, 0, prepared);
-    }
-    if (cold) EvictCaches();
-    state.ResumeTiming();
-    Tick(cells, ++n);
-    out.clear();
-    if (!TakePreparedFrame(composer, prepared, cells, false, 0, 0, uint32_t(1) << 1, out)) {
-      state.SkipWithError("the tick's frame was not the prepared one");
-      break;
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-
-void TakeTickFrame(benchmark::State& state) { TakePreparedTickFrame(state, false); }
-void TakeTickFrameColdCaches(benchmark::State& state) { TakePreparedTickFrame(state, true); }
-
 void ComposeHitFrame(benchmark::State& state) { Run(state, Hit, false); }
 void ComposeTickFrame(benchmark::State& state) { Run(state, Tick, false); }
 void ComposeHitFrameColdCaches(benchmark::State& state) { Run(state, Hit, true); }
@@ -127,7 +87,5 @@ BENCHMARK(ComposeHitFrame);
 BENCHMARK(ComposeTickFrame);
 BENCHMARK(ComposeHitFrameColdCaches)->Iterations(2000);
 BENCHMARK(ComposeTickFrameColdCaches)->Iterations(2000);
-BENCHMARK(TakeTickFrame);
-BENCHMARK(TakeTickFrameColdCaches)->Iterations(2000);
 
 }  // namespace

@@ -17,8 +17,8 @@ const char* const DigitGlyphs[10][5] = {
     {"#####", "#   #", "#####", "    #", "    #"},  // 9
 };
 
-// Write the five rows of a glyph downwards, then step to the next glyph's
-// place 7 columns left on the first row.
+// Units are drawn first, so each glyph leaves the write position where the
+// digit to its left begins.
 void DrawBigDigit(int16_t digit) {
   if (digit < 0 || digit > 9) return;
   for (int row = 0; row < 4; ++row) {

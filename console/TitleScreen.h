@@ -6,5 +6,6 @@
 void ShowTitleScreen();
 // The version line, a credit line and the usage lines, to standard output.
 void PrintHelp();
-// The usage lines, to standard output.
+// The usage lines of the help, which are not the title screen's (the last
+// says "for this help"); called by PrintHelp only.
 void PrintUsage();

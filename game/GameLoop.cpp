@@ -6,7 +6,6 @@
 #include "game/GameLoop.h"
 
 #include <string>
-#include <string_view>
 
 #include "console/BigDigits.h"
 #include "console/Keyboard.h"
@@ -95,66 +94,18 @@ void ShowNewLine() {
   WriteText("_");
 }
 
-// The elapsed time of this tick and the next ones, worked out ahead (see
-// ShowElapsedTime): AheadCount values from the tick count AheadFrom on; 0:
-// none worked out yet in this game.
-constexpr int AheadTicks = 19;  // this tick and about a second after it
-constexpr int ElapsedWidth = 5;
-uint16_t AheadFrom = 0;
-int AheadCount = 0;
-Real48 AheadElapsed[AheadTicks];
-uint8_t AheadText[AheadTicks][ElapsedWidth];
-
-// The elapsed time of `ticks` and its text.
-Real48 ElapsedOf(uint16_t ticks, std::string& text) {
-  Real48 elapsed = Real48Multiply(fromDouble(ticks), SecondsPerTick);
-  text = FormatFixed(elapsed, ElapsedWidth, 2);
-  return elapsed;
-}
-
-// Works out the elapsed time of `ticks` and of the ticks after it, as far
-// as their texts keep their width.
-void WorkOutAhead(uint16_t ticks) {
-  AheadFrom = ticks;
-  AheadCount = 0;
-  std::string text;
-  for (int i = 0; i < AheadTicks; ++i) {
-    AheadElapsed[i] = ElapsedOf(uint16_t(ticks + i), text);
-    if (text.size() != ElapsedWidth) break;
-    for (int c = 0; c < ElapsedWidth; ++c) AheadText[i][c] = uint8_t(text[c]);
-    AheadCount = i + 1;
-  }
-}
-
 // Seconds since the start of play on row 2, from the tick counter (its
-// 16-bit difference, so the hourly wrap does no harm).  The values and
-// texts of the next ticks are worked out about once a second, in one go,
-// and their writes are told to video memory, so that the presenter can
-// compose those frames ahead: an idle game's tick then finds them ready.
+// 16-bit difference, so the hourly wrap does no harm).
 void ShowElapsedTime() {
   SetColour(7);
   GotoXY(75, 2);
   uint16_t ticks = uint16_t(ReadTicks() - StartTick);
-  int ahead = uint16_t(ticks - AheadFrom);
-  if (ahead + 1 >= AheadCount) {
-    WorkOutAhead(ticks);
-    ahead = 0;
-  }
-  if (AheadCount < 2) {  // a text wider than the field: no ticks worked out
-    std::string text;
-    ElapsedSeconds = ElapsedOf(ticks, text);
-    WriteText(text);
-    VideoExpectStrings(0, 0, 0, nullptr, 0, 0);
-    return;
-  }
-  ElapsedSeconds = AheadElapsed[ahead];
-  WriteText(std::string_view(reinterpret_cast<const char*>(AheadText[ahead]), ElapsedWidth));
-  VideoExpectStrings(1, 74, CurrentAttribute, AheadText[ahead + 1], ElapsedWidth, AheadCount - ahead - 1);
+  ElapsedSeconds = Real48Multiply(fromDouble(ticks), SecondsPerTick);
+  WriteText(FormatFixed(ElapsedSeconds, 5, 2));
 }
 
-// A graph point in the column of the current second, stacked upward from
-// row 24; a 25th hit within one second would fall off the screen and is
-// not drawn.
+// Each second's hits stack up from row 24 in that second's column, so a
+// 25th hit within one second would fall off the screen and is not drawn.
 void PlotHit(uint8_t key) {
   int16_t column = int16_t(71 - TimeLeft);
   int16_t row = int16_t(ScreenRows - SecondHits);
@@ -233,9 +184,8 @@ void JudgeKey(uint8_t key) {
   ShowScore();
 }
 
-// The time of day alone decides the end: 60 seconds after StartSecond, or
-// at once when the clock reads less than StartSecond (set back, or past
-// midnight).  Both readings are held to that rule.
+// The time of day alone decides the end, so a clock that reads less than
+// StartSecond (set back, or past midnight) ends the game at once.
 void UpdateTimeLeft() {
   if (EscapePressed) {
     TimeLeft = 0;
@@ -293,18 +243,14 @@ bool PlayGame() {
   if (GameMode == PlayMode::Race) StartSecond = RaceStartSecondOfDay(StartSecond);
   GuardMidnight();
   NoteGameStart();
-  AheadCount = 0;
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);
-  VideoExpectStrings(0, 0, 0, nullptr, 0, 0);  // the elapsed time stops here
   return FinishGame();
 }
 
-// Words are added, each with a blank after it, while the line so far (with
-// its blank in front) and the next word fit in 80 characters; the word that
-// does not fit is dropped, and the blanks in front and at the end are cut
-// off, which leaves at most 79 characters.
+// Words are added while the line so far and the next word fit in 80
+// characters, so that once its outer blanks are cut a line holds at most 79.
 void BuildLine() {
   LineText.length = 0;
   String160 word;

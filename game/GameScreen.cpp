@@ -110,7 +110,7 @@ void RunCountdown() {
   WaitCountdownStep(0);
 }
 
-// Row 11 is cleared; row 12 gets 80 blanks in colour 7.
+// The old line and what was typed under it go before a new line is drawn.
 void ClearLineRows() {
   static const std::string Blanks(80, ' ');
   SetColour(7);

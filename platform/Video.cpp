@@ -10,7 +10,6 @@ uint8_t VideoCursorStart = DefaultCursorStart;
 uint8_t VideoCursorEnd = DefaultCursorEnd;
 
 uint8_t SavedVideoMode = 0;
-VideoExpectedTicks VideoExpected = {-1, 0, 0, 0, 0, {}};
 
 static uint8_t CurrentVideoMode = ShellVideoMode;
 
@@ -18,7 +17,6 @@ void VideoClearCells() {
   for (auto& row : VideoMemory)
     for (auto& cell : row) cell = VideoCell{0, 0x07};
   VideoRowsWritten = AllVideoRows;
-  VideoExpected.row = -1;
 }
 
 // Switching opens or closes the terminal screen; either way the cells are
@@ -66,37 +64,6 @@ void VideoWriteString(int row, int column, uint8_t attribute, const uint8_t* cha
     if (c >= VideoColumns) break;
     VideoMemory[row][c] = VideoCell{chars[i], attribute};
   }
-}
-
-void VideoExpectStrings(int row, int column, uint8_t attribute, const uint8_t* chars, int length, int count) {
-  VideoExpected.row = -1;
-  if (row < 0 || row >= VideoRows || length <= 0 || length > VideoExpectedLength || count <= 0) return;
-  if (count > VideoExpectedWrites) count = VideoExpectedWrites;
-  VideoExpected.row = row;
-  VideoExpected.column = column;
-  VideoExpected.attribute = attribute;
-  VideoExpected.length = length;
-  VideoExpected.count = count;
-  for (int write = 0; write < count; ++write)
-    for (int i = 0; i < length; ++i) VideoExpected.chars[write][i] = chars[write * length + i];
-}
-
-// The row as it is, with each expected write stored into it in turn as
-// VideoWriteString stores it.
-int VideoExpectedRows(VideoCell (*rows)[VideoColumns], int max) {
-  if (VideoExpected.row < 0) return 0;
-  int count = VideoExpected.count < max ? VideoExpected.count : max;
-  const VideoCell(&row)[VideoColumns] = VideoMemory[VideoExpected.row];
-  for (int write = 0; write < count; ++write) {
-    for (int c = 0; c < VideoColumns; ++c) rows[write][c] = write == 0 ? row[c] : rows[write - 1][c];
-    for (int i = 0; i < VideoExpected.length; ++i) {
-      int c = VideoExpected.column + i;
-      if (c < 0) continue;
-      if (c >= VideoColumns) break;
-      rows[write][c] = VideoCell{VideoExpected.chars[write][i], VideoExpected.attribute};
-    }
-  }
-  return count;
 }
 
 // Moves the cursor to the start of the next row; text is never scrolled,

@@ -62,32 +62,6 @@ void VideoSetCursorPosition(int row, int column);
 // row with one attribute; the cursor does not move.  Nothing is written
 // outside the 80x25 cells: the part of a text beyond them is dropped.
 void VideoWriteString(int row, int column, uint8_t attribute, const uint8_t* chars, int length);
-// The writes the program expects to make at the next ticks, one a tick,
-// when nothing else changes (the running game's elapsed time): the
-// presenter composes those frames ahead, while its code and data are at
-// hand, and sends each as it stands when the frame due is that one.  A hint
-// only: whatever is written, the frame shows video memory.  Count 0
-// withdraws it; a clear of the cells does too.
-constexpr int VideoExpectedLength = 8;   // characters of one write
-constexpr int VideoExpectedWrites = 24;  // writes of the next ticks
-struct VideoExpectedTicks {
-  int row;  // -1: nothing expected
-  int column;
-  uint8_t attribute;
-  int length;
-  int count;
-  uint8_t chars[VideoExpectedWrites][VideoExpectedLength];
-};
-extern VideoExpectedTicks VideoExpected;
-// Note the writes expected at the next `count` ticks, each of `length`
-// characters at the same place in one attribute (as VideoWriteString would
-// make them): `chars` holds them one after the other.  More than
-// VideoExpectedWrites are cut; a longer write than VideoExpectedLength
-// withdraws the hint.
-void VideoExpectStrings(int row, int column, uint8_t attribute, const uint8_t* chars, int length, int count);
-// The cells of the expected writes' row after each of them, at most `max`;
-// returns how many (0 when none is expected).
-int VideoExpectedRows(VideoCell (*rows)[VideoColumns], int max);
 // Teletype output at the display cursor, as standard-output text shows on the
 // console: the character keeps the cell's attribute and the cursor moves one
 // column right (to column 0 of the next row after column 79); a line feed

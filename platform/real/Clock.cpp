@@ -6,33 +6,36 @@
 #include <time.h>
 #include <unistd.h>
 
-// The timer's input clock and its divisor: 1193180 / 65536 ticks a second.
+#include "platform/real/MonotonicClock.h"
+
+// The PC timer chip's input clock, which 65536 divides into the 18.2 ticks a
+// second that every wait and elapsed time of the game is counted in.
 static constexpr int64_t TimerHz = 1193180;
 static constexpr int64_t TicksDivisor = 65536;
 static constexpr int64_t NanosPerSecond = 1000000000;
 
-// The reading of one of the system clocks.
-static timespec Now(clockid_t clock) {
+// The realtime clock, whose second is the time of day's.
+static timespec RealNow() {
   timespec now{};
-  clock_gettime(clock, &now);
+  clock_gettime(CLOCK_REALTIME, &now);
   return now;
 }
 
-// Time since boot counted in periods of the timer's input clock (exact:
-// whole seconds give whole periods, so only the fraction is rounded down).
-static int64_t TimerPeriods(const timespec& now) {
-  return static_cast<int64_t>(now.tv_sec) * TimerHz + static_cast<int64_t>(now.tv_nsec) * TimerHz / NanosPerSecond;
+// Whole seconds give whole periods, so only the fraction is rounded down and
+// the count stays exact however long the machine has run.
+static int64_t TimerPeriods(int64_t nanos) {
+  return nanos / NanosPerSecond * TimerHz + nanos % NanosPerSecond * TimerHz / NanosPerSecond;
 }
 
 // Ticks since boot, cut to 16 bits as the PC's counter reads.
 uint16_t ClockReadTicks() {
-  return static_cast<uint16_t>(TimerPeriods(Now(CLOCK_MONOTONIC)) / TicksDivisor);
+  return static_cast<uint16_t>(TimerPeriods(MonotonicNanos()) / TicksDivisor);
 }
 
 // The sooner boundary is reached when the remaining periods have passed;
 // rounding up keeps the answer at or after the boundary.
 int64_t ClockMicrosToNextTick() {
-  int64_t periods = TimerPeriods(Now(CLOCK_MONOTONIC));
+  int64_t periods = TimerPeriods(MonotonicNanos());
   int64_t remaining = (periods / TicksDivisor + 1) * TicksDivisor - periods;
   return (remaining * 1000000 + TimerHz - 1) / TimerHz;
 }
@@ -40,13 +43,12 @@ int64_t ClockMicrosToNextTick() {
 // The local second changes with the realtime clock's (time zones are offset
 // by whole seconds); rounded up to the microsecond.
 int64_t ClockMicrosToNextSecond() {
-  timespec now = Now(CLOCK_REALTIME);
+  timespec now = RealNow();
   return (NanosPerSecond - now.tv_nsec + 999) / 1000;
 }
 
-// The calendar fields of a realtime reading in the local time zone.  The
-// game reads the time of day twice in every pass of its loop, so the fields
-// of the latest second are kept: the time zone is looked up once a second.
+// The game reads the time of day twice a pass, so the calendar fields of the
+// latest second are kept and the time zone is looked up once a second.
 static tm LocalTime(const timespec& now) {
   static time_t keptSecond = 0;
   static bool kept = false;
@@ -61,7 +63,7 @@ static tm LocalTime(const timespec& now) {
 
 // Hours to seconds from localtime_r, hundredths from the same reading.
 ClockTime ClockTimeOfDay() {
-  timespec now = Now(CLOCK_REALTIME);
+  timespec now = RealNow();
   tm local = LocalTime(now);
   int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second reads as :59
   return ClockTime{local.tm_hour, local.tm_min, seconds, static_cast<int>(now.tv_nsec / 10000000)};
@@ -69,20 +71,20 @@ ClockTime ClockTimeOfDay() {
 
 // Today in the local time zone.
 ClockDate ClockToday() {
-  tm local = LocalTime(Now(CLOCK_REALTIME));
+  tm local = LocalTime(RealNow());
   return ClockDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 // tm_gmtoff of the same conversion, so summer time counts.
-int32_t ClockUtcOffset() { return static_cast<int32_t>(LocalTime(Now(CLOCK_REALTIME)).tm_gmtoff); }
+int32_t ClockUtcOffset() { return static_cast<int32_t>(LocalTime(RealNow()).tm_gmtoff); }
 
 // Mixes both clocks and the process number, so two starts in the same
 // nanosecond still differ.
 uint64_t ClockSeed() {
-  timespec real = Now(CLOCK_REALTIME);
-  timespec mono = Now(CLOCK_MONOTONIC);
+  timespec real = RealNow();
+  int64_t mono = MonotonicNanos();
   uint64_t seed = static_cast<uint64_t>(real.tv_sec) * 1000000007ULL + static_cast<uint64_t>(real.tv_nsec);
-  seed ^= (static_cast<uint64_t>(mono.tv_nsec) << 21) ^ static_cast<uint64_t>(mono.tv_sec);
+  seed ^= (static_cast<uint64_t>(mono % NanosPerSecond) << 21) ^ static_cast<uint64_t>(mono / NanosPerSecond);
   seed ^= static_cast<uint64_t>(getpid()) << 40;
   seed ^= seed >> 33;
   seed *= 0xFF51AFD7ED558CCDULL;

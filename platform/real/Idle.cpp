@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Presenter.h"
 #include "platform/Process.h"
+#include "platform/real/MonotonicClock.h"
 #include "platform/real/Terminal.h"
 
 // Input waits in a row that end with nothing long before their time: the
@@ -18,13 +19,6 @@ static constexpr int GoneAfterEarlyReturns = 20;
 static constexpr int ExitCodeTerminalGone = 128 + 1;  // as if hung up (SIGHUP)
 
 static int EarlyReturns = 0;
-
-// Monotonic time in microseconds, to tell an early return of a wait.
-static int64_t MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // Until the sooner of the next tick and the next second, in whole
 // milliseconds rounded up (at least 1), so the boundary has passed on waking.
@@ -52,7 +46,8 @@ static void WaitForKey(int millis) {
   int ready = poll(&input, 1, millis);
   bool read = ready > 0 && KeyboardBridgeRead();
   KeyboardBridgeEndEscapeDelay();
-  bool resized = KeyboardBridgeTakeResize();
+  bool resized = ResizeTake();
+  if (resized) PresenterHandleResize();
   if (!read && !resized) {
     ExitOnSignal();  // a signal cuts the wait short, too
     // A wait that ran out is never early; the clock is read only otherwise.

@@ -9,16 +9,12 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <errno.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <term.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <string_view>
 
-#include "platform/Presenter.h"
+#include "platform/real/MonotonicClock.h"
 #include "platform/real/Terminal.h"
 #include "platform/terminal/KeyDecoder.h"
 
@@ -33,13 +29,7 @@ static_assert(KeyInputCapacity >= ReadSize + LongestKeptSequence + KeyStringCapa
 static KeyStringTable KeyStrings;
 static KeyInput Input;              // the start of a key whose rest is to come
 static int64_t EscapeDeadline = 0;  // when that is decoded as it stands
-static volatile sig_atomic_t ResizeSignalled = 0;
-
-static int64_t MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
+static bool TerminalOpen = false;   // between KeyboardBridgeOpen and KeyboardBridgeClose
 
 // A string capability of the terminal, or null when it has none.
 static const char* KeyCapability(const char* name) {
@@ -50,10 +40,9 @@ static const char* KeyCapability(const char* name) {
 
 static void AddKey(const char* name, KeyCodes key) { AddKeyString(KeyStrings, KeyCapability(name), key); }
 
-// The keys of the terminal description.  Shifted cursor and editing keys
-// give the plain keys' scan codes, as on the PC; so do xterm's modified
-// ones ("kUP5" is Ctrl-Up).  F13..F22 are the shifted F1..F10, F23 and up
-// (Ctrl and Alt with F-keys) have no code.
+// Shifted and modified cursor and editing keys ("kUP5" is Ctrl-Up) give the
+// plain keys' scan codes, and F13 to F22 those of the shifted F1 to F10, as
+// the PC gives them.
 static void LoadKeyStrings() {
   KeyStrings.count = 0;
   char name[8];
@@ -88,22 +77,16 @@ static void LoadKeyStrings() {
   }
 }
 
-// Only noted; Idle() takes the new size after its wait.
-static void NoteResize(int) { ResizeSignalled = 1; }
-
-// The handler replaces ncurses' own, which would act only inside its key
-// reading.
+// The terminal's description does not change while the program runs, so
+// its key strings are taken at the first open only.
 void KeyboardBridgeOpen() {
   static bool loaded = false;
-  if (loaded) return;
+  if (!loaded) LoadKeyStrings();
   loaded = true;
-  LoadKeyStrings();
-  struct sigaction action {};
-  action.sa_handler = NoteResize;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // the signal cuts the wait short
-  sigaction(SIGWINCH, &action, nullptr);
+  TerminalOpen = true;
 }
+
+void KeyboardBridgeClose() { TerminalOpen = false; }
 
 // End of file is what a hung-up terminal reads, EIO what one reads that has
 // been taken from the program: the terminal has gone, as at a hang-up.
@@ -128,21 +111,10 @@ void KeyboardBridgeEndEscapeDelay() {
   if (KeyInputWaits(Input) && MonotonicMicros() >= EscapeDeadline) QueueKeys(Input, KeyStrings, true);
 }
 
-// ncurses takes the size for its own windows (LINES, COLS), the presenter
-// repaints or shows the notice.
-bool KeyboardBridgeTakeResize() {
-  if (ResizeSignalled == 0) return false;
-  ResizeSignalled = 0;
-  winsize size{};
-  if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resizeterm(size.ws_row, size.ws_col);
-  PresenterHandleResize();
-  return true;
-}
-
-// Also what the terminal and this bridge hold; nothing to do with no screen.
+// Also what the terminal and this bridge hold; the terminal's own input is
+// the shell's once the screen is closed.
 void KeyboardFlushBridge() {
   Input.length = 0;
   Input.open = OpenReport::None;
-  if (PresenterIsOpen()) flushinp();
+  if (TerminalOpen) flushinp();
 }

@@ -12,6 +12,7 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,7 +42,6 @@ static bool TooSmall = false;                   // the notice is shown instead o
 static bool CapabilitiesLoaded = false;
 static TerminalCapabilities Capabilities;       // expanded from terminfo at the first open
 static FrameComposer Composer;                  // what the terminal shows
-static PreparedFrames Ahead;                    // the expected frames of the next ticks, composed ahead
 static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
 // ncursesw reads keys as ASCII only under a locale that is not UTF-8.
@@ -99,10 +99,9 @@ static bool AppendNumber(char* out, size_t size, size_t& length, int number) {
   return true;
 }
 
-// Fills in the parameters of a capability that uses nothing but %i, %p1%d,
-// %p2%d and %% (cursor moves on every common terminal), as tiparm would but
-// without its cost: the 2000 cursor addresses of the screen are expanded at
-// start-up.  False for any other capability (tiparm does those).
+// The 2000 cursor addresses are expanded at start-up, so the forms of every
+// common terminal (%i, %p1%d, %p2%d, %%) are filled in here without tiparm's
+// cost; false for any other, which tiparm does.
 static bool ExpandSimple(const char* capability, int first, int second, char* out, size_t size) {
   size_t length = 0;
   for (const char* at = capability; *at != '\0'; ++at) {
@@ -158,9 +157,8 @@ static void LoadColours(TerminalCapabilities& caps) {
   }
 }
 
-// The cursor moves, each expanded for every distance and target on the
-// screen.  A line feed does not serve as a move down (it may scroll, and the
-// terminal may add a carriage return).
+// Every move is expanded for each distance and target, and a line feed never
+// serves as a move down, since it may scroll or bring a carriage return.
 static void LoadMoves(TerminalCapabilities& caps) {
   Store(caps.carriageReturn, Capability("cr"));
   Store(caps.left1, Capability("cub1"));
@@ -221,10 +219,8 @@ static void LoadCapabilities() {
   CapabilitiesLoaded = true;
 }
 
-// Writes all of `bytes` to the terminal, through interruptions and a full
-// output queue.  When the terminal fails (it hung up) the frame is dropped,
-// as ncurses drops its output then; everything is sent again at the next
-// frame, and the keyboard notices the hang-up.
+// A terminal that fails (it hung up) loses the frame, as ncurses drops its
+// output then, since everything is sent again at the next frame.
 static void WriteTerminal(const std::string& bytes) {
   int descriptor = fileno(stdout);
   size_t done = 0;
@@ -250,9 +246,8 @@ static void SendFrame() {
   Frame.clear();
 }
 
-// ncurses erases the terminal (and enters its screen again after a close):
-// its own idea of the screen stays blank, so its later refreshes from the
-// keyboard send nothing over the frames.
+// ncurses erases the terminal itself, so that its own idea of the screen
+// stays blank and its later refreshes send nothing over the frames.
 static void EraseThroughCurses() {
   clearok(curscr, TRUE);
   werase(stdscr);
@@ -260,9 +255,8 @@ static void EraseThroughCurses() {
   doupdate();
 }
 
-// Takes the terminal's size as it is now: the notice when it is too small,
-// otherwise a full repaint at the next frame.  The terminal's attributes are
-// reset first so that the erase paints the terminal's own background.
+// The attributes are reset before the erase so that it paints the
+// terminal's own background, under the notice or the repainted cells.
 static void TakeSize() {
   Capabilities.height = LINES;
   Capabilities.width = COLS;
@@ -277,31 +271,33 @@ static void TakeSize() {
   }
 }
 
-// ncurses has taken the new size already; the whole screen is sent again.
+// ncurses takes the new size for its own windows (LINES, COLS) before the
+// whole screen is sent again.
 void PresenterHandleResize() {
   if (!Open) return;
+  winsize size{};
+  if (ioctl(fileno(stdout), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
   TakeSize();
 }
 
-// The shell gave the terminal its own modes while the game was stopped (and
-// may have written over the screen): the game's modes again, the screen
-// erased and every cell sent at the next frame.
+// The shell may have set its own modes and written over the screen while
+// the game was stopped.
 void PresenterResume() {
   if (!Open) return;
   reset_prog_mode();
   TakeSize();
 }
 
-// Frames go out as written, as in cat's raw mode: with output processing
-// on, the kernel takes its slower path over every byte of a frame for no
-// change at all (nonl has turned off the one translation).  Saved as the
-// program's mode, so a later open and a continue after a stop restore it.
+// With output processing on, the kernel takes its slower path over every
+// byte of a frame for no change at all (nonl has turned off the one
+// translation).
 static void RawOutput() {
   termios modes{};
   int descriptor = fileno(stdout);
   if (tcgetattr(descriptor, &modes) != 0 || (modes.c_oflag & OPOST) == 0) return;
   modes.c_oflag &= ~OPOST;
-  if (tcsetattr(descriptor, TCSADRAIN, &modes) == 0) def_prog_mode();
+  if (tcsetattr(descriptor, TCSADRAIN, &modes) == 0) def_prog_mode();  // kept by a reopen and a continue
 }
 
 // The screen is created once; a later open resumes it.
@@ -330,6 +326,7 @@ void PresenterOpen() {
   RawOutput();
   if (!CapabilitiesLoaded) LoadCapabilities();
   KeyboardBridgeOpen();
+  ResizeWatch();
   Open = true;
   EmergencyHandBackArm();
   TakeSize();
@@ -341,28 +338,15 @@ bool PresenterIsOpen() { return Open; }
 // The next frame sends every cell.
 void PresenterInvalidate() { Composer.shownValid = false; }
 
-// One write per frame, none when nothing changed (or while the too-small
-// notice is shown).  The cursor shows where video memory has it unless bit
-// 5 of its start line hides it.  The frames of the running game's next
-// ticks are composed ahead, together, after a frame that was composed (or
-// once the last of them has gone out): each goes out as it stands when it
-// is the one due, so that an idle game's tick leaves the composer's code and
-// data alone.
+// One write per frame and none when nothing changed, since a write to a
+// terminal costs about the same whatever its size.
 void PresenterShowFrame() {
   if (!Open || TooSmall) return;
   bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
-  bool taken = TakePreparedFrame(Composer, Ahead, VideoMemory, visible, VideoCursorRow, VideoCursorColumn,
-                                 VideoRowsWritten, Frame);
-  if (!taken)
-    ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
-                 VideoRowsWritten);
+  ComposeFrame(Composer, Capabilities, VideoMemory, visible, VideoCursorRow, VideoCursorColumn, Frame,
+               VideoRowsWritten);
   VideoRowsWritten = 0;
   SendFrame();
-  if (taken && Ahead.next < Ahead.count) return;
-  static VideoCell expected[PreparedFramesMax][VideoColumns];
-  int count = VideoExpectedRows(expected, PreparedFramesMax);
-  ComposeAhead(Composer, Capabilities, VideoExpected.row, expected, count, visible, VideoCursorRow,
-               VideoCursorColumn, Ahead);
 }
 
 // Whether the terminal has an alternate screen that endwin leaves.
@@ -373,6 +357,7 @@ static bool HasAlternateScreen() { return Capability("smcup") != nullptr; }
 void PresenterClose() {
   if (!Open) return;
   Open = false;
+  KeyboardBridgeClose();
   EmergencyHandBackDisarm();
   ComposeHandOver(Composer, Capabilities, Frame);
   SendFrame();

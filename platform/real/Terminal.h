@@ -4,9 +4,15 @@
 
 #include <cstdint>
 
-// Called by the keyboard bridge when ncurses reports a new terminal size:
+// Called by Idle() after the window was resized: takes the new size and
 // repaints everything, or shows the too-small notice.
 void PresenterHandleResize();
+
+// The window's resize signal.  Watch: installs its handler, once, when the
+// screen opens (the signal then cuts a wait short).  Take: true once after
+// each signal, false when none came.
+void ResizeWatch();
+bool ResizeTake();
 
 // True once after the process was stopped and continued: the shell may have
 // put its own terminal modes back and written over the screen meanwhile.
@@ -29,8 +35,10 @@ void EmergencyHandBackDisarm();
 void EmergencyHandBack();
 
 // The keyboard bridge reads the terminal itself.  Open: once the terminal
-// is set up, takes its key strings and watches for resizes.
+// is set up, takes its key strings (at the first open).  Close: the screen
+// is closed, and the terminal's input is the shell's again.
 void KeyboardBridgeOpen();
+void KeyboardBridgeClose();
 // Reads what the terminal has sent and queues its keys; false when nothing
 // could be read.  A terminal that has gone (end of file, EIO) is noted as a
 // hang-up (ProcessNoteHangUp), which ends the program at Idle()'s next look.
@@ -40,6 +48,3 @@ bool KeyboardBridgeRead();
 int KeyboardBridgeMillisToEscape();
 // Decodes what has waited its whole delay.
 void KeyboardBridgeEndEscapeDelay();
-// After a resize signal: the new size taken and the screen repainted; false
-// when there was none.
-bool KeyboardBridgeTakeResize();

@@ -34,6 +34,7 @@
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/real/MonotonicClock.h"
 #include "platform/sound/ToneRenderer.h"
 
 constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20 ms
@@ -99,12 +100,6 @@ struct Stream {
   int64_t startNanos = 0;    // CLOCK_MONOTONIC when the stream last started
   int64_t framesWritten = 0; // frames written since then
 };
-
-static int64_t MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 static int64_t MonotonicMillis() { return MonotonicNanos() / 1000000; }
 

@@ -35,9 +35,8 @@ void ComposerForget(FrameComposer& composer) {
   composer.cursorVisible = -1;
 }
 
-// The attributes of a cell: colours, intensity and blink on a colour
-// terminal; on one without colours a background other than black is
-// reverse video and only blink stays.
+// A terminal without colours shows no background, so there a background
+// other than black is reverse video and only blink stays.
 static PenLook LookOf(uint8_t attribute, bool colour) {
   int foreground = attribute & 0x07;
   int background = (attribute >> 4) & 0x07;
@@ -170,38 +169,40 @@ static void ConsiderSteps(MoveText& best, bool& found, const TerminalString& ste
   Consider(best, found, View(steps));
 }
 
-// The shortest way to change the row without moving the column.
-static bool VerticalMove(const TerminalCapabilities& caps, int from, int to, MoveText& best) {
-  bool found = false;
-  best.length = 0;
-  if (from == to) return true;
-  if (caps.row[to].length != 0) Consider(best, found, View(caps.row[to]));
-  if (to > from) {
-    if (caps.down[to - from].length != 0) Consider(best, found, View(caps.down[to - from]));
-    ConsiderSteps(best, found, caps.down1, to - from);
-  } else {
-    if (caps.up[from - to].length != 0) Consider(best, found, View(caps.up[from - to]));
-    ConsiderSteps(best, found, caps.up1, from - to);
-  }
-  return found;
+// The moves along rows or columns, so that one search finds the shortest of
+// either (only columns have a way back to their start, the carriage return).
+struct AxisMoves {
+  const TerminalString* to;
+  const TerminalString* forward;
+  const TerminalString* backward;
+  const TerminalString& forward1;
+  const TerminalString& backward1;
+  const TerminalString& start;
+};
+
+static AxisMoves RowMoves(const TerminalCapabilities& caps) {
+  static const TerminalString none{};
+  return AxisMoves{caps.row, caps.down, caps.up, caps.down1, caps.up1, none};
 }
 
-// The shortest way to change the column without moving the row.
-static bool HorizontalMove(const TerminalCapabilities& caps, int from, int to, MoveText& best) {
+static AxisMoves ColumnMoves(const TerminalCapabilities& caps) {
+  return AxisMoves{caps.column, caps.right, caps.left, caps.right1, caps.left1, caps.carriageReturn};
+}
+
+// The shortest way from `from` to `to` along one axis, the other left as it
+// is; false when the terminal has no way.
+static bool AxisMove(const AxisMoves& axis, int from, int to, MoveText& best) {
   bool found = false;
   best.length = 0;
   if (from == to) return true;
-  if (caps.column[to].length != 0) Consider(best, found, View(caps.column[to]));
-  if (to > from) {
-    if (caps.right[to - from].length != 0) Consider(best, found, View(caps.right[to - from]));
-    ConsiderSteps(best, found, caps.right1, to - from);
-  } else {
-    if (caps.left[from - to].length != 0) Consider(best, found, View(caps.left[from - to]));
-    ConsiderSteps(best, found, caps.left1, from - to);
-  }
-  if (caps.carriageReturn.length != 0) {
-    if (to == 0) Consider(best, found, View(caps.carriageReturn));
-    else if (caps.right[to].length != 0) Consider(best, found, View(caps.carriageReturn), View(caps.right[to]));
+  if (axis.to[to].length != 0) Consider(best, found, View(axis.to[to]));
+  int distance = to > from ? to - from : from - to;
+  const TerminalString& by = to > from ? axis.forward[distance] : axis.backward[distance];
+  if (by.length != 0) Consider(best, found, View(by));
+  ConsiderSteps(best, found, to > from ? axis.forward1 : axis.backward1, distance);
+  if (axis.start.length != 0) {
+    if (to == 0) Consider(best, found, View(axis.start));
+    else if (axis.forward[to].length != 0) Consider(best, found, View(axis.start), View(axis.forward[to]));
   }
   return found;
 }
@@ -215,8 +216,8 @@ static MoveText CursorMove(const FrameComposer& composer, const TerminalCapabili
   if (caps.address[row][column].length != 0) Consider(best, found, View(caps.address[row][column]));
   if (composer.cursorKnown) {
     MoveText vertical, horizontal;
-    if (VerticalMove(caps, composer.cursorRow, row, vertical) &&
-        HorizontalMove(caps, composer.cursorColumn, column, horizontal))
+    if (AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) &&
+        AxisMove(ColumnMoves(caps), composer.cursorColumn, column, horizontal))
       Consider(best, found, View(vertical), View(horizontal));
   }
   return best;
@@ -240,9 +241,8 @@ static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, in
 
 static bool SameCell(VideoCell a, VideoCell b) { return a.character == b.character && a.attribute == b.attribute; }
 
-// Writes one cell where the cursor is and moves the cursor on.  The last
-// cell of a terminal that scrolls when it is written goes out with the
-// margins off, or not at all when they cannot be switched off.
+// The last cell of a terminal that scrolls when it is written goes out with
+// the margins off, or not at all, so that the screen never moves up a row.
 static void WriteCell(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
                       VideoCell cell, std::string& out) {
   bool last = row == caps.height - 1 && column == caps.width - 1;
@@ -275,9 +275,8 @@ static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities
   return true;
 }
 
-// The first column from `column` on whose cell differs from the one the
-// terminal shows, or VideoColumns: four cells (8 bytes) compared at a time,
-// since a changed row usually differs in a few cells only.
+// Four cells (8 bytes) are compared at a time, since a changed row usually
+// differs from what the terminal shows in a few cells only.
 static int NextChangedColumn(const VideoCell (&shown)[VideoColumns], const VideoCell (&cells)[VideoColumns],
                              int column) {
   constexpr int Step = 4;
@@ -349,90 +348,6 @@ void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
     ComposeRow(composer, caps, cells[row], row, out);
   }
   EndFrame(composer, caps, cursorVisible, cursorRow, cursorColumn, out);
-}
-
-// The composer's state but its cells: what a frame starts from besides them.
-static void SaveState(const FrameComposer& from, PreparedState& to) {
-  to.pen = from.pen;
-  to.penKnown = from.penKnown;
-  to.cursorRow = from.cursorRow;
-  to.cursorColumn = from.cursorColumn;
-  to.cursorKnown = from.cursorKnown;
-  to.cursorVisible = from.cursorVisible;
-}
-
-static void LoadState(const PreparedState& from, FrameComposer& to) {
-  to.shownValid = true;
-  to.pen = from.pen;
-  to.penKnown = from.penKnown;
-  to.cursorRow = from.cursorRow;
-  to.cursorColumn = from.cursorColumn;
-  to.cursorKnown = from.cursorKnown;
-  to.cursorVisible = from.cursorVisible;
-}
-
-static bool SameState(const FrameComposer& a, const PreparedState& b) {
-  return a.shownValid && SameLook(a.pen, b.pen) && a.penKnown == b.penKnown && a.cursorRow == b.cursorRow &&
-         a.cursorColumn == b.cursorColumn && a.cursorKnown == b.cursorKnown && a.cursorVisible == b.cursorVisible;
-}
-
-// The frames that change one row of the composer's terminal to each of
-// `rows` in turn, each from where the one before leaves it, composed as
-// ComposeFrame would compose them.  The composer itself is not changed: a
-// copy of its state and of the row is composed on.
-void ComposeAhead(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
-                  const VideoCell (*rows)[VideoColumns], int count, bool cursorVisible, int cursorRow,
-                  int cursorColumn, PreparedFrames& prepared) {
-  static FrameComposer scratch;
-  prepared.count = 0;
-  prepared.next = 0;
-  if (!composer.shownValid || row < 0 || row >= RowsShown(caps)) return;
-  if (count > PreparedFramesMax) count = PreparedFramesMax;
-  SaveState(composer, prepared.start);
-  memcpy(prepared.startRow, composer.shown[row], sizeof prepared.startRow);
-  LoadState(prepared.start, scratch);  // the composer's shown cells are valid: checked above
-  memcpy(scratch.shown[row], composer.shown[row], sizeof scratch.shown[row]);
-  for (int step = 0; step < count; ++step) {
-    PreparedStep& frame = prepared.steps[step];
-    frame.bytes.clear();
-    BeginFrame(scratch, caps, cursorVisible, frame.bytes);
-    ComposeRow(scratch, caps, rows[step], row, frame.bytes);
-    EndFrame(scratch, caps, cursorVisible, cursorRow, cursorColumn, frame.bytes);
-    SaveState(scratch, frame.after);
-    memcpy(frame.row, scratch.shown[row], sizeof frame.row);
-  }
-  prepared.row = row;
-  prepared.cursorVisible = cursorVisible;
-  prepared.cursorRow = cursorRow;
-  prepared.cursorColumn = cursorColumn;
-  prepared.count = count;
-}
-
-// The next prepared frame is the one due when the composer stands where the
-// frame starts from, only its row was written, to the cells it was composed
-// for, and the cursor is the same (where it stands matters only when it is
-// shown).  Any other frame ends the prepared ones.
-bool TakePreparedFrame(FrameComposer& composer, PreparedFrames& prepared,
-                       const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
-                       int cursorColumn, uint32_t rowsWritten, std::string& out) {
-  if (prepared.next >= prepared.count) return false;
-  int row = prepared.row;
-  const PreparedStep& frame = prepared.steps[prepared.next];
-  const PreparedState& from = prepared.next == 0 ? prepared.start : prepared.steps[prepared.next - 1].after;
-  const VideoCell(&fromRow)[VideoColumns] =
-      prepared.next == 0 ? prepared.startRow : prepared.steps[prepared.next - 1].row;
-  if (rowsWritten != (uint32_t(1) << row) || cursorVisible != prepared.cursorVisible ||
-      (cursorVisible && (cursorRow != prepared.cursorRow || cursorColumn != prepared.cursorColumn)) ||
-      !SameState(composer, from) || memcmp(cells[row], frame.row, sizeof frame.row) != 0 ||
-      memcmp(composer.shown[row], fromRow, sizeof fromRow) != 0) {
-    prepared.count = 0;
-    return false;
-  }
-  out += frame.bytes;
-  LoadState(frame.after, composer);
-  memcpy(composer.shown[row], frame.row, sizeof frame.row);
-  ++prepared.next;
-  return true;
 }
 
 // The notice on the first row of an erased terminal.

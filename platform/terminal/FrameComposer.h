@@ -93,52 +93,6 @@ void ComposeFrame(FrameComposer& composer, const TerminalCapabilities& caps,
                   const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
                   int cursorColumn, std::string& out, uint32_t rowsWritten = AllVideoRows);
 
-// Frames composed ahead, for changes of one row that are expected (the
-// elapsed time at each of the next ticks): composed together while the
-// composer's code and data are at hand, each sent as it stands when it is
-// the frame due.
-constexpr int PreparedFramesMax = 24;
-struct PreparedState {  // a FrameComposer's state but its cells
-  PenLook pen;
-  bool penKnown;
-  int cursorRow;
-  int cursorColumn;
-  bool cursorKnown;
-  int cursorVisible;
-};
-struct PreparedStep {
-  PreparedState after;             // the state the frame leaves
-  VideoCell row[VideoColumns];     // the row it shows
-  std::string bytes;
-};
-struct PreparedFrames {
-  int count = 0;                   // frames prepared
-  int next = 0;                    // the one due next
-  int row = 0;
-  bool cursorVisible = false;
-  int cursorRow = 0;
-  int cursorColumn = 0;
-  PreparedState start;             // the state the first starts from
-  VideoCell startRow[VideoColumns];
-  PreparedStep steps[PreparedFramesMax];
-};
-
-// Composes into `prepared` the frames ComposeFrame would send if only `row`
-// were written, to rows[0], then to rows[1], ... (at most PreparedFramesMax
-// of them), with the cursor as given; the composer is not changed.  Nothing
-// is prepared while the composer has forgotten the terminal, or for a row
-// the terminal does not show.
-void ComposeAhead(const FrameComposer& composer, const TerminalCapabilities& caps, int row,
-                  const VideoCell (*rows)[VideoColumns], int count, bool cursorVisible, int cursorRow,
-                  int cursorColumn, PreparedFrames& prepared);
-// When the frame due (the arguments of ComposeFrame) is the next prepared
-// one, appends its bytes to `out`, leaves the composer as ComposeFrame would
-// and returns true; otherwise changes nothing, drops the prepared frames
-// and returns false.
-bool TakePreparedFrame(FrameComposer& composer, PreparedFrames& prepared,
-                       const VideoCell (&cells)[VideoRows][VideoColumns], bool cursorVisible, int cursorRow,
-                       int cursorColumn, uint32_t rowsWritten, std::string& out);
-
 // Appends to `out` a reset, the notice text at the top left (cut to the
 // terminal's width) and a hidden cursor, on a terminal just erased; the cells
 // are forgotten, so the next frame sends every one.

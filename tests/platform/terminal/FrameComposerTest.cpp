@@ -2,18 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "game/GameLoop.h"
-#include "game/RandomWord.h"
-#include "records/MemberFile.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/Typist.h"
-#include "tests/support/VirtualFixture.h"
 #include "tests/support/XtermLike.h"
-#include "timesound/Clocks.h"
 
 namespace {
 
@@ -134,6 +125,32 @@ TEST_F(FrameComposerTest, ShortGapOfUnchangedCellsIsWrittenAgainInsteadOfMoved) 
   EXPECT_EQ(Shown(Frame(false)), Shown("\033[31G\033[1;44md\033[Ce"));
 }
 
+// An idle game's frame at each tick: its elapsed time on row 2, written
+// whole at every pass, goes out as the digits that changed, from where the
+// last tick left the cursor.
+TEST_F(FrameComposerTest, ElapsedTimeOfATickSendsOnlyTheDigitsThatChanged) {
+  struct Tick {
+    const char* text;
+    const char* bytes;
+  };
+  const Tick ticks[] = {{" 9.94", "\033[2;75H 9.94"},
+                        {" 9.94", ""},  // the same text again: a wake at the change of the second
+                        {" 9.99", "\b9"},
+                        {"10.04", "\033[5D10.04"},
+                        {"10.09", "\b9"},
+                        {"10.15", "\b\b15"},
+                        {"59.98", "\033[5D59.98"},
+                        {"60.03", "\033[5D60.03"}};
+  Frame(false);
+  for (const Tick& tick : ticks) {
+    SCOPED_TRACE(tick.text);
+    Put(1, 74, tick.text, 0x07);
+    std::string out;
+    ComposeFrame(composer, caps, cells, false, 0, 0, out, uint32_t(1) << 1);
+    EXPECT_EQ(Shown(out), Shown(tick.bytes));
+  }
+}
+
 TEST_F(FrameComposerTest, CursorIsPlacedShownMovedAndHidden) {
   EXPECT_EQ(Shown(Frame(true, 11, 20)), Shown("\033[12;21H\033[?12l\033[?25h"));
   EXPECT_EQ(Shown(Frame(true, 11, 21)), Shown("\033[C"));
@@ -200,173 +217,6 @@ TEST_F(FrameComposerTest, NoticeReplacesTheScreenAndTheNextFrameRepaints) {
   EXPECT_EQ(Shown(out), Shown("\033[?25l\033(B\033[m\033[1;1HKEYDASH needs a terminal of 80x24 or mor"));
   caps.width = 80;
   EXPECT_GT(Frame(false).size(), 2000u);
-}
-
-// The presenter's way with frames expected ahead: the next prepared frame
-// when it is the one due, else a composed one; then, after a composed frame
-// or the last prepared one, the frames of `rows` (`count` of them, on row
-// `row`) composed ahead.  Beside it a twin composer composes every frame;
-// both must send the same bytes.
-struct AheadTwins {
-  FrameComposer composed, ahead;
-  PreparedFrames prepared;
-  int taken = 0;
-
-  AheadTwins() {
-    ComposerForget(composed);
-    ComposerForget(ahead);
-  }
-  void Frame(const TerminalCapabilities& caps, const VideoCell (&cells)[VideoRows][VideoColumns], uint32_t written,
-             bool cursorVisible, int cursorRow, int cursorColumn, int row, const VideoCell (*rows)[VideoColumns],
-             int count) {
-    std::string plain, fast;
-    ComposeFrame(composed, caps, cells, cursorVisible, cursorRow, cursorColumn, plain, written);
-    bool took = TakePreparedFrame(ahead, prepared, cells, cursorVisible, cursorRow, cursorColumn, written, fast);
-    if (took) ++taken;
-    else ComposeFrame(ahead, caps, cells, cursorVisible, cursorRow, cursorColumn, fast, written);
-    EXPECT_EQ(Shown(fast), Shown(plain));
-    if (!took || prepared.next == prepared.count)
-      ComposeAhead(ahead, caps, row, rows, count, cursorVisible, cursorRow, cursorColumn, prepared);
-  }
-};
-
-// The game's elapsed time at a tick (" 1.04", "12.36").
-std::string ElapsedText(int tick) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%5.2f", tick * 65536.0 / 1193180.0);
-  return buffer;
-}
-
-// Row 2 as it is, with the elapsed time of each of the `count` ticks from
-// `tick` on.
-int ElapsedRows(const VideoCell (&row)[VideoColumns], int tick, int count, VideoCell (*rows)[VideoColumns]) {
-  for (int i = 0; i < count; ++i) {
-    memcpy(rows[i], row, sizeof rows[i]);
-    std::string text = ElapsedText(tick + i);
-    for (int c = 0; c < 5; ++c) rows[i][74 + c] = VideoCell{uint8_t(text[c]), 0x07};
-  }
-  return count;
-}
-
-// The elapsed time of a game on row 2 at every tick of its minute and more:
-// every step of its digits (9.99 to 10.04, 59.97 to 60.02 ...), with the
-// seconds' big digits redrawn in another row between two ticks, and the
-// frames of the next ticks expected as the game expects them (up to 18,
-// refilled when they run out).  Every tick's frame after the first is a
-// prepared one, and it sends what composing it sends.
-TEST_F(FrameComposerTest, FramesComposedAheadAreTheFramesComposedWhenDue) {
-  AheadTwins twins;
-  Put(1, 64, "Lap Time:", 0x07);
-  twins.Frame(caps, cells, AllVideoRows, false, 0, 0, -1, nullptr, 0);
-  static VideoCell rows[PreparedFramesMax][VideoColumns];
-  int listFrom = 1, ticks = 0;
-  for (int tick = 0; tick < 1300; ++tick) {
-    Put(1, 74, ElapsedText(tick).c_str(), 0x07);
-    if (tick + 1 >= listFrom + 18) listFrom = tick + 1;
-    int count = ElapsedRows(cells[1], tick + 1, listFrom + 18 - (tick + 1), rows);
-    twins.Frame(caps, cells, uint32_t(1) << 1, false, 1, 74, 1, rows, count);
-    ++ticks;
-    if (tick % 18 == 9) {  // a change of the second between two ticks
-      Put(3 + tick % 5, 16 + tick % 7, "###", tick % 2 ? 0x02 : 0x04);
-      count = ElapsedRows(cells[1], tick + 1, listFrom + 18 - (tick + 1), rows);
-      twins.Frame(caps, cells, (uint32_t(1) << 1) | (uint32_t(1) << (3 + tick % 5)), false, 6, 20, 1, rows, count);
-    }
-  }
-  EXPECT_EQ(twins.taken, ticks - 1);
-}
-
-// A frame other than the expected one is composed as usual: the expected
-// row written to other cells, another row written too, the cursor shown,
-// the terminal forgotten; the frames after it are prepared again.
-TEST_F(FrameComposerTest, FrameOtherThanTheExpectedIsComposed) {
-  AheadTwins twins;
-  VideoCell next[1][VideoColumns];
-  twins.Frame(caps, cells, AllVideoRows, false, 0, 0, -1, nullptr, 0);
-  struct Case {
-    const char* what;
-    int row;
-    const char* text;
-    bool cursor;
-    bool taken;
-  };
-  const Case cases[] = {{"the expected row, other cells", 1, "*", false, false},
-                        {"another row as well", 9, "x", false, false},
-                        {"the cursor shown", 1, "5", true, false},
-                        {"as expected", 1, "5", false, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Put(1, 78, " ", 0x07);
-    memcpy(next[0], cells[1], sizeof next[0]);
-    next[0][78] = VideoCell{'5', 0x07};
-    twins.Frame(caps, cells, uint32_t(1) << 1, false, 0, 0, 1, next, 1);  // prepares `next`
-    int taken = twins.taken;
-    Put(c.row, 78, c.text, 0x07);
-    twins.Frame(caps, cells, (uint32_t(1) << 1) | (uint32_t(1) << c.row), c.cursor, 1, 3, -1, nullptr, 0);
-    EXPECT_EQ(twins.taken, taken + (c.taken ? 1 : 0));
-  }
-  Put(1, 78, " ", 0x07);
-  memcpy(next[0], cells[1], sizeof next[0]);
-  next[0][78] = VideoCell{'5', 0x07};
-  twins.Frame(caps, cells, uint32_t(1) << 1, false, 0, 0, 1, next, 1);
-  ComposerForget(twins.composed);
-  ComposerForget(twins.ahead);
-  int taken = twins.taken;
-  Put(1, 78, "5", 0x07);
-  twins.Frame(caps, cells, uint32_t(1) << 1, false, 0, 0, -1, nullptr, 0);
-  EXPECT_EQ(twins.taken, taken) << "not after the terminal was forgotten";
-}
-
-// A whole game in virtual time, 20 s with no key and then typing at eight
-// keys a second with a miss in fifteen, shown as the presenter shows it at
-// every Idle(): the frames composed ahead (the elapsed time at each tick)
-// send the same bytes as composing every frame, over the whole game.
-class PreparedFramesInAGame : public VirtualTest {
- protected:
-  TempDir dir;
-};
-
-TEST_F(PreparedFramesInAGame, SendTheBytesOfComposingEveryFrame) {
-  static AheadTwins twins;
-  twins = AheadTwins();
-  static int64_t playFrom, nextKey;
-  static int keys;
-  playFrom = -1, nextKey = 0, keys = 0;
-  static TerminalCapabilities caps;
-  FillXtermLike(caps);
-  SeedRandomWords(3);
-  OpenScreen();
-  CurrentMember = MemberRecord{};
-  CurrentMember.name.Assign("AHEAD   ");
-  MemberFound = false;
-  OpenMemberFile();
-  FindMember();
-  VirtualSetPlayer([] {
-    bool visible = (VideoCursorStart & CursorHiddenBit) == 0;
-    static VideoCell rows[PreparedFramesMax][VideoColumns];
-    int count = VideoExpectedRows(rows, PreparedFramesMax);
-    twins.Frame(caps, VideoMemory, VideoRowsWritten, visible, VideoCursorRow, VideoCursorColumn, VideoExpected.row,
-                rows, count);
-    VideoRowsWritten = 0;
-    if (VirtualScreenRow(13).find("Try again? (Y/N)") != std::string::npos) {
-      VirtualTypeKey('n');
-      return;
-    }
-    int marker = MarkerColumn();
-    if (marker == 0) return;
-    if (playFrom < 0) playFrom = nextKey = VirtualNow() + 20000000;
-    if (VirtualNow() < nextKey) return;
-    nextKey += 125000;
-    uint8_t key = VirtualCharacterAt(marker, 11);
-    if (++keys % 15 == 0) key = key == 'q' ? 'x' : 'q';  // no word holds a "q"
-    VirtualTypeKey(key);
-  });
-  VirtualRunResult run = VirtualRun([] {
-    BeginGameRecord(DateStamp());
-    PlayGame();
-  });
-  EXPECT_TRUE(run.failure.empty()) << run.failure;
-  EXPECT_GT(keys, 250);
-  EXPECT_GT(twins.taken, 600) << "the ticks came prepared";
 }
 
 TEST(TerminalString, TooLongIsAbsent) {
