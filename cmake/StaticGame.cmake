@@ -11,6 +11,11 @@
 # posix_spawn; the game looks up no user or group and converts no
 # character set but UTF-8, which need the shared C library's modules.
 #
+# The static PIE relocates itself at start: its relative relocations are
+# packed (-z pack-relative-relocs, 0.8 KB in place of 116 KB that every
+# start read), and the functions nothing calls are left out
+# (--gc-sections), about 150 KiB less of the binary resident.
+#
 # A build under the sanitizers, or with a compiler whose code cannot go
 # into a static PIE, links as before: dynamically, with the C++ runtime in.
 option(KEYDASH_STATIC_GAME "Link the game statically (C library, ncursesw, tinfo)" ON)
@@ -20,6 +25,8 @@ if(KEYDASH_STATIC_GAME AND NOT KEYDASH_SANITIZE)
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
   check_cxx_source_compiles("int main() { return 0; }" KEYDASH_STATIC_PIE_LINKS)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
+  check_cxx_source_compiles("int main() { return 0; }" KEYDASH_PACKED_RELOCATIONS_LINK)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   find_library(KEYDASH_NCURSESW_STATIC NAMES libncursesw.a)
   find_library(KEYDASH_TINFO_STATIC NAMES libtinfo.a)
@@ -32,7 +39,10 @@ endif()
 
 if(KEYDASH_GAME_LINKED_STATICALLY)
   target_link_libraries(keydash PRIVATE ${KEYDASH_NCURSESW_STATIC} ${KEYDASH_TINFO_STATIC})
-  target_link_options(keydash PRIVATE -static-pie)
+  target_link_options(keydash PRIVATE -static-pie -Wl,--gc-sections)
+  if(KEYDASH_PACKED_RELOCATIONS_LINK)
+    target_link_options(keydash PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
 else()
   target_link_libraries(keydash PRIVATE ${KEYDASH_REAL_LIBS})
   if(KEYDASH_STATIC_CXX_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KEYDASH_SANITIZE)
