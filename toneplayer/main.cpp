@@ -19,10 +19,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
-#include <string>
+#include <cstdio>
 
 #include "platform/sound/ToneRenderer.h"
 #include "platform/sound/ToneWriter.h"
@@ -37,8 +37,9 @@ static ToneRenderState Renderer;          // what the wave carries from one rend
 
 // The one clock: monotonic, in nanoseconds.
 static int64_t NowNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // Render from the speaker as the latest messages left it; 1 when the
@@ -95,7 +96,11 @@ static int CarryOut(const ToneWriterStep& step, ToneDeviceSizes& sizes) {
 
 // The last step: the reason there is no sound told, the device closed.
 static int Finish(const ToneWriterStep& step) {
-  if (step.error != 0) ChannelTell((std::string(DeviceErrorText(step.error)) + "\n").c_str());
+  if (step.error != 0) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s\n", DeviceErrorText(step.error));
+    ChannelTell(line);
+  }
   DeviceClose();
   return step.error != 0 ? 1 : 0;
 }
