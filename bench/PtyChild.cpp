@@ -178,10 +178,21 @@ static int64_t ThreadsCpuNs(pid_t pid) {
   return total;
 }
 
+// The process and every process below it (a tone player, and whatever
+// the audio libraries start in turn).
+static std::vector<pid_t> ProcessTree(pid_t pid) {
+  std::vector<pid_t> tree = {pid};
+  for (size_t i = 0; i < tree.size() && tree.size() < 64; ++i) {
+    for (pid_t child : ProcessChildren(tree[i])) tree.push_back(child);
+  }
+  return tree;
+}
+
 int64_t ProcessCpuNs(pid_t pid) {
   int64_t total = ThreadsCpuNs(pid);
   if (total < 0) return total;
-  for (pid_t child : ProcessChildren(pid)) total += std::max<int64_t>(0, ThreadsCpuNs(child));
+  std::vector<pid_t> tree = ProcessTree(pid);
+  for (size_t i = 1; i < tree.size(); ++i) total += std::max<int64_t>(0, ThreadsCpuNs(tree[i]));
   return total;
 }
 
@@ -204,7 +215,8 @@ static int64_t OwnCpuTicks(pid_t pid) {
 int64_t ProcessCpuTicks(pid_t pid) {
   int64_t total = OwnCpuTicks(pid);
   if (total < 0) return total;
-  for (pid_t child : ProcessChildren(pid)) total += std::max<int64_t>(0, OwnCpuTicks(child));
+  std::vector<pid_t> tree = ProcessTree(pid);
+  for (size_t i = 1; i < tree.size(); ++i) total += std::max<int64_t>(0, OwnCpuTicks(tree[i]));
   return total;
 }
 
@@ -221,8 +233,9 @@ static int64_t KeyedNumber(const std::string& path, const std::string& key) {
 int64_t ProcessWriteCalls(pid_t pid) {
   int64_t total = KeyedNumber("/proc/" + std::to_string(pid) + "/io", "syscw:");
   if (total < 0) return total;
-  for (pid_t child : ProcessChildren(pid))
-    total += std::max<int64_t>(0, KeyedNumber("/proc/" + std::to_string(child) + "/io", "syscw:"));
+  std::vector<pid_t> tree = ProcessTree(pid);
+  for (size_t i = 1; i < tree.size(); ++i)
+    total += std::max<int64_t>(0, KeyedNumber("/proc/" + std::to_string(tree[i]) + "/io", "syscw:"));
   return total;
 }
 

@@ -69,16 +69,17 @@ void StopChild(PtyChild& child);
 // The process's children now (the game's tone player, when sound is on).
 std::vector<pid_t> ProcessChildren(pid_t pid);
 
-// CPU time of all the process's threads (scheduler run time), and of its
-// children's (the tone player plays the game's sound), nanoseconds.
+// CPU time of all the process's threads (scheduler run time), and of the
+// processes below it (the tone player plays the game's sound, and a sound
+// capture's plugin may start a program of its own), nanoseconds.
 int64_t ProcessCpuNs(pid_t pid);
 
-// User plus system time from /proc/<pid>/stat, with its children's, in
-// clock ticks.
+// User plus system time from /proc/<pid>/stat, with the processes' below
+// it, in clock ticks.
 int64_t ProcessCpuTicks(pid_t pid);
 
-// Write system calls so far (syscw of /proc/<pid>/io), with its children's;
-// -1 when unreadable.
+// Write system calls so far (syscw of /proc/<pid>/io), with the processes'
+// below it; -1 when unreadable.
 int64_t ProcessWriteCalls(pid_t pid);
 // Bytes written so far, to any file (wchar of /proc/<pid>/io), -1 when unreadable.
 int64_t ProcessBytesWritten(pid_t pid);

@@ -592,7 +592,7 @@ int main(int argc, char** argv) {
     std::vector<MemoryColumn> soundColumns;
     for (const SessionMemory& m : soundMemory) {
       soundColumns.push_back(Column(m.label, m));
-      if (m.childPeakKiB > 0) soundColumns.push_back(PlayerColumn(m.label + "'s tone player", m));
+      if (m.childPeakKiB > 0) soundColumns.push_back(PlayerColumn(m.label + ": its child, the tone player", m));
     }
     PrintMappingTable(soundColumns);
   }
@@ -660,6 +660,7 @@ int main(int argc, char** argv) {
   std::printf("| a short game of `keydash -s` at most 2.5 MiB peak | %.2f MiB | %s |\n", shortMiB,
               Verdict(silentMemory[0].ran && shortMiB <= 2.5));
   for (const SessionMemory& peer : peerMemory) {
+    if (peer.label.rfind("`cat`", 0) == 0) continue;  // the floor, no peer
     double peerMiB = static_cast<double>(peer.peakKiB) / 1024.0;
     std::printf("| the same below %s's | %.2f vs %.2f MiB | %s |\n", peer.label.c_str(), shortMiB, peerMiB,
                 Verdict(shortMiB < peerMiB));

@@ -41,7 +41,7 @@ constexpr size_t ReportLimit = 200;         // the longest reason the player's l
 
 static int Channel = -1;   // the game's end of the socket, while a player runs
 static pid_t Player = -1;  // the player's process
-static uint16_t Divisor = 0;
+static uint16_t Divisor = 0;  // the speaker as the game last set it
 static bool Gate = false;
 
 // The folder of the game's own file, with its slash.
@@ -100,8 +100,7 @@ static int SpawnPlayer(const std::string& path, int playerEnd) {
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_RESETIDS);
-  char name[] = "keydash-tone";
-  char* arguments[] = {name, nullptr};
+  char* arguments[] = {const_cast<char*>(PlayerName), nullptr};
   int error = posix_spawn(&Player, path.c_str(), &files, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);

@@ -157,17 +157,20 @@ static ToneWriterStep RenderNext(ToneWriterState& state) {
   return Ask(state, step);
 }
 
-// A playing stream: the rest of the last render first, once the device has
-// room for it; then the start once the start's silence is in, the stop once
-// the stream has held only silence for two buffers, and else the next
-// render, as soon as the writer is no more than a buffer ahead of the
-// clock.  A render waits for room after it, not before: the first period
-// of a tone goes in right behind the start's silence, and every period
-// holds the speaker as it was a period before the device took it.
+// A playing stream: the rest of the last render first, once the writer is
+// no more than a buffer ahead of the clock and the device has room for it;
+// then the start once the start's silence is in, the stop once the stream
+// has held only silence for two buffers, and else the next render at once.
+// A render waits for the clock and for room after it, not before: every
+// period holds the speaker as it was when the one before it went in, and
+// the first period of a tone goes in right behind the start's silence.
 static ToneWriterStep DecideRunning(ToneWriterState& state, const ToneWriterInput& input) {
   const ToneDeviceSizes& sizes = state.sizes;
   if (input.room < 0) return Ask(state, Simple(ToneWriterDo::Recover, input.room));
   if (state.unwritten > 0) {
+    if (state.framesWritten - ClockFrames(state, input.nowNanos) > sizes.bufferFrames) {
+      return Ask(state, WaitUntil(FrameDueNanos(state, state.framesWritten - sizes.bufferFrames / 2), false));
+    }
     if (input.room < state.unwritten || state.tookNothing) return WaitForRoom(state, input);
     ToneWriterStep write = Simple(ToneWriterDo::Write);
     write.frames = state.unwritten;
@@ -179,9 +182,6 @@ static ToneWriterStep DecideRunning(ToneWriterState& state, const ToneWriterInpu
   }
   bool quiet = !input.gate && !input.switchedOn && state.silenceOwed == 0;
   if (quiet && state.silentFrames >= 2 * int64_t(sizes.bufferFrames)) return Ask(state, Simple(ToneWriterDo::Stop));
-  if (state.framesWritten - ClockFrames(state, input.nowNanos) > sizes.bufferFrames) {
-    return Ask(state, WaitUntil(FrameDueNanos(state, state.framesWritten - sizes.bufferFrames / 2), false));
-  }
   return RenderNext(state);
 }
 
