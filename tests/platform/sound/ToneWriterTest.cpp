@@ -133,6 +133,7 @@ struct Switch {
 struct StepSeen {
   int64_t at;
   ToneWriterStep step;
+  int outcome = 0;
 };
 
 struct WriterRun {
@@ -208,6 +209,7 @@ WriterRun Play(Device& d, const std::vector<Switch>& score, int64_t end, uint16_
       default:
         break;
     }
+    run.steps.back().outcome = input.outcome;
     if (step.what != ToneWriterDo::Wait) {
       now += StepNanos;
       continue;
@@ -337,6 +339,19 @@ TEST_P(ToneWriterCases, EveryToneKeepsItsTimeAndSilenceCostsNothing) {
     }
   }
   EXPECT_LE(run.mostAhead, Buffer + Period) << "never more than a buffer ahead of the clock";
+  // A render comes right after the write that finished the one before it:
+  // every period holds the speaker as it was when the one before went in,
+  // and no wait for the clock comes between them.
+  int64_t waitedBetween = -1;  // the first write followed by anything else, in ms
+  for (size_t i = 0; i + 1 < run.steps.size() && waitedBetween < 0; ++i) {
+    const StepSeen& s = run.steps[i];
+    ToneWriterDo next = run.steps[i + 1].step.what;
+    bool finished = s.step.what == ToneWriterDo::Write && s.outcome == s.step.frames;
+    if (finished && next != ToneWriterDo::Render && next != ToneWriterDo::Start && next != ToneWriterDo::Stop &&
+        next != ToneWriterDo::Close)
+      waitedBetween = s.at / Ms;
+  }
+  EXPECT_EQ(waitedBetween, -1) << "a step between a write and the next render";
 
   for (size_t i = 0, j = 0; i < run.steps.size(); ++i) {
     while (run.steps[j].at + 10 * Ms <= run.steps[i].at) ++j;
