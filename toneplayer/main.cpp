@@ -105,12 +105,16 @@ static int Finish(const ToneWriterStep& step) {
   return step.error != 0 ? 1 : 0;
 }
 
+// The game's messages are read before every step, but for the waits, which
+// take in what comes while they sleep, and a render, whose write needs no
+// fresher speaker.  A game gone before the kernel was asked to end the
+// player with it has closed its end of the socket: the first read ends it.
 int main() {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (!ChannelTakeStandardInput()) return 2;
   ToneWriterState state;
   ToneWriterInput input;
-  bool messagesTaken = false;  // the last step was a wait, which took them in
+  bool messagesTaken = false;  // the last step took in what had come
   for (;;) {
     if (!messagesTaken) ChannelRead();
     input.nowNanos = NowNanos();
@@ -120,7 +124,6 @@ int main() {
     input.room = state.stream == ToneStream::Running ? DeviceRoom() : 0;
     ToneWriterStep step = NextToneWriterStep(state, input);
     if (step.what == ToneWriterDo::Close) return Finish(step);
-    // A render follows at once on the read before its write.
     messagesTaken = step.what == ToneWriterDo::Wait || step.what == ToneWriterDo::Render;
     input.outcome = CarryOut(step, input.sizes);
   }
