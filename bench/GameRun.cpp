@@ -274,6 +274,8 @@ GameResults RunGameBenchmark(const std::string& keydash, const std::vector<std::
   if (ok) {
     ReadUntilQuiet(game, 300 * Ms, 3 * Second);  // the ranking, waiting for a key
     r.peakKiB = ProcessPeakKiB(game.pid);
+    std::vector<pid_t> players = ProcessChildren(game.pid);
+    if (!players.empty()) r.playerPeakKiB = ProcessPeakKiB(players[0]);
     SendByte(game, ' ');
     if (!WaitForExit(game, 5 * Second)) {
       r.failure = "keydash did not end after the ranking";

@@ -36,6 +36,7 @@ struct GameResults {
   CpuWindow idleTickFloor;                // the tick loop, in the same window as `idle`
   CpuWindow typingWithMisses;             // game one's typing: a key every second frame, one in 15 a miss
   int64_t peakKiB = -1;                   // VmHWM just before the last key
+  int64_t playerPeakKiB = -1;             // the tone player's then (sound on), -1 when there is none
   int64_t maxRssKiB = -1;                 // ru_maxrss after the end
   int exitCode = -1;
   std::string sampleHit;                  // the bytes of one hit's answer in game two

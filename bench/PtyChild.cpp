@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,22 @@ static int64_t FirstNumber(const std::string& path) {
   return value;
 }
 
-int64_t ProcessCpuNs(pid_t pid) {
+std::vector<pid_t> ProcessChildren(pid_t pid) {
+  std::vector<pid_t> children;
+  std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(taskDir.c_str());
+  if (dir == nullptr) return children;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream list(taskDir + "/" + entry->d_name + "/children");
+    for (pid_t child; list >> child;) children.push_back(child);
+  }
+  closedir(dir);
+  return children;
+}
+
+// The scheduler's run time of one process's threads.
+static int64_t ThreadsCpuNs(pid_t pid) {
   std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(taskDir.c_str());
   if (dir == nullptr) return -1;
@@ -162,7 +178,26 @@ int64_t ProcessCpuNs(pid_t pid) {
   return total;
 }
 
-int64_t ProcessCpuTicks(pid_t pid) {
+// The process and every process below it (a tone player, and whatever
+// the audio libraries start in turn).
+static std::vector<pid_t> ProcessTree(pid_t pid) {
+  std::vector<pid_t> tree = {pid};
+  for (size_t i = 0; i < tree.size() && tree.size() < 64; ++i) {
+    for (pid_t child : ProcessChildren(tree[i])) tree.push_back(child);
+  }
+  return tree;
+}
+
+int64_t ProcessCpuNs(pid_t pid) {
+  int64_t total = ThreadsCpuNs(pid);
+  if (total < 0) return total;
+  std::vector<pid_t> tree = ProcessTree(pid);
+  for (size_t i = 1; i < tree.size(); ++i) total += std::max<int64_t>(0, ThreadsCpuNs(tree[i]));
+  return total;
+}
+
+// User plus system time of one process.
+static int64_t OwnCpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t close = text.rfind(')');
@@ -177,6 +212,14 @@ int64_t ProcessCpuTicks(pid_t pid) {
   return utime + stime;
 }
 
+int64_t ProcessCpuTicks(pid_t pid) {
+  int64_t total = OwnCpuTicks(pid);
+  if (total < 0) return total;
+  std::vector<pid_t> tree = ProcessTree(pid);
+  for (size_t i = 1; i < tree.size(); ++i) total += std::max<int64_t>(0, OwnCpuTicks(tree[i]));
+  return total;
+}
+
 // The number after `key` in a "key: value" /proc file, -1 when missing.
 static int64_t KeyedNumber(const std::string& path, const std::string& key) {
   std::ifstream in(path);
@@ -188,7 +231,12 @@ static int64_t KeyedNumber(const std::string& path, const std::string& key) {
 }
 
 int64_t ProcessWriteCalls(pid_t pid) {
-  return KeyedNumber("/proc/" + std::to_string(pid) + "/io", "syscw:");
+  int64_t total = KeyedNumber("/proc/" + std::to_string(pid) + "/io", "syscw:");
+  if (total < 0) return total;
+  std::vector<pid_t> tree = ProcessTree(pid);
+  for (size_t i = 1; i < tree.size(); ++i)
+    total += std::max<int64_t>(0, KeyedNumber("/proc/" + std::to_string(tree[i]) + "/io", "syscw:"));
+  return total;
 }
 
 int64_t ProcessBytesWritten(pid_t pid) {
@@ -202,4 +250,40 @@ int64_t ProcessPeakKiB(pid_t pid) {
 ResidentKiB ProcessResident(pid_t pid) {
   std::string status = "/proc/" + std::to_string(pid) + "/status";
   return {KeyedNumber(status, "RssAnon:"), KeyedNumber(status, "RssFile:"), KeyedNumber(status, "RssShmem:")};
+}
+
+// A mapping's name in smaps: the file's own name, a kernel name in
+// brackets, or nothing for anonymous memory.
+static std::string MappingName(const std::string& header) {
+  std::istringstream fields(header);
+  std::string field, name;
+  for (int i = 0; i < 5 && fields >> field; ++i) {
+  }
+  std::getline(fields >> std::ws, name);
+  if (name.empty()) return "anonymous";
+  if (name[0] == '[') return name;
+  size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::vector<MappingKiB> ProcessMappings(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::vector<MappingKiB> mappings;
+  std::string line, current;
+  while (std::getline(in, line)) {
+    size_t colon = line.find(':');
+    bool field = colon != std::string::npos && colon + 1 < line.size() && line[colon + 1] == ' ' &&
+                 line.find(' ') > colon;
+    if (!field) {
+      current = MappingName(line);
+      continue;
+    }
+    if (line.compare(0, 4, "Rss:") != 0) continue;
+    int64_t kib = std::atoll(line.c_str() + 4);
+    auto found = std::find_if(mappings.begin(), mappings.end(), [&](const MappingKiB& m) { return m.name == current; });
+    if (found == mappings.end()) mappings.push_back({current, kib});
+    else found->rssKiB += kib;
+  }
+  std::sort(mappings.begin(), mappings.end(), [](const MappingKiB& a, const MappingKiB& b) { return a.rssKiB > b.rssKiB; });
+  return mappings;
 }

@@ -66,13 +66,20 @@ bool WaitForExit(PtyChild& child, int64_t timeoutNs);
 // Ends a program that would not stop: SIGTERM, then SIGKILL; reaps it.
 void StopChild(PtyChild& child);
 
-// CPU time of all the process's threads (scheduler run time), nanoseconds.
+// The process's children now (the game's tone player, when sound is on).
+std::vector<pid_t> ProcessChildren(pid_t pid);
+
+// CPU time of all the process's threads (scheduler run time), and of the
+// processes below it (the tone player plays the game's sound, and a sound
+// capture's plugin may start a program of its own), nanoseconds.
 int64_t ProcessCpuNs(pid_t pid);
 
-// User plus system time from /proc/<pid>/stat, in clock ticks.
+// User plus system time from /proc/<pid>/stat, with the processes' below
+// it, in clock ticks.
 int64_t ProcessCpuTicks(pid_t pid);
 
-// Write system calls so far (syscw of /proc/<pid>/io), -1 when unreadable.
+// Write system calls so far (syscw of /proc/<pid>/io), with the processes'
+// below it; -1 when unreadable.
 int64_t ProcessWriteCalls(pid_t pid);
 // Bytes written so far, to any file (wchar of /proc/<pid>/io), -1 when unreadable.
 int64_t ProcessBytesWritten(pid_t pid);
@@ -85,3 +92,12 @@ struct ResidentKiB {
   int64_t anon = 0, file = 0, shmem = 0;
 };
 ResidentKiB ProcessResident(pid_t pid);
+
+// Resident memory now by mapping (from /proc/<pid>/smaps), in KiB, largest
+// first: a file's mappings under its name, "[heap]", "[stack]" and the
+// like under theirs, anonymous ones as "anonymous".
+struct MappingKiB {
+  std::string name;
+  int64_t rssKiB = 0;
+};
+std::vector<MappingKiB> ProcessMappings(pid_t pid);

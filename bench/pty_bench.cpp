@@ -7,6 +7,7 @@
 //   pty_bench --keydash PATH [--window SECONDS] [--runs N]
 //             [--sound-env NAME=VALUE]... [--null-sound-env NAME=VALUE]...
 //             [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]
+//             [--before PATH]
 //
 // --sound-env adds a variable to the environment of the runs "with sound,
 // dummy device" (for instance HOME=dir-with-asoundrc); without any, those
@@ -16,6 +17,11 @@
 // played once more there, with sound.  --idle-rounds (5 unless given; 0
 // leaves them out) measures the idle game against the tick loop in rounds
 // of their own, side by side, the one started first turned each round.
+// --before names another keydash binary (an earlier build) whose start-up
+// and memory are measured beside this one's, in turns, in the same run.
+// The memory of a short session by mapping is measured for keydash (-s,
+// and with sound on the null device with its tone player) and for its
+// peers `cat`, typespeed and gtypist (when installed).
 
 #include <poll.h>
 #include <sys/utsname.h>
@@ -36,6 +42,7 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "MemoryRun.h"
 #include "PtyChild.h"
 #include "TickLoop.h"
 
@@ -51,6 +58,7 @@ struct Options {
   bool skipGame = false;
   bool showScreens = false;  // print the emulated screens on standard error
   bool soundGame = false;    // also play the games with sound on the dummy device
+  std::string before;        // an earlier keydash, measured beside this one
 };
 
 struct Figures {
@@ -81,7 +89,8 @@ Figures Summarise(std::vector<double> values) {
   std::fprintf(stderr,
                "usage: pty_bench --keydash PATH [--window SECONDS] [--runs N]\n"
                "                 [--sound-env NAME=VALUE]... [--null-sound-env NAME=VALUE]...\n"
-               "                 [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]\n");
+               "                 [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]\n"
+               "                 [--before PATH]\n");
   std::exit(2);
 }
 
@@ -108,6 +117,8 @@ Options ReadOptions(int argc, char** argv) {
       o.showScreens = true;
     } else if (a == "--sound-game") {
       o.soundGame = true;
+    } else if (a == "--before" && hasValue) {
+      o.before = argv[++i];
     } else {
       Usage();
     }
@@ -120,6 +131,15 @@ Options ReadOptions(int argc, char** argv) {
   }
   o.keydash = absolute;
   std::free(absolute);
+  if (!o.before.empty()) {
+    absolute = realpath(o.before.c_str(), nullptr);
+    if (absolute == nullptr) {
+      perror(o.before.c_str());
+      std::exit(2);
+    }
+    o.before = absolute;
+    std::free(absolute);
+  }
   return o;
 }
 
@@ -180,34 +200,52 @@ struct StartupRuns {
   int stopped = 0;             // runs that Ctrl-C did not end within 2 s
 };
 
-// Starts keydash `runs` times with `args` and times the title screen; each
-// run ends with Ctrl-C at the name prompt.
+// One kind of title-screen run: its binary, arguments and environment.
+struct TitleStart {
+  std::string label, keydash;
+  std::vector<std::string> args, env;
+};
+
+// One run of `start`, timed until the title screen is complete, into `r`;
+// it ends with Ctrl-C at the name prompt.
+void TimeOneTitleScreen(const TitleStart& start, const std::string& workDir, bool show,
+                        StartupRuns& r) {
+  std::vector<std::string> argv = {start.keydash};
+  argv.insert(argv.end(), start.args.begin(), start.args.end());
+  PtyChild child;
+  int64_t began = NowNs();
+  SpawnInPty(child, argv, start.env, workDir);
+  int64_t done = ReadUntilScreen(child, TitleComplete, 5000000000);
+  r.ms.push_back(done < 0 ? -1 : static_cast<double>(done - began) / 1e6);
+  ReadUntilQuiet(child, 20000000, 1000000000);
+  if (show) ShowScreen(start.label, child.screen);
+  ResidentKiB now = ProcessResident(child.pid);
+  r.resident.anon = std::max(r.resident.anon, now.anon);
+  r.resident.file = std::max(r.resident.file, now.file);
+  r.resident.shmem = std::max(r.resident.shmem, now.shmem);
+  SendByte(child, 3);
+  if (!WaitForExit(child, 2000000000)) {
+    ++r.stopped;
+    StopChild(child);
+  }
+  r.peakKiB = std::max<int64_t>(r.peakKiB, child.usage.ru_maxrss);
+}
+
+// Each kind of start `o.runs` times, in turns, so that the machine's load
+// weighs on all of them alike.
+std::vector<StartupRuns> TimeTitleScreensInTurns(const Options& o, const std::vector<TitleStart>& starts,
+                                                 const std::string& workDir) {
+  std::vector<StartupRuns> runs(starts.size());
+  for (size_t s = 0; s < starts.size(); ++s) runs[s].label = starts[s].label;
+  for (int i = 0; i < o.runs; ++i) {
+    for (size_t s = 0; s < starts.size(); ++s) TimeOneTitleScreen(starts[s], workDir, o.showScreens && i == 0, runs[s]);
+  }
+  return runs;
+}
+
 StartupRuns TimeTitleScreen(const std::string& label, const Options& o, const std::vector<std::string>& args,
                             const std::vector<std::string>& env, const std::string& workDir) {
-  StartupRuns r;
-  r.label = label;
-  std::vector<std::string> argv = {o.keydash};
-  argv.insert(argv.end(), args.begin(), args.end());
-  for (int i = 0; i < o.runs; ++i) {
-    PtyChild child;
-    int64_t start = NowNs();
-    SpawnInPty(child, argv, env, workDir);
-    int64_t done = ReadUntilScreen(child, TitleComplete, 5000000000);
-    r.ms.push_back(done < 0 ? -1 : static_cast<double>(done - start) / 1e6);
-    ReadUntilQuiet(child, 20000000, 1000000000);
-    if (o.showScreens && i == 0) ShowScreen(label, child.screen);
-    ResidentKiB now = ProcessResident(child.pid);
-    r.resident.anon = std::max(r.resident.anon, now.anon);
-    r.resident.file = std::max(r.resident.file, now.file);
-    r.resident.shmem = std::max(r.resident.shmem, now.shmem);
-    SendByte(child, 3);
-    if (!WaitForExit(child, 2000000000)) {
-      ++r.stopped;
-      StopChild(child);
-    }
-    r.peakKiB = std::max<int64_t>(r.peakKiB, child.usage.ru_maxrss);
-  }
-  return r;
+  return TimeTitleScreensInTurns(o, {{label, o.keydash, args, env}}, workDir)[0];
 }
 
 // The floor of a start: a program that prints the same last text at once.
@@ -349,8 +387,68 @@ void PrintGame(const GameResults& g, const char* title) {
     std::printf("\nOne hit's answer (%zu bytes): `%s`\n", g.sampleHit.size(), Escaped(g.sampleHit).c_str());
   }
   std::printf("\nkeydash: peak resident memory %.2f MiB (VmHWM before the last key), ru_maxrss %.2f MiB; "
-              "exit code %d.\n\n",
+              "exit code %d.\n",
               static_cast<double>(g.peakKiB) / 1024.0, static_cast<double>(g.maxRssKiB) / 1024.0, g.exitCode);
+  if (g.playerPeakKiB > 0) {
+    std::printf("Its tone player: peak %.2f MiB; the two together %.2f MiB.\n",
+                static_cast<double>(g.playerPeakKiB) / 1024.0, static_cast<double>(g.peakKiB + g.playerPeakKiB) / 1024.0);
+  }
+  std::printf("\n");
+}
+
+// One column of a table of mappings: a program's peak and its resident
+// memory by mapping.
+struct MemoryColumn {
+  std::string label;
+  int64_t peakKiB = -1;
+  std::vector<MappingKiB> mappings;
+};
+
+int64_t MappingKiBOf(const MemoryColumn& c, const std::string& name) {
+  for (const MappingKiB& m : c.mappings) {
+    if (m.name == name) return m.rssKiB;
+  }
+  return 0;
+}
+
+// The columns' peaks, then every mapping of 8 KiB or more in any column
+// (largest first), then each column's sum.
+void PrintMappingTable(const std::vector<MemoryColumn>& columns) {
+  std::vector<std::pair<int64_t, std::string>> names;
+  for (const MemoryColumn& c : columns) {
+    for (const MappingKiB& m : c.mappings) {
+      auto found = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.second == m.name; });
+      if (found == names.end()) names.push_back({m.rssKiB, m.name});
+      else found->first = std::max(found->first, m.rssKiB);
+    }
+  }
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("| KiB |");
+  for (const MemoryColumn& c : columns) std::printf(" %s |", c.label.c_str());
+  std::printf("\n|---|");
+  for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
+  std::printf("\n| **peak (VmHWM)** |");
+  for (const MemoryColumn& c : columns) std::printf(" **%lld** |", static_cast<long long>(c.peakKiB));
+  std::printf("\n");
+  for (const auto& [largest, name] : names) {
+    if (largest < 8) continue;
+    std::printf("| `%s` |", name.c_str());
+    for (const MemoryColumn& c : columns) std::printf(" %lld |", static_cast<long long>(MappingKiBOf(c, name)));
+    std::printf("\n");
+  }
+  std::printf("| resident at the end, all mappings |");
+  for (const MemoryColumn& c : columns) {
+    int64_t sum = 0;
+    for (const MappingKiB& m : c.mappings) sum += m.rssKiB;
+    std::printf(" %lld |", static_cast<long long>(sum));
+  }
+  std::printf("\n\n");
+}
+
+MemoryColumn Column(const std::string& label, const SessionMemory& m) { return {label, m.peakKiB, m.mappings}; }
+
+MemoryColumn PlayerColumn(const std::string& label, const SessionMemory& m) {
+  return {label, m.childPeakKiB, m.childMappings};
 }
 
 }  // namespace
@@ -369,7 +467,12 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "pty_bench: start-up runs...\n");
   std::vector<StartupRuns> starts;
   starts.push_back(TimeSpawnFloor(o, env, work));
-  starts.push_back(TimeTitleScreen("`keydash -s`", o, {"-s"}, env, work));
+  {
+    std::vector<TitleStart> silent = {{"`keydash -s`", o.keydash, {"-s"}, env}};
+    if (!o.before.empty()) silent.push_back({"`keydash -s`, before (" + o.before + ")", o.before, {"-s"}, env});
+    for (StartupRuns& r : TimeTitleScreensInTurns(o, silent, work)) starts.push_back(r);
+  }
+  std::vector<PeerStart> peerStarts = TimePeerStarts(o.runs, env, work);
   starts.push_back(TimeTitleScreen("`keydash` (sound, this machine's audio)", o, {}, env, work));
   if (!o.soundEnv.empty()) {
     starts.push_back(TimeTitleScreen("`keydash` (sound, paced dummy device)", o, {}, soundEnv, work));
@@ -416,6 +519,16 @@ int main(int argc, char** argv) {
       cpu.emplace_back("the same, a key every second frame, one in 15 a miss", nullGame.typingWithMisses);
     }
   }
+  std::fprintf(stderr, "pty_bench: memory of short sessions, keydash's and its peers'...\n");
+  std::vector<SessionMemory> silentMemory = {KeydashSessionMemory("`keydash -s`", o.keydash, {"-s"}, env, work)};
+  if (!o.before.empty()) silentMemory.push_back(KeydashSessionMemory("before", o.before, {"-s"}, env, work));
+  std::vector<SessionMemory> peerMemory = PeerSessionMemory(env, work);
+  std::vector<SessionMemory> soundMemory;
+  if (!o.nullSoundEnv.empty()) {
+    std::vector<std::string> nullEnv = WithVariables(env, o.nullSoundEnv);
+    soundMemory.push_back(KeydashSessionMemory("`keydash`", o.keydash, {}, nullEnv, work));
+    if (!o.before.empty()) soundMemory.push_back(KeydashSessionMemory("before", o.before, {}, nullEnv, work));
+  }
   std::vector<IdleRound> rounds;
   for (int i = 0; i < o.idleRounds; ++i) {
     std::fprintf(stderr, "pty_bench: idle round %d of %d...\n", i + 1, o.idleRounds);
@@ -455,7 +568,34 @@ int main(int argc, char** argv) {
   std::printf("| run | runs | median | p90 | max | peak RSS MiB | anon / file / shmem MiB at the title |\n"
               "|---|---|---|---|---|---|---|\n");
   for (const StartupRuns& r : starts) PrintStartupRow(r);
+  for (const PeerStart& p : peerStarts) {
+    StartupRuns r;
+    r.label = p.label + ", to its first screen";
+    r.ms = p.ms;
+    PrintStartupRow(r);
+  }
   std::printf("\n");
+  if (nullGame.played) {
+    std::printf("The games with sound on the null device: keydash's peak %.2f MiB, its tone player's %.2f MiB.\n\n",
+                static_cast<double>(nullGame.peakKiB) / 1024.0, static_cast<double>(nullGame.playerPeakKiB) / 1024.0);
+  }
+
+  std::printf("## Memory of a short session, by mapping\n\n");
+  std::printf("A game with 20 keys (3 misses), Escape, N and the ranking; the peers through a few keys each. "
+              "Resident KiB of each mapping just before the last key.\n\n");
+  std::vector<MemoryColumn> silentColumns;
+  for (const SessionMemory& m : silentMemory) silentColumns.push_back(Column(m.label, m));
+  for (const SessionMemory& m : peerMemory) silentColumns.push_back(Column(m.label, m));
+  PrintMappingTable(silentColumns);
+  if (!soundMemory.empty()) {
+    std::printf("With sound on ALSA's null device:\n\n");
+    std::vector<MemoryColumn> soundColumns;
+    for (const SessionMemory& m : soundMemory) {
+      soundColumns.push_back(Column(m.label, m));
+      if (m.childPeakKiB > 0) soundColumns.push_back(PlayerColumn(m.label + ": its child, the tone player", m));
+    }
+    PrintMappingTable(soundColumns);
+  }
 
   // Targets.
   std::vector<KeySample> all = game.fast;
@@ -516,6 +656,24 @@ int main(int argc, char** argv) {
               o.soundEnv.empty() ? "no audio device" : "dummy device", sound.median,
               Verdict(sound.count > 0 && sound.median < 60));
   std::printf("| peak memory under 4 MiB without sound | %.2f MiB | %s |\n", silentMiB, Verdict(silentMiB < 4));
+  double shortMiB = static_cast<double>(silentMemory[0].peakKiB) / 1024.0;
+  std::printf("| a short game of `keydash -s` at most 2.5 MiB peak | %.2f MiB | %s |\n", shortMiB,
+              Verdict(silentMemory[0].ran && shortMiB <= 2.5));
+  for (const SessionMemory& peer : peerMemory) {
+    if (peer.label.rfind("`cat`", 0) == 0) continue;  // the floor, no peer
+    double peerMiB = static_cast<double>(peer.peakKiB) / 1024.0;
+    std::printf("| the same below %s's | %.2f vs %.2f MiB | %s |\n", peer.label.c_str(), shortMiB, peerMiB,
+                Verdict(shortMiB < peerMiB));
+  }
+  std::printf("| start-up at most 1.0 ms without sound (median) | %.2f ms | %s |\n", silent.median,
+              Verdict(silent.count > 0 && silent.median <= 1.0));
+  if (!soundMemory.empty() && soundMemory[0].ran) {
+    const SessionMemory& s = soundMemory[0];
+    double bothMiB = static_cast<double>(s.peakKiB + std::max<int64_t>(0, s.childPeakKiB)) / 1024.0;
+    std::printf("| sound on the null device: the game and its tone player at most 5 MiB (peaks) | %.2f + %.2f MiB | %s |\n",
+                static_cast<double>(s.peakKiB) / 1024.0, static_cast<double>(s.childPeakKiB) / 1024.0,
+                Verdict(bothMiB <= 5.0));
+  }
   std::printf("| peak memory under 12 MiB with sound (%s) | %.2f MiB | %s |\n",
               o.soundEnv.empty() ? "no audio device" : "dummy device", soundMiB, Verdict(soundMiB < 12));
   if (soundRuns.resident.shmem > 0) {

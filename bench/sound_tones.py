@@ -6,7 +6,9 @@
 
 A capture is a 16-bit mono WAV as jack_rec writes it (scripts/bench.sh with
 KEYDASH_SOUND_CAPTURE); one cut short by a kill, with a zero data length in
-its header, is read to its end.  A tone is a stretch of one pitch: it ends
+its header, is read to its end.  A .raw capture is 16-bit little-endian
+mono samples at 48000 Hz with no header, as the runs on ALSA's null device
+write them (KEYDASH_NULL_SOUND_CAPTURE).  A tone is a stretch of one pitch: it ends
 at a silence of 1 ms or more, or where the spacing of the rising edges
 changes by more than 3 % (the warbles change pitch with no gap).  The odd
 edge where the wave restarts or changes pitch belongs to the tone after it,
@@ -24,8 +26,10 @@ PITCH_STEP = 0.03       # a spacing change of more than 3 % starts a new tone
 
 
 def read_capture(path):
-    """The samples and the sample rate of a 16-bit mono WAV."""
+    """The samples and the sample rate of a 16-bit mono WAV, or of raw samples."""
     data = open(path, "rb").read()
+    if path.endswith(".raw"):
+        return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2]), 48000
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
         raise SystemExit(f"{path}: not a WAV file")
     at, rate, samples = 12, 48000, None

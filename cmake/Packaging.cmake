@@ -1,10 +1,13 @@
 # A Debian package of what the install rules put in place:
 #   cpack -G DEB          (in the build directory, after building)
 # gives keydash_<version>_<arch>.deb: the game keydash and its history
-# viewer keydash-stats in /usr/games, their man pages in section 6, and in
+# viewer keydash-stats in /usr/games, the game's tone player keydash-tone
+# in /usr/libexec/keydash, their man pages in section 6, and in
 # /usr/share/doc/keydash the copyright and the changelog (cmake/debian/);
 # the libraries it needs come from dpkg-shlibdeps.  The package passes
-# lintian without an error or a warning (the test package_lintian).
+# lintian without an error or a warning (the test package_lintian), the
+# statically linked game with the two overrides of
+# cmake/debian/lintian-overrides.
 
 # Man pages and the changelog are installed compressed as Debian's tools do
 # it: gzip -9n, the best compression and no name or time stamp in the file,
@@ -29,6 +32,10 @@ add_custom_target(keydash_compressed_docs ALL DEPENDS ${KEYDASH_MAN_GAME} ${KEYD
 
 install(FILES ${KEYDASH_MAN_GAME} ${KEYDASH_MAN_STATS} DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${KEYDASH_CHANGELOG} DESTINATION share/doc/keydash)
+# The statically linked game's two tags, each with its reason.
+if(KEYDASH_GAME_LINKED_STATICALLY)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides DESTINATION share/lintian/overrides RENAME keydash)
+endif()
 
 set(CPACK_PACKAGE_NAME keydash)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

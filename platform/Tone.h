@@ -1,17 +1,20 @@
 #pragma once
 // The PC speaker: a tone generator (1193180 / divisor Hz square wave) and the
-// speaker gate.  A change of pitch or gate is heard at once.  Real bridge: an
-// ALSA stream fed by a writer thread that renders the wave from atomics
-// (silent when there is no audio device).  Virtual twin: a log of changes.
+// speaker gate.  A change of pitch or gate is heard at once.  Real bridge:
+// the tone player keydash-tone, a process of its own on ALSA, told every
+// change through a socket (silent when there is no audio device).  Virtual
+// twin: a log of changes.
 
 #include <cstdint>
 
 constexpr uint32_t ToneClockHz = 1193180;
 
-// Open the audio output, only when sound is on; returns at once (the device
-// is opened in the background), and a missing device means silence.
+// Start the tone player, only when sound is on; returns at once (the player
+// opens the device on its own), and a missing device or player means
+// silence, told as the "no sound" notice once the terminal is handed back.
 void ToneStart();
-// Close the audio output (called on every way out; safe to call twice).
+// End the tone player, waiting at most half a second for it to close the
+// device (called on every way out; safe to call twice).
 void ToneStop();
 // Timer channel 2 divisor (port 0x42/0x43).  Does not switch the gate.
 void ToneSetDivisor(uint16_t divisor);

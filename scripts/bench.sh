@@ -14,7 +14,12 @@
 # KEYDASH_BUILD_DIR to use another.  Takes about eight minutes.  With
 # KEYDASH_SOUND_CAPTURE=FILE.wav, everything the game plays into the dummy
 # device is recorded there (jack_rec, in real time, silences included), for
-# bench/sound_tones.py to list or compare.
+# bench/sound_tones.py to list or compare; with KEYDASH_NULL_SOUND_CAPTURE=
+# FILE.raw, everything the runs on ALSA's null device play is appended there
+# (16-bit mono at 48000 Hz, as written, without the rests a stopped stream
+# leaves out).  KEYDASH_GAME names another keydash binary to measure in
+# place of the build's; KEYDASH_BEFORE an earlier one, whose start-up and
+# memory are measured beside it in the same run (pty_bench --before).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KEYDASH_BUILD_DIR:-$root/build}
@@ -28,10 +33,16 @@ fi
 cmake --build "$build" -j"$(nproc)" --target keydash pty_bench race_bench >&2
 cmake --build "$build" -j"$(nproc)" --target keydash_bench >&2 || echo "bench.sh: no keydash_bench" >&2
 
+game=${KEYDASH_GAME:-$build/keydash}
+before_args=()
+[ -z "${KEYDASH_BEFORE:-}" ] || before_args=(--before "$KEYDASH_BEFORE")
+
 # The paced dummy audio device: a JACK server with its dummy driver and an
-# ALSA configuration whose default device plays into it.
+# ALSA configuration whose default device plays into it; and the game's
+# peers, whose memory and start are measured beside it.
 sound_packages=(jackd2 libasound2-plugins alsa-utils)
-"$root/scripts/install-packages.sh" "${sound_packages[@]}" || true
+peer_packages=(typespeed gtypist)
+"$root/scripts/install-packages.sh" "${sound_packages[@]}" "${peer_packages[@]}" || true
 
 sound_home=$(mktemp -d /tmp/keydash-bench-sound-XXXXXX)
 jack_pid=""
@@ -96,10 +107,17 @@ fi
 # once.
 null_home="$sound_home/null"
 mkdir -p "$null_home"
-printf 'pcm.!default { type null }\n' >"$null_home/.asoundrc"
+if [ -n "${KEYDASH_NULL_SOUND_CAPTURE:-}" ]; then
+  : >"$KEYDASH_NULL_SOUND_CAPTURE"
+  printf 'pcm.!default { type file slave.pcm "null" file "|cat >>%s" format "raw" }\n' \
+    "$KEYDASH_NULL_SOUND_CAPTURE" >"$null_home/.asoundrc"
+  echo "bench.sh: recording the runs on the null device into $KEYDASH_NULL_SOUND_CAPTURE" >&2
+else
+  printf 'pcm.!default { type null }\n' >"$null_home/.asoundrc"
+fi
 sound_args+=(--null-sound-env "HOME=$null_home")
 
-"$build/bench/pty_bench" --keydash "$build/keydash" "${sound_args[@]}" "$@"
+"$build/bench/pty_bench" --keydash "$game" "${before_args[@]}" "${sound_args[@]}" "$@"
 
 echo
 "$build/bench/race_bench" --keydash "$build/keydash"

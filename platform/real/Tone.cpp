@@ -1,362 +1,185 @@
-// The tone generator on the sound card.  The game sets the divisor and the
-// gate (plain atomic stores, as quick as the port writes they stand for); a
-// writer thread, which plays the part of the timer chip running on its own,
-// opens the "default" ALSA playback stream and renders the square wave from
-// that state one period at a time.  Once the speaker has been off long
-// enough for the stream to hold nothing but silence, the writer stops the
-// stream and sleeps until the next switch-on, so that a silent game costs
-// nothing; after half a second more of silence it also gives up the
-// stream's set-up, so that the sound server may rest too (JACK serves every
-// client that is set up at every cycle, started or not).  The writer keeps
-// time itself as well: it never gets more than a buffer ahead of the wall
-// clock, so a device that takes everything at once (ALSA's null device, a
-// file) costs no more than a paced one.  Without an audio device the thread
-// ends and the game goes on silent, and the reason is told once the terminal
-// is handed back; nothing the game waits for depends on it.
+// The tone generator on the sound card, played by a process of its own:
+// the tone player keydash-tone (toneplayer/), started by ToneStart with one
+// end of a socket as its standard input and /dev/null as its standard
+// output and error.  Every change the speaker makes is one message of a
+// few bytes down the socket, sent without waiting (as quick as the port
+// write it stands for; a full or closed socket loses the change, so a
+// player that hangs or dies never holds up the game).  The game itself
+// maps no audio library and never has its standard error silenced.
+//
+// The player is found from the game's own file as the kernel knows it
+// (/proc/self/exe): beside the game (the build tree), else where the
+// package installs it beside /usr/games (KEYDASH_TONE_PLAYER, relative to
+// the game's folder).  Nothing in the environment can point elsewhere.
+//
+// The player ends when the game's end of the socket closes: at ToneStop,
+// or when the game ends in any other way (the kernel closes it then).  A
+// player that cannot sound says why over the socket, and ToneStop makes
+// that the "no sound" notice, told once the terminal is handed back.
 
 #include "platform/Tone.h"
 
-#include <alsa/asoundlib.h>
 #include <fcntl.h>
-#include <linux/futex.h>
-#include <sched.h>
-#include <pthread.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <ctime>
-
+#include <cstring>
 #include <string>
 
 #include "platform/Process.h"
-#include "platform/real/MonotonicClock.h"
-#include "platform/sound/ToneRenderer.h"
+#include "platform/sound/ToneChannel.h"
 
-constexpr unsigned LatencyMicros = 20000;  // ALSA buffer: edges heard within 20 ms
-constexpr int MaxPeriodFrames = 4096;      // the writer's render buffer
-constexpr int WaitMillis = 100;            // longest wait before the stop flag is seen again
-constexpr long StopPatienceMillis = 500;   // how long ToneStop waits for the writer
-constexpr long ReleaseAfterMillis = 500;   // silence after the stop before the set-up is given up
+constexpr const char* PlayerName = "keydash-tone";
+constexpr int StopPatienceTries = 50;       // ToneStop waits for the player at most this many times
+constexpr int StopPatienceTryMillis = 10;   // this long each: half a second in all
+constexpr size_t ReportLimit = 200;         // the longest reason the player's line may give
 
-static std::atomic<uint16_t> Divisor{0};
-static std::atomic<bool> Gate{false};
-static std::atomic<uint32_t> GateOnEvents{0};
-static std::atomic<uint16_t> GateOnDivisor{0};  // the divisor when the gate last went on
-static std::atomic<bool> StopRequested{false};
-static std::atomic<int> SavedStandardError{-1};  // the process's fd 2, while /dev/null stands in
-static std::atomic<bool> WriterTableReady{false};  // the writer has its own descriptor table
-static std::atomic<int> OpenError{0};  // why the device could not be opened (an ALSA error), or 0
-static pthread_t Writer;
-static bool WriterStarted = false;
+static int Channel = -1;   // the game's end of the socket, while a player runs
+static pid_t Player = -1;  // the player's process
+static uint16_t Divisor = 0;  // the speaker as the game last set it
+static bool Gate = false;
 
-// alsa-lib's error reports go nowhere: the screen belongs to the game.
-static void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Point fd 2 at /dev/null for the audio libraries, whose plugins (for
-// PipeWire, PulseAudio or JACK) print there, also from threads of their own.
-// The writer first takes a private descriptor table, so that only it and the
-// threads it starts write into /dev/null, while the game's fd 2 stays the
-// terminal's for the run-time error report.  Where that is refused, fd 2 of
-// the whole process is silenced only while the device opens (the real one
-// kept aside).
-//
-// The private table is a copy of the process's at that moment: a file open
-// in it would stay open (and an flock on it held) for as long as the writer
-// runs.  So ToneStart waits until the copy is made, before the game opens
-// any file of its own, and the writer closes every copy it does not need.
-static void SilenceStandardError() {
-  bool privateTable = unshare(CLONE_FILES) == 0;
-  if (privateTable) close_range(3, ~0U, 0);
-  WriterTableReady.store(true);
-  WriterTableReady.notify_all();
-  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (devNull < 0) return;
-  int saved = privateTable ? -1 : fcntl(2, F_DUPFD_CLOEXEC, 3);
-  if ((privateTable || saved >= 0) && dup2(devNull, 2) >= 0) SavedStandardError.store(saved);
-  else if (saved >= 0) close(saved);
-  close(devNull);
+// The folder of the game's own file, with its slash.
+static std::string GameFolder() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "";
+  std::string folder(path, size_t(length));
+  return folder.substr(0, folder.rfind('/') + 1);
 }
 
-// Give the process its fd 2 back (whichever of the writer and ToneStop
-// comes first).
-static void RestoreStandardError() {
-  int saved = SavedStandardError.exchange(-1);
-  if (saved < 0) return;
-  dup2(saved, 2);
-  close(saved);
-}
-
-// The open playback stream and the sizes the device chose.
-struct Stream {
-  snd_pcm_t* pcm = nullptr;
-  int frames = 0;        // one render: the device's period (at most MaxPeriodFrames)
-  int startFrames = 0;   // what starts the stream: its whole buffer in periods
-  int bufferFrames = 0;  // what the device holds when full
-  int64_t startNanos = 0;    // CLOCK_MONOTONIC when the stream last started
-  int64_t framesWritten = 0; // frames written since then
-};
-
-static int64_t MonotonicMillis() { return MonotonicNanos() / 1000000; }
-
-// The wall clock's count of frames played since the stream started.
-static int64_t FramesByWallClock(const Stream& stream, int64_t nanos) {
-  return (nanos - stream.startNanos) * ToneSampleRate / 1000000000;
-}
-
-// The stream starts now, with nothing written.
-static void StartWallClock(Stream& stream) {
-  stream.startNanos = MonotonicNanos();
-  stream.framesWritten = 0;
-}
-
-// Sleeps while what has been written is more than a buffer ahead of the wall
-// clock: a device that takes samples as fast as they come (null, a file, a
-// plugin without a clock) is then fed as a paced one would take them.  The
-// sleep lasts until half the buffer has played, so that each wake writes
-// the periods of half a buffer: half as many wakes as one a period.  A paced
-// device never lets the writer get that far ahead (its room comes a period
-// at a time, as it plays), so this costs it nothing.
-static void PaceToWallClock(const Stream& stream) {
-  if (stream.framesWritten - stream.bufferFrames <= FramesByWallClock(stream, MonotonicNanos())) return;
-  int64_t ahead = stream.framesWritten - stream.bufferFrames / 2;
-  int64_t due = stream.startNanos + (ahead * 1000000000 + ToneSampleRate - 1) / ToneSampleRate;
-  timespec until{time_t(due / 1000000000), long(due % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+// A path relative to a folder (with its slash), each "../" taking off one
+// of the folder's own.
+static std::string Joined(std::string folder, const char* relative) {
+  while (std::strncmp(relative, "../", 3) == 0 && folder.size() > 1) {
+    folder.pop_back();
+    folder.erase(folder.rfind('/') + 1);
+    relative += 3;
   }
+  return folder + relative;
 }
 
-// A full device paces itself: the wall clock is moved on to what it has
-// played, so that a card whose clock runs a little fast is not held back by
-// ours.
-static void FollowFullDevice(Stream& stream) {
-  int64_t played = stream.framesWritten - stream.bufferFrames;
-  int64_t now = MonotonicNanos();
-  if (played > FramesByWallClock(stream, now)) stream.startNanos = now - played * 1000000000 / ToneSampleRate;
+// The player beside the game, else where the package puts it; the
+// installed place when neither is there, for the notice.
+static std::string PlayerPath() {
+  std::string folder = GameFolder();
+  std::string beside = folder + PlayerName;
+  if (!folder.empty() && access(beside.c_str(), X_OK) == 0) return beside;
+  return Joined(folder, KEYDASH_TONE_PLAYER);
 }
 
-// Set the stream up: S16_LE mono 48000 Hz, the sizes the device chose.  The
-// stream starts by itself once its buffer is full (snd_pcm_set_params sets
-// the start threshold so), and from then on the writer renders a period
-// whenever there is room for one, so that every switching waits about a
-// buffer before it is heard.  Also after the set-up was given up.  0, or
-// ALSA's (negative) error.
-static int ConfigureDevice(Stream& stream) {
-  snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
-  int error = snd_pcm_set_params(stream.pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                                 ToneSampleRate, 1, LatencyMicros);
-  if (error == 0) error = snd_pcm_get_params(stream.pcm, &bufferSize, &periodSize);
-  if (error == 0 && periodSize == 0) error = -EINVAL;
-  if (error < 0) return error;
-  stream.frames = periodSize < MaxPeriodFrames ? int(periodSize) : MaxPeriodFrames;
-  stream.startFrames = int(bufferSize / periodSize) * int(periodSize);
-  stream.bufferFrames = int(bufferSize);
-  return 0;
+// Tell the player the speaker's state.
+static void Send() {
+  if (Channel < 0) return;
+  uint8_t message[ToneMessageBytes];
+  EncodeToneMessage(Divisor, Gate, message);
+  send(Channel, message, sizeof message, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-// Open the default playback stream and set it up; false when there is no
-// audio device, with ALSA's reason kept in OpenError.
-static bool OpenDevice(Stream& stream) {
-  snd_lib_error_set_handler(QuietAlsaError);
-  int error = snd_pcm_open(&stream.pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-  if (error < 0) {
-    OpenError.store(error);
-    return false;
+// Start `path` on the other end of `ends`, with its signals at their
+// defaults and nothing of the game's open but the socket; 0 or an errno.
+// The player runs with the game's real user and group, whatever the game's
+// file grants.
+static int SpawnPlayer(const std::string& path, int playerEnd) {
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, playerEnd, 0);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_RESETIDS);
+  char* arguments[] = {const_cast<char*>(PlayerName), nullptr};
+  int error = posix_spawn(&Player, path.c_str(), &files, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  return error;
+}
+
+static void NoteNoSound(const std::string& reason) {
+  ProcessSetExitNotice("keydash: no sound: " + reason + "\n", ExitNoticeKind::Sound);
+}
+
+void ToneStart() {
+  if (Player > 0) return;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return NoteNoSound(std::strerror(errno));
+  std::string path = PlayerPath();
+  int error = SpawnPlayer(path, ends[1]);
+  close(ends[1]);
+  if (error != 0) {
+    close(ends[0]);
+    Player = -1;
+    return NoteNoSound(path + ": " + std::strerror(error));
   }
-  error = ConfigureDevice(stream);
-  if (error == 0) return true;
-  OpenError.store(error);
-  snd_pcm_close(stream.pcm);
-  stream.pcm = nullptr;
+  Channel = ends[0];
+  if (Gate) Send();
+}
+
+// What the player said until its end of the socket closed, at most half a
+// second.  False when it did not close by then.
+static bool ReadReport(std::string& report) {
+  for (int tries = 0; tries < StopPatienceTries; ++tries) {
+    pollfd channel{Channel, POLLIN, 0};
+    if (poll(&channel, 1, StopPatienceTryMillis) <= 0) continue;
+    char bytes[256];
+    ssize_t got = read(Channel, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    if (report.size() < ReportLimit) report.append(bytes, std::min(size_t(got), ReportLimit - report.size()));
+  }
   return false;
 }
 
-// Write one rendered period, waiting for the wall clock and for room; false
-// when the stream has failed beyond recovery.
-static bool WritePeriod(Stream& stream, const int16_t* samples, int frames) {
-  PaceToWallClock(stream);
-  int done = 0;
-  while (done < frames && !StopRequested.load()) {
-    snd_pcm_sframes_t n = snd_pcm_writei(stream.pcm, samples + done, frames - done);
-    if (n == -EAGAIN) {
-      FollowFullDevice(stream);
-      int ready = snd_pcm_wait(stream.pcm, WaitMillis);
-      if (ready < 0 && snd_pcm_recover(stream.pcm, ready, 1) < 0) return false;
-    } else if (n < 0) {
-      if (snd_pcm_recover(stream.pcm, int(n), 1) < 0) return false;
-    } else {
-      done += int(n);
-      stream.framesWritten += n;
-    }
+// The reason as one line of plain text.
+static std::string ReportLine(const std::string& report) {
+  std::string line = report.substr(0, report.find('\n'));
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
-  return true;
+  return line;
 }
 
-// Write `frames` frames of silence.
-static bool WriteSilence(Stream& stream, int frames) {
-  int16_t zeros[MaxPeriodFrames] = {};
-  for (int done = 0; done < frames; done += stream.frames) {
-    if (!WritePeriod(stream, zeros, std::min(stream.frames, frames - done))) return false;
-  }
-  return true;
-}
-
-// The gate-on count is the futex word the writer sleeps on: a sleep that
-// can also end after a while, which std::atomic's wait cannot.
-static_assert(sizeof(GateOnEvents) == sizeof(uint32_t));
-static uint32_t* GateOnWord() { return reinterpret_cast<uint32_t*>(&GateOnEvents); }
-
-// Wake the writer if it sleeps.
-static void WakeWriter() {
-  syscall(SYS_futex, GateOnWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-// Sleep until the gate goes on (the gate-on count moves past `seen`) or
-// ToneStop, which moves the count on too; with a timeout, at most that long.
-static void SleepUntilSwitchOn(uint32_t seen, const timespec* timeout) {
-  syscall(SYS_futex, GateOnWord(), FUTEX_WAIT_PRIVATE, seen, timeout, nullptr, 0);
-}
-
-// The writer thread: open the device, then render and write period after
-// period from the current state until ToneStop.  A stream that holds only
-// silence is stopped (nothing audible is lost by dropping it) and the writer
-// sleeps.  A switch-on fills the stopped stream with silence, which starts
-// it at once, and the tone goes in at the first room, as it would on a
-// stream that never stopped: its first note waits about as long as every
-// later switching before it is heard, so it keeps its length (to within a
-// period).  After ReleaseAfterMillis more of silence the set-up is given up
-// (snd_pcm_hw_free); a switch-on then sets the stream up again (a few
-// milliseconds on a sound server) and writes a period less of silence, so
-// that the tone still reaches the device at once.
-static void* WriterMain(void*) {
-  ToneRenderState state;
-  state.gateOnEventsSeen = GateOnEvents.load();  // earlier counts are no switch-on of this run
-  SilenceStandardError();
-  Stream stream;
-  bool opened = OpenDevice(stream);
-  RestoreStandardError();
-  if (!opened) {
-    snd_config_update_free_global();
-    return nullptr;
-  }
-  snd_pcm_t* pcm = stream.pcm;
-  int16_t samples[MaxPeriodFrames];
-  bool running = false;     // frames have been written since the stream was prepared
-  bool released = false;    // the set-up is given up until the next switch-on
-  bool mayRelease = true;   // false once the device refused to give it up
-  int64_t stoppedAt = MonotonicMillis();  // when the stream was last stopped (or opened)
-  int silentFrames = 0;     // silence written since the last sound
-  while (!StopRequested.load()) {
-    if (!running && !Gate.load() && GateOnEvents.load() == state.gateOnEventsSeen) {
-      if (released || !mayRelease) {
-        SleepUntilSwitchOn(state.gateOnEventsSeen, nullptr);
-      } else if (int64_t left = ReleaseAfterMillis - (MonotonicMillis() - stoppedAt); left > 0) {
-        timespec timeout{time_t(left / 1000), long(left % 1000) * 1000000L};
-        SleepUntilSwitchOn(state.gateOnEventsSeen, &timeout);
-      } else {
-        released = snd_pcm_hw_free(pcm) == 0;
-        mayRelease = released;  // a device that refuses keeps its set-up, prepared
-      }
-      continue;
-    }
-    if (!running) {
-      int silence = stream.startFrames;
-      if (released) {
-        if (ConfigureDevice(stream) != 0) break;
-        released = false;
-        if (silence > stream.frames) silence -= stream.frames;  // the set-up took about a period
-      }
-      StartWallClock(stream);
-      if (!WriteSilence(stream, silence)) break;
-      // The silence starts the stream, unless a render is shorter than the
-      // device's period.
-      if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm);
-      running = true;
-      silentFrames = 0;
-    }
-    bool gate = Gate.load();
-    uint32_t gateOns = GateOnEvents.load();
-    RenderSquareWave(state, Divisor.load(), gate, gateOns, GateOnDivisor.load(), samples, stream.frames);
-    if (!WritePeriod(stream, samples, stream.frames)) break;
-    bool silent = !gate && std::all_of(samples, samples + stream.frames, [](int16_t s) { return s == 0; });
-    silentFrames = silent ? silentFrames + stream.frames : 0;
-    if (silentFrames >= 2 * stream.bufferFrames) {
-      // The device holds nothing but silence, and has played a buffer of
-      // it: stop it and wait.  (A stopped JACK client keeps repeating the
-      // last period it played, so that period must be silent too.)
-      snd_pcm_drop(pcm);
-      if (snd_pcm_prepare(pcm) < 0) break;
-      running = false;
-      stoppedAt = MonotonicMillis();
-    }
-  }
-  snd_pcm_drop(pcm);
-  snd_pcm_close(pcm);
-  snd_config_update_free_global();
-  return nullptr;
-}
-
-// Start the writer thread, with the process's signals blocked in it so that
-// they keep waking the game's own waits.
-void ToneStart() {
-  if (WriterStarted) return;
-  StopRequested.store(false);
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  WriterTableReady.store(false);
-  WriterStarted = pthread_create(&Writer, nullptr, WriterMain, nullptr) == 0;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (WriterStarted) WriterTableReady.wait(false);  // microseconds: no device is opened yet
-}
-
-// A game that could not sound says so once the terminal is handed back, in
-// ALSA's words: "keydash: no sound: No such file or directory".
-static void NoteNoSound() {
-  int error = OpenError.exchange(0);
-  if (error == 0) return;
-  ProcessSetExitNotice(std::string("keydash: no sound: ") + snd_strerror(error) + "\n", ExitNoticeKind::Sound);
-}
-
-// Stop the writer and close the device; fd 2 is the real one again when this
-// returns.  A writer stuck in a hung sound server is left behind.
+// The player is told the game is done (the socket's end), given half a
+// second to close the device, and killed if it is stuck.
 void ToneStop() {
-  if (WriterStarted) {
-    WriterStarted = false;
-    StopRequested.store(true);
-    GateOnEvents.fetch_add(1);  // wakes a sleeping writer, which sees the stop first
-    WakeWriter();
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_nsec += StopPatienceMillis * 1000000L;
-    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
-    deadline.tv_nsec %= 1000000000L;
-    if (pthread_timedjoin_np(Writer, nullptr, &deadline) != 0) pthread_detach(Writer);
-    NoteNoSound();
+  if (Player <= 0) return;
+  shutdown(Channel, SHUT_WR);
+  std::string report;
+  bool ended = ReadReport(report);
+  close(Channel);
+  Channel = -1;
+  if (!ended) kill(Player, SIGKILL);
+  int status = 0;
+  while (waitpid(Player, &status, 0) < 0 && errno == EINTR) {
   }
-  RestoreStandardError();
+  Player = -1;
+  if (!report.empty()) NoteNoSound(ReportLine(report));
 }
 
-// Timer channel 2's divisor: the writer's next period has the new pitch.
+// Timer channel 2's divisor: heard at once while the gate is on; else it
+// goes with the next switch-on.
 void ToneSetDivisor(uint16_t divisor) {
-  Divisor.store(divisor);
+  if (divisor == Divisor) return;
+  Divisor = divisor;
+  if (Gate) Send();
 }
 
-// The speaker gate; every switch-on is counted, so that one switched off
-// again before the writer looked is still heard as a click, and the count
-// wakes a writer asleep in silence.  The gate is set before the count moves,
-// so a writer woken by it renders the tone, not a lone click.
+// The speaker gate; the player counts every switch-on, so one switched off
+// again before it rendered is still heard as a click.
 void ToneSetGate(bool on) {
-  if (on && !Gate.load()) {
-    GateOnDivisor.store(Divisor.load());
-    Gate.store(true);
-    GateOnEvents.fetch_add(1);
-    WakeWriter();
-    return;
-  }
-  Gate.store(on);
+  if (on == Gate) return;
+  Gate = on;
+  Send();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The square wave of the tone generator as audio samples, rendered from the
-// divisor and the gate.  Used by the real tone bridge's writer thread, one
-// output period at a time; it neither allocates nor locks.
+// divisor and the gate.  Used by the tone player (toneplayer/), one output
+// period at a time; it neither allocates nor locks.
 
 #include <cstdint>
 

@@ -80,7 +80,7 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
   ASSERT_GE(line.size(), 64u) << tmux.CaptureText();
   std::string keys = line.substr(0, 6) + "q" + line.substr(6, 5) + "q" + line.substr(11, 4);
   for (size_t at = 0; at < keys.size(); at += 4) {
-    tmux.SendKeys("-l " + ShellQuote(keys.substr(at, 4)));
+    tmux.SendKeys("-l -- " + ShellQuote(keys.substr(at, 4)));
     usleep(500000);
   }
   ASSERT_TRUE(tmux.WaitForText("HIT:  15  MISS:   2")) << tmux.CaptureText();
@@ -154,7 +154,7 @@ TEST_F(PlaySession, NameOnTheCommandLineIsTheNameTypedAtThePrompt) {
   TmuxSession tmux(dir.path);
   ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s")));
   ASSERT_TRUE(tmux.WaitForText("Your Name?")) << tmux.CaptureText();
-  tmux.SendKeys("-l " + ShellQuote("Jos\xc3\xa9"));
+  tmux.SendKeys("-l -- " + ShellQuote("Jos\xc3\xa9"));
   tmux.SendKeys("Enter");
   ASSERT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)")) << tmux.CaptureText();
   EXPECT_NE(TextLine(tmux.CaptureText(), 15).find("JOS\xc3\xa9     : "), std::string::npos) << TextLine(tmux.CaptureText(), 15);
@@ -168,7 +168,7 @@ TEST_F(PlaySession, HangUpInTheMiddleOfAGameLeavesAValidMemberFile) {
   ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s hup")));
   ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
   std::string line = TextLine(tmux.CaptureText(), 11);
-  tmux.SendKeys("-l " + ShellQuote(line.substr(0, 10)));
+  tmux.SendKeys("-l -- " + ShellQuote(line.substr(0, 10)));
   ASSERT_TRUE(tmux.WaitForText("HIT:  10")) << tmux.CaptureText();
   pid_t game = ChildOf(tmux.PanePid());
   ASSERT_GT(game, 0);

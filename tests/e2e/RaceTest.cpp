@@ -72,7 +72,7 @@ class Race : public ::testing::Test {
   // Types the first `count` characters of the racer's line.
   static void Type(const Racer& racer, size_t count) {
     std::string line = TextLine(racer.tmux->CaptureText(), 11);
-    racer.tmux->SendKeys("-l " + ShellQuote(line.substr(0, count)));
+    racer.tmux->SendKeys("-l -- " + ShellQuote(line.substr(0, count)));
   }
   // The board's row of `name` on the racer's screen (columns 71..80), or "".
   static std::string BoardRow(const Racer& racer, const std::string& name) {

@@ -1,8 +1,8 @@
 // Lock probe: a file opened and locked, the sound started while it is open,
-// then the file closed, as keydash.mem may be when the sound thread gets its
-// first turn late on a busy machine.  A child process then tries to lock the
-// same file: it must get the lock, or the sound thread holds a copy of the
-// closed file open.  Repeated; prints how many tries found the lock held.
+// then the file closed, as keydash.mem may be while the tone player starts.
+// A child process then tries to lock the same file: it must get the lock,
+// or the tone player holds a copy of the closed file open.  Repeated;
+// prints how many tries found the lock held.
 //
 //   lock_probe FILE TRIES
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     int descriptor = open(argv[1], O_RDWR | O_CREAT, 0644);
     if (descriptor < 0 || flock(descriptor, LOCK_EX) != 0) return 3;
     ToneStart();
-    usleep(2000);  // the sound thread has surely started
+    usleep(2000);  // the tone player has surely started
     close(descriptor);
     if (!OtherProcessCanLock(argv[1])) ++held;
     ToneStop();

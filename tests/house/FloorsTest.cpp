@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> MayInclude = {
     {"app", {"app", "game", "records", "console", "timesound", "platform"}},
     {"stats", {"stats", "records", "console", "platform"}},
+    {"toneplayer", {"toneplayer", "platform/sound"}},
     {"game", {"game", "records", "console", "timesound", "platform"}},
     {"records", {"records", "platform"}},
     {"console", {"console", "platform"}},
