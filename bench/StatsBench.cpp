@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/MadeUpHistory.h"
+#include "history/StoredFiles.h"
 #include "stats/StatsMain.h"
 
 namespace {
@@ -90,15 +91,21 @@ BENCHMARK(BM_StatsAllPlayers)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_StatsCsv(benchmark::State& state) { RunOnHistory(state, {"--csv"}); }
 BENCHMARK(BM_StatsCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The load alone: the history read, in order, and the member file.
+// The reading alone: every game of the history read whole, and the member
+// file, as a view reads them (nothing held).
 void BM_StatsLoad(benchmark::State& state) {
   MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
   for (auto _ : state) {
     StoredFiles files;
     std::string problem;
-    if (!ReadStoredFiles(history.path, {}, files, problem)) state.SkipWithError("cannot read");
-    if (files.history.games.size() != size_t(state.range(0))) state.SkipWithError("games lost");
-    benchmark::DoNotOptimize(files);
+    if (!OpenStoredFiles(history.path, {}, files, problem)) state.SkipWithError("cannot read");
+    HistoryReading reading;
+    StartReading(reading, files, GameParts::Whole, NameArgument{}, false);
+    GameEntry game;
+    long games = 0;
+    while (NextGame(reading, game)) ++games;
+    if (games != state.range(0)) state.SkipWithError("games lost");
+    CloseStoredFiles(files);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * history.bytes);

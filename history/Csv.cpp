@@ -1,4 +1,6 @@
-#include "stats/CsvFields.h"
+#include "history/Csv.h"
+
+#include <algorithm>
 
 // A quoted field from `at` (just past its opening quote) to its closing
 // quote, unquoted at the end of `scratch`; `at` ends past the closing quote.
@@ -43,7 +45,7 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, 
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
-  bool quoted = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+  bool quoted = std::any_of(field.begin(), field.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }) ||
                 (!field.empty() && (field.front() == ' ' || field.back() == ' '));
   if (!quoted) {
     out.append(field);

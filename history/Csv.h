@@ -1,5 +1,6 @@
 #pragma once
-// The fields of one CSV line (RFC 4180): comma-separated, a field in double
+// CSV as keydash.log has it (RFC 4180), for the game that writes a line and
+// the viewer that reads it: comma-separated fields, a field in double
 // quotes may hold commas and doubled quotes.  A line of keydash.log never
 // holds a line end inside a field, so a record is one line.
 

@@ -1,27 +1,20 @@
 #pragma once
-// The columns of keydash.log as this program reads them, and the line of a
-// game read, written back in the form the game writes (what --csv prints).
-// The file's name and its header line are the game's (records/History.h).
+// A game's line of keydash.log, as the game writes it after a game and as
+// keydash-stats --csv writes a game it read: the one writer of the line.
 
 #include <string>
-#include <string_view>
 
-#include "records/History.h"
-#include "stats/GameEntry.h"
+#include "history/Columns.h"
+#include "history/GameEntry.h"
 
-// The columns this version reads and writes, in the order it writes them.
-enum HistoryColumn {
-  ColumnStarted, ColumnName, ColumnHits, ColumnMisses, ColumnScore, ColumnMissRate,
-  ColumnEnded, ColumnSeconds, ColumnHitsPerSecond, ColumnHitsByKey, ColumnMissed,
-  HistoryColumnCount
-};
-extern const char* const HistoryColumnNames[HistoryColumnCount];
-
-// The line of a game read, without its line end.
-std::string GameEntryLine(const GameEntry& game);
-// The same, appended to `out`.
-void AppendGameEntryLine(std::string& out, const GameEntry& game);
-// The word of `ended`: "time", "escape" or "misses".
-const char* GameEndWord(GameEnd ended);
 // A key as the lists write it: its UTF-8 glyph, the blank as "_".
+void AppendKeyText(std::string& out, uint8_t key);
 std::string KeyText(uint8_t key);
+
+// Appends the field of `column` of a game, quoted as CSV needs it (a name
+// with a comma; a list holding a comma or a quote as a key).
+void AppendGameField(std::string& out, const GameEntry& game, HistoryColumn column);
+// Appends the line of a game in this version's column order, without its
+// line end: its writtenLine as it is when it has one.
+void AppendGameLine(std::string& out, const GameEntry& game);
+std::string GameLine(const GameEntry& game);

@@ -1,11 +1,13 @@
-#include "stats/HistoryReader.h"
+#include "history/HistoryReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
-#include "stats/CsvFields.h"
-#include "stats/HistoryFormat.h"
-#include "stats/PlayerNames.h"
-#include "stats/Utf8.h"
+#include "history/Calendar.h"
+#include "history/Csv.h"
+#include "platform/Cp437.h"
+#include "records/PlayerName.h"
 
 namespace {
 
@@ -25,11 +27,9 @@ bool ReadInteger(std::string_view text, int& value, bool signedOk = false) {
   return true;
 }
 
-bool ReadCount(std::string_view text, int& value) { return ReadInteger(text, value) && value <= MaxCount; }
-
 bool ReadCount(std::string_view text, int16_t& value) {
   int read;
-  if (!ReadCount(text, read)) return false;
+  if (!ReadInteger(text, read) || read > MaxCount) return false;
   value = int16_t(read);
   return true;
 }
@@ -66,13 +66,23 @@ bool ReadEnd(std::string_view text, GameEnd& ended) {
 // several.
 
 // Past the blanks before the next item; false at the end of the list.
-inline bool NextItem(const char*& at, const char* end) {
+// `plain` falls unless the items stand as the writer puts them: one blank
+// between two, none before the first or after the last.
+inline bool NextItem(const char*& at, const char* end, const char* list, bool& plain) {
+  const char* from = at;
   while (at < end && *at == ' ') ++at;
+  size_t gap = size_t(at - from);
+  plain = plain && gap == (at == end || from == list ? 0 : 1);
   return at < end;
 }
 
-// A count of 1 to 9 digits that closes its item, 0..MaxCount.
-inline bool ReadItemCount(const char*& at, const char* end, int16_t& count) {
+// Whether the digits of a whole number are as the line's writer writes
+// them: no leading zero.
+inline bool PlainDigits(std::string_view digits) { return digits.size() == 1 || digits[0] != '0'; }
+
+// A count of 1 to 9 digits that closes its item, 0..MaxCount; `plain`
+// falls when it has a leading zero.
+inline bool ReadItemCount(const char*& at, const char* end, int16_t& count, bool& plain) {
   const char* start = at;
   uint32_t value = 0;
   for (; at < end && uint8_t(*at - '0') < 10; ++at) {
@@ -80,80 +90,76 @@ inline bool ReadItemCount(const char*& at, const char* end, int16_t& count) {
     value = value * 10 + uint32_t(*at - '0');
   }
   if (at == start || (at < end && *at != ' ') || value > uint32_t(MaxCount)) return false;
+  plain = plain && PlainDigits(std::string_view(start, size_t(at - start)));
   count = int16_t(value);
   return true;
 }
 
-// The key that starts an item, "_" for the blank.
-inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key) {
+// The key that starts an item, "_" for the blank, and the mark after it
+// ('=' or ':').
+inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key, char mark) {
   auto lead = static_cast<uint8_t>(*at);
-  if (lead < 0x80) {  // ASCII, nearly every key: the printable ones are their own code
-    if (lead < 0x20 || lead == 0x7F) return false;
+  if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII, nearly every key: its own code
     key = lead == '_' ? uint8_t(' ') : lead;
     ++at;
-    return true;
+  } else {
+    char32_t character = 0;
+    size_t length;
+    if (ReadUtf8(std::string_view(at, size_t(end - at)), 0, character, length) != Utf8Form::Character) return false;
+    int code = Cp437CodeOfGlyph(character);
+    if (code <= 0) return false;
+    key = uint8_t(code);
+    at += length;
   }
-  size_t length = 0;
-  char32_t character;
-  if (!NextUtf8(std::string_view(at, size_t(end - at)), length, character)) return false;
-  int code = Cp437CodeOfGlyph(character);
-  if (code <= 0) return false;
-  key = uint8_t(code);
-  at += length;
-  return true;
-}
-
-// The key of an item and the mark after it ('=' or ':').
-inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key, char mark) {
-  if (!ReadItemKey(at, end, key) || at == end || *at != mark) return false;
+  if (at == end || *at != mark) return false;
   ++at;
   return true;
 }
 
-bool ReadHitsPerSecond(std::string_view list, std::array<int16_t, 60>& hits) {
+bool ReadHitsPerSecond(std::string_view list, std::array<int16_t, HistorySeconds>& hits, bool& plain) {
   const char* at = list.data();
   const char* end = at + list.size();
   size_t second = 0;
-  for (; NextItem(at, end); ++second)
-    if (second == hits.size() || !ReadItemCount(at, end, hits[second])) return false;
+  for (; NextItem(at, end, list.data(), plain); ++second)
+    if (second == hits.size() || !ReadItemCount(at, end, hits[second], plain)) return false;
   return second == hits.size();
 }
 
-// The items of the list under way, read before they are kept: the game's
-// list is then made at its length in one allocation, the items never
-// counted beforehand.
-std::vector<KeyHits> HitsRead;
-std::vector<KeyMiss> MissesRead;
-
-bool ReadHitsByKey(std::string_view list, std::vector<KeyHits>& hitsByKey) {
-  HitsRead.clear();
+// Kept into `hitsByKey` when `keep`, else only read.
+bool ReadHitsByKey(std::string_view list, bool keep, std::vector<KeyHits>& hitsByKey, bool& plain) {
+  hitsByKey.clear();
   const char* at = list.data();
   const char* end = at + list.size();
-  while (NextItem(at, end)) {
+  while (NextItem(at, end, list.data(), plain)) {
     KeyHits hits;
-    if (!ReadItemKey(at, end, hits.key, '=') || !ReadItemCount(at, end, hits.count)) return false;
-    HitsRead.push_back(hits);
+    if (!ReadItemKey(at, end, hits.key, '=') || !ReadItemCount(at, end, hits.count, plain)) return false;
+    if (keep) hitsByKey.push_back(hits);
   }
-  hitsByKey.assign(HitsRead.begin(), HitsRead.end());
   return true;
 }
 
-bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
-  MissesRead.clear();
+// Every word must show in one column a character: code page 437 text.  The
+// misses are counted whether kept or not.
+bool ReadMissed(std::string_view list, bool keep, std::vector<KeyMiss>& missed, size_t& count, bool& plain) {
+  count = 0;
   const char* at = list.data();
   const char* end = at + list.size();
-  while (NextItem(at, end)) {
-    KeyMiss miss;
-    if (!ReadItemKey(at, end, miss.key, ':')) return false;
+  while (NextItem(at, end, list.data(), plain)) {
+    uint8_t key;
+    if (!ReadItemKey(at, end, key, ':')) return false;
     const char* word = at;
     bool printable = true;  // plain ASCII, nearly every word: code page 437 as it is
     for (; at < end && *at != ' '; ++at) printable &= uint8_t(*at - 0x20) < 0x5F;
     std::string_view text(word, size_t(at - word));
-    if (!printable && !Utf8IsCp437(text)) return false;  // so every character shows in one column
-    miss.word = MissWord(text);
-    MissesRead.push_back(miss);
+    if (!printable && !Utf8IsCp437(text)) return false;
+    if (keep) {
+      if (count == missed.size()) missed.emplace_back();
+      missed[count].key = key;
+      missed[count].word.assign(text);
+    }
+    ++count;
   }
-  missed.assign(MissesRead.begin(), MissesRead.end());
+  if (keep) missed.resize(count);
   return true;
 }
 
@@ -161,25 +167,8 @@ bool ReadMissed(std::string_view list, std::vector<KeyMiss>& missed) {
 bool ReadName(std::string_view text, String8& name) {
   for (char c : text)
     if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) return GameNameOfGlyphs(text, name);
-  name = GameName(text);
+  name = PlayerNameOf(text);
   return true;
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int year, int month, int day) {
-  year -= month <= 2;
-  int64_t era = (year >= 0 ? year : year - 399) / 400;
-  int64_t yearOfEra = year - era * 400;
-  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-// The days of a month of the proleptic Gregorian calendar.
-int DaysInMonth(int year, int month) {
-  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return Days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 // `width` digits at `at`, between `low` and `high`.
@@ -191,6 +180,109 @@ bool Digits(std::string_view text, size_t at, size_t width, int low, int high, i
     value = value * 10 + (text[i] - '0');
   }
   return value >= low && value <= high;
+}
+
+// Whether the lists of a game of this name are kept.
+bool KeepsLists(const HistoryScan& scan, const String8& name) {
+  return scan.parts == GameParts::Whole || (scan.parts == GameParts::WholeOfChosen && NamedBy(name, scan.chosen));
+}
+
+// Whether a name is written as it stands: the game's own form of it, with
+// nothing to quote.
+bool PlainName(std::string_view text) {
+  if (text.empty() || text.size() > 8 || text.front() == ' ' || text.back() == ' ') return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != ',' && !(c >= 'a' && c <= 'z'); });
+}
+
+// Whether a count of the line's fields is written as it stands.
+bool PlainNumber(std::string_view text) {
+  bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  return !text.empty() && PlainDigits(text) && !(negative && text == "0");
+}
+
+// A miss rate as the writer writes it: the whole percent and one decimal.
+bool PlainPercent(std::string_view text) {
+  size_t point = text.find('.');
+  return point != std::string_view::npos && point + 2 == text.size() && PlainDigits(text.substr(0, point));
+}
+
+// Reads one game from the fields of a line, every field checked; false
+// when one does not read.  `plain` falls unless every field is written as
+// the line's writer writes it.
+bool ReadGameFields(const HistoryScan& scan, GameEntry& game, bool& plain) {
+  const std::vector<std::string_view>& fields = scan.fields;
+  for (int column = 0; column < HistoryColumnCount; ++column)
+    if (scan.columns[column] < 0 || size_t(scan.columns[column]) >= fields.size()) return false;
+  auto field = [&](int column) { return fields[size_t(scan.columns[column])]; };
+  if (!ReadStartInstant(field(ColumnStarted), game.startInstant)) return false;
+  game.started = StartedText(field(ColumnStarted));  // at most 25 characters once read
+  if (!ReadName(field(ColumnName), game.name)) return false;
+  if (!ReadCount(field(ColumnHits), game.hits) || !ReadCount(field(ColumnMisses), game.misses)) return false;
+  int score;
+  if (!ReadInteger(field(ColumnScore), score, true) || score != game.hits - game.misses) return false;
+  game.score = int16_t(score);
+  if (!ReadPercent(field(ColumnMissRate), game.missRateTenths)) return false;
+  if (!ReadEnd(field(ColumnEnded), game.ended)) return false;
+  if (!ReadCount(field(ColumnSeconds), game.seconds) || game.seconds > HistorySeconds) return false;
+  if (!ReadHitsPerSecond(field(ColumnHitsPerSecond), game.hitsPerSecond, plain)) return false;
+  bool keep = KeepsLists(scan, game.name);
+  if (!ReadHitsByKey(field(ColumnHitsByKey), keep, game.hitsByKey, plain)) return false;
+  size_t misses;
+  if (!ReadMissed(field(ColumnMissed), keep, game.missed, misses, plain)) return false;
+  if (!keep) game.missed.clear();
+  if (misses != size_t(game.misses)) return false;
+  plain = plain && PlainName(field(ColumnName)) && PlainNumber(field(ColumnHits)) && PlainNumber(field(ColumnMisses)) &&
+          PlainNumber(field(ColumnScore)) && PlainPercent(field(ColumnMissRate)) && PlainNumber(field(ColumnSeconds));
+  return true;
+}
+
+// A header line sets the columns; one that lacks a column this version
+// reads makes the lines under it unreadable (and is itself one).
+void ReadHeader(HistoryScan& scan) {
+  bool whole = true;
+  for (int column = 0; column < HistoryColumnCount; ++column) {
+    auto found = std::find(scan.fields.begin(), scan.fields.end(), std::string_view(HistoryColumnNames[column]));
+    scan.columns[column] = found == scan.fields.end() ? -1 : int(found - scan.fields.begin());
+    whole = whole && found != scan.fields.end();
+  }
+  if (!whole) ++scan.skippedLines;
+}
+
+// Whether the columns are this version's, in its order, and no others.
+bool ColumnsAsWritten(const HistoryScan& scan) {
+  for (int column = 0; column < HistoryColumnCount; ++column)
+    if (scan.columns[column] != column) return false;
+  return scan.fields.size() == size_t(HistoryColumnCount);
+}
+
+// Whether the fields are those of a header: one of them is "started".
+bool IsHeader(const std::vector<std::string_view>& fields) {
+  const std::string_view started = HistoryColumnNames[ColumnStarted];
+  for (std::string_view field : fields)
+    if (field.size() == started.size() && field == started) return true;
+  return false;
+}
+
+// The line without what is no part of it: a spreadsheet's byte order mark
+// before the first, a CR before the line end.
+std::string_view PlainLine(HistoryScan& scan, std::string_view line) {
+  if (scan.firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  scan.firstLine = false;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The fields of a line split, a header read: Header, Damaged, or Game for
+// a line whose fields are to be read.
+LineKind SplitLine(HistoryScan& scan, std::string_view line) {
+  if (!SplitCsvLine(line, scan.fields, scan.scratch)) {
+    ++scan.skippedLines;
+    return LineKind::Damaged;
+  }
+  if (!IsHeader(scan.fields)) return LineKind::Game;
+  ReadHeader(scan);
+  return LineKind::Header;
 }
 
 }  // namespace
@@ -217,80 +309,23 @@ bool ReadStartInstant(std::string_view text, int64_t& instant) {
   } else {
     return false;
   }
-  instant = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+  instant = int64_t(DayNumberOf(year, month, day)) * 86400 + hour * 3600 + minute * 60 + second - offset;
   return true;
-}
-
-bool ReadGameFields(const std::vector<std::string_view>& fields, const int* columns, GameEntry& game) {
-  auto field = [&](int column) { return fields[size_t(columns[column])]; };
-  for (int column = 0; column < HistoryColumnCount; ++column)
-    if (columns[column] < 0 || size_t(columns[column]) >= fields.size()) return false;
-  if (!ReadStartInstant(field(ColumnStarted), game.startInstant)) return false;
-  game.started = StartedText(field(ColumnStarted));  // at most 25 characters once read
-  if (!ReadName(field(ColumnName), game.name)) return false;
-  if (!ReadCount(field(ColumnHits), game.hits) || !ReadCount(field(ColumnMisses), game.misses)) return false;
-  int score;
-  if (!ReadInteger(field(ColumnScore), score, true) || score != game.hits - game.misses) return false;
-  game.score = int16_t(score);
-  if (!ReadPercent(field(ColumnMissRate), game.missRateTenths)) return false;
-  if (!ReadEnd(field(ColumnEnded), game.ended)) return false;
-  if (!ReadCount(field(ColumnSeconds), game.seconds) || game.seconds > 60) return false;
-  if (!ReadHitsPerSecond(field(ColumnHitsPerSecond), game.hitsPerSecond)) return false;
-  if (!field(ColumnHitsByKey).empty() && !ReadHitsByKey(field(ColumnHitsByKey), game.hitsByKey)) return false;
-  if (!ReadMissed(field(ColumnMissed), game.missed)) return false;
-  return game.missed.size() == size_t(game.misses);
 }
 
 HistoryScan::HistoryScan() {
   for (int column = 0; column < HistoryColumnCount; ++column) columns[column] = column;
 }
 
-namespace {
-
-// A header line sets the columns; one that lacks a column this version
-// reads makes the lines under it unreadable (and is itself one).
-void ReadHeader(HistoryScan& scan, History& history) {
-  bool whole = true;
-  for (int column = 0; column < HistoryColumnCount; ++column) {
-    auto found = std::find(scan.fields.begin(), scan.fields.end(), std::string_view(HistoryColumnNames[column]));
-    scan.columns[column] = found == scan.fields.end() ? -1 : int(found - scan.fields.begin());
-    whole = whole && found != scan.fields.end();
-  }
-  if (!whole) ++history.skippedLines;
+// A line given out of scan.line is let go at the next call.
+static void LetGoOfLine(HistoryScan& scan) {
+  if (!scan.lineGiven) return;
+  scan.line.clear();
+  scan.lineGiven = false;
 }
 
-// Whether the fields are those of a header: one of them is "started".
-bool IsHeader(const std::vector<std::string_view>& fields) {
-  const std::string_view started = HistoryColumnNames[ColumnStarted];
-  for (std::string_view field : fields)
-    if (field.size() == started.size() && field == started) return true;
-  return false;
-}
-
-// One whole line, its line end removed.
-void ReadLine(HistoryScan& scan, History& history, std::string_view line) {
-  if (scan.firstLine && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a spreadsheet's byte order mark
-  scan.firstLine = false;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.empty()) return;
-  if (!SplitCsvLine(line, scan.fields, scan.scratch)) {
-    ++history.skippedLines;
-    return;
-  }
-  if (IsHeader(scan.fields)) {
-    ReadHeader(scan, history);
-    return;
-  }
-  history.games.emplace_back();
-  if (!ReadGameFields(scan.fields, scan.columns, history.games.back())) {
-    history.games.pop_back();
-    ++history.skippedLines;
-  }
-}
-
-}  // namespace
-
-void ScanHistoryBytes(HistoryScan& scan, History& history, std::string_view bytes) {
+bool NextHistoryLine(HistoryScan& scan, std::string_view& bytes, std::string_view& line) {
+  LetGoOfLine(scan);
   while (!bytes.empty()) {
     size_t end = bytes.find('\n');
     std::string_view part = bytes.substr(0, end);
@@ -300,89 +335,94 @@ void ScanHistoryBytes(HistoryScan& scan, History& history, std::string_view byte
     }
     if (end == std::string_view::npos) {
       if (!scan.overlong) scan.line.append(part);
-      return;
+      bytes = std::string_view();
+      return false;
     }
-    if (scan.overlong) {
-      ++history.skippedLines;
-      scan.firstLine = false;
-    } else if (scan.line.empty()) {
-      ReadLine(scan, history, part);  // the usual case: the whole line in this piece
-    } else {
-      scan.line.append(part);
-      ReadLine(scan, history, scan.line);
-    }
-    scan.line.clear();
-    scan.overlong = false;
     bytes.remove_prefix(end + 1);
+    if (scan.overlong) {
+      ++scan.skippedLines;
+      scan.firstLine = false;
+      scan.overlong = false;
+      continue;
+    }
+    if (scan.line.empty()) {
+      line = part;  // the usual case: the whole line in this piece
+      return true;
+    }
+    scan.line.append(part);
+    line = scan.line;  // valid until the next call
+    scan.lineGiven = true;
+    return true;
   }
+  return false;
 }
 
-void EndHistoryScan(HistoryScan& scan, History& history) {
-  if (scan.overlong || !scan.line.empty()) ++history.skippedLines;  // cut short: its line end never came
+void EndHistoryScan(HistoryScan& scan) {
+  LetGoOfLine(scan);
+  if (scan.overlong || !scan.line.empty()) ++scan.skippedLines;  // cut short: its line end never came
   scan.line = std::string();
   scan.overlong = false;
 }
 
-namespace {
-
-// Whether the games are in order already, as a history nearly always is.
-bool InOrder(const std::vector<GameEntry>& games, const std::vector<uint32_t>& rank) {
-  for (size_t i = 1; i < games.size(); ++i) {
-    int64_t before = games[i - 1].startInstant, after = games[i].startInstant;
-    if (after < before || (after == before && rank[i] < rank[i - 1])) return false;
+// The line kept with its game, when the scan keeps them and the line is
+// the very line the game is written as.
+LineKind ReadHistoryLine(HistoryScan& scan, std::string_view line, GameEntry& game) {
+  std::string_view whole = line;
+  line = PlainLine(scan, line);
+  if (line.empty()) return LineKind::Empty;
+  LineKind kind = SplitLine(scan, line);
+  if (kind != LineKind::Game) return kind;
+  bool plain = scan.keepsLines && line.size() == whole.size() && ColumnsAsWritten(scan) &&
+               std::memchr(line.data(), '"', line.size()) == nullptr;
+  if (!ReadGameFields(scan, game, plain)) {
+    ++scan.skippedLines;
+    return LineKind::Damaged;
   }
-  return true;
+  if (plain) game.writtenLine.assign(line);
+  else game.writtenLine.clear();
+  return LineKind::Game;
 }
 
-// Where each game goes: the index of the game to stand at each place.  The
-// index breaks the last ties, as a stable sort would.  Only indexes are
-// sorted, nothing else allocated beside the games.
-std::vector<uint32_t> OrderOf(const std::vector<GameEntry>& games, const std::vector<uint32_t>& rank) {
-  std::vector<uint32_t> order(games.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    if (games[a].startInstant != games[b].startInstant) return games[a].startInstant < games[b].startInstant;
-    return rank[a] != rank[b] ? rank[a] < rank[b] : a < b;
-  });
-  return order;
+bool HoldsHeaderName(std::string_view line) {
+  static const std::string_view name = HistoryColumnNames[ColumnStarted];
+  static const std::boyer_moore_horspool_searcher search(name.begin(), name.end());
+  return std::search(line.begin(), line.end(), search) != line.end();
 }
 
-}  // namespace
-
-void OrderGames(std::vector<GameEntry>& games, std::vector<uint32_t>& rank) {
-  if (InOrder(games, rank)) return;
-  std::vector<uint32_t> order = OrderOf(games, rank);
-  // The games moved into that order in place, one cycle of the permutation
-  // at a time: no second copy of a long history.
-  for (uint32_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    GameEntry held = std::move(games[start]);
-    uint32_t heldRank = rank[start];
-    uint32_t at = start;
-    while (order[at] != start) {
-      uint32_t from = order[at];
-      __builtin_prefetch(&games[order[from]]);  // the game after: far off when a long stretch moves
-      games[at] = std::move(games[from]);
-      rank[at] = rank[from];
-      order[at] = at;
-      at = from;
-    }
-    games[at] = std::move(held);
-    rank[at] = heldRank;
-    order[at] = at;
+// Nearly every line: the start first, unquoted, no header.
+LineKind ReadHistoryLineStart(HistoryScan& scan, std::string_view line, bool holdsHeaderName, int64_t& startInstant) {
+  line = PlainLine(scan, line);
+  if (line.empty()) return LineKind::Empty;
+  std::string_view started;
+  if (scan.columns[ColumnStarted] == 0 && line[0] != '"' && !holdsHeaderName) {
+    started = line.substr(0, line.find(','));
+  } else {
+    LineKind kind = SplitLine(scan, line);
+    if (kind != LineKind::Game) return kind;
+    int at = scan.columns[ColumnStarted];
+    if (at >= 0 && size_t(at) < scan.fields.size()) started = scan.fields[size_t(at)];
   }
+  if (ReadStartInstant(started, startInstant)) return LineKind::Game;
+  ++scan.skippedLines;
+  return LineKind::Damaged;
 }
 
-void OrderGames(std::vector<GameEntry>& games) {
-  std::vector<uint32_t> rank(games.size(), 0);
-  OrderGames(games, rank);
-}
-
-History ReadHistoryText(std::string_view text) {
-  HistoryScan scan;
+History ReadHistoryText(std::string_view text, GameParts parts, const NameArgument& chosen) {
   History history;
-  ScanHistoryBytes(scan, history, text);
-  EndHistoryScan(scan, history);
-  OrderGames(history.games);
+  HistoryScan scan;
+  scan.parts = parts;
+  scan.chosen = chosen;
+  scan.keepsLines = parts == GameParts::Whole;
+  std::string_view line;
+  GameEntry game;
+  auto read = [&](std::string_view whole) {
+    if (ReadHistoryLine(scan, whole, game) != LineKind::Game) return;
+    game.sequence = history.games.size();
+    history.games.push_back(game);
+  };
+  while (NextHistoryLine(scan, text, line)) read(line);
+  EndHistoryScan(scan);
+  std::stable_sort(history.games.begin(), history.games.end(), StartedBefore);
+  history.skippedLines = scan.skippedLines;
   return history;
 }

@@ -1,16 +1,15 @@
 #pragma once
-// Player names as the game makes them: code page 437, capitals for a..z,
-// cut or blank-filled to 8 characters, GUEST for a blank name.  The history
-// and the command line give names in UTF-8; both are brought to that form
-// so that they match the way the game matches them.
+// Player names between the game's form (records/PlayerName.h: code page
+// 437, 8 characters, capitals) and UTF-8, in which the history and the
+// command line give them, so that both match the way the game matches.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/ShortString.h"
 
-// The game's name of raw code page 437 text.
-String8 GameName(std::string_view codes);
 // The game's name of a name from keydash.log (UTF-8 glyphs); false when a
 // character has no code page 437 code.
 bool GameNameOfGlyphs(std::string_view text, String8& name);
@@ -23,5 +22,17 @@ struct NameArgument {
   String8 asBytes;
 };
 NameArgument GameNamesOfArgument(std::string_view argument);
-// The name for the screen: UTF-8, trailing blanks dropped.
+// Whether a game's name is one of those the argument stands for.
+inline bool NamedBy(const String8& name, const NameArgument& argument) {
+  return name == argument.typed || name == argument.asBytes;
+}
+// The name as the history writes it and the screen shows it: UTF-8,
+// without the blanks that pad it to 8 characters.
 std::string ShownName(const String8& name);
+// A name of the game's form (all 8 characters, as every name read from the
+// history is) as one number, for a table of players.
+inline uint64_t NameKey(const String8& name) {
+  uint64_t key = 0;
+  std::memcpy(&key, name.chars.data(), sizeof key);
+  return key;
+}

@@ -1,13 +1,15 @@
+#include "stats/TextHelpers.h"
+
+#include <cmath>
 #include <cstdio>
 
-#include "stats/Utf8.h"
-#include "stats/Views.h"
+#include "platform/Utf8.h"
 
+// Rounded in tenths first, so that "%.1f" has no half left to round.
 std::string OneDecimal(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  std::string shown = text;
-  return shown == "-0.0" ? "0.0" : shown;
+  std::snprintf(text, sizeof text, "%.1f", std::round(value * 10) / 10 + 0.0);
+  return text;
 }
 
 std::string PadRight(std::string_view text, int width) {
@@ -21,29 +23,4 @@ std::string PadLeft(std::string_view text, int width) {
   int missing = width - Utf8Width(text);
   std::string padded(missing > 0 ? size_t(missing) : 0, ' ');
   return padded + std::string(text);
-}
-
-std::string WrappedLine(std::string_view text) {
-  constexpr int Columns = 80;
-  std::string lines;
-  std::string indent;
-  while (Utf8Width(indent) + Utf8Width(text) > Columns) {
-    size_t room = Columns - indent.size();
-    size_t cut = text.rfind(", ", room);  // bytes >= characters: always within the width
-    if (cut == std::string_view::npos || cut == 0) break;
-    lines += indent + std::string(text.substr(0, cut + 1)) + "\n";
-    text.remove_prefix(cut + 2);
-    indent = "  ";
-  }
-  return lines + indent + std::string(text) + "\n";
-}
-
-std::string IsoDate(std::string_view date) {
-  std::string iso(date);
-  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return iso;
-  for (size_t at : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (iso[at] == ' ') iso[at] = '0';
-    if (iso[at] < '0' || iso[at] > '9') return std::string(date);
-  }
-  return iso;
 }

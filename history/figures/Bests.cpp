@@ -1,19 +1,20 @@
-#include "stats/Bests.h"
+#include "history/figures/Bests.h"
 
 #include <cmath>
 
-PersonalBests PersonalBestsOf(const GameRun& games) {
+PersonalBests PersonalBestsOf(const std::vector<GameEntry>& games) {
   PersonalBests bests;
   int dayCount = 0;
   std::string_view day;
-  for (const GameEntry* game : games) {
-    if (bests.bestScore == nullptr || game->score > bests.bestScore->score) bests.bestScore = game;
-    if (bests.mostHits == nullptr || game->hits > bests.mostHits->hits) bests.mostHits = game;
-    bool fullMinute = game->seconds == 60 && game->hits + game->misses > 0;
-    if (fullMinute && (bests.lowestMissRate == nullptr || game->missRateTenths < bests.lowestMissRate->missRateTenths))
-      bests.lowestMissRate = game;
+  for (size_t i = 0; i < games.size(); ++i) {
+    const GameEntry& game = games[i];
+    if (bests.bestScore == NoGame || game.score > games[bests.bestScore].score) bests.bestScore = i;
+    if (bests.mostHits == NoGame || game.hits > games[bests.mostHits].hits) bests.mostHits = i;
+    bool fullMinute = game.seconds == 60 && game.hits + game.misses > 0;
+    if (fullMinute && (bests.lowestMissRate == NoGame || game.missRateTenths < games[bests.lowestMissRate].missRateTenths))
+      bests.lowestMissRate = i;
     // The games come in the order they started, so a day's games are together.
-    std::string_view date = StartDate(*game);
+    std::string_view date = StartDate(game);
     dayCount = date == day ? dayCount + 1 : 1;
     day = date;
     if (dayCount > bests.mostGamesInADay) {

@@ -1,21 +1,26 @@
 #pragma once
-// A player's personal bests with the games (and so the dates) they were
-// set in, and the lower bound of the Wilson interval that ranks rates by
+// A player's personal bests, each with the game (and so the day) it was
+// set in, and the lower bound of the Wilson interval, which ranks rates by
 // how much their count says.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
-#include "stats/Figures.h"
+#include "history/GameEntry.h"
+
+constexpr size_t NoGame = size_t(-1);  // a best that no game set
 
 struct PersonalBests {
-  const GameEntry* bestScore = nullptr;     // the highest score (the first such game)
-  const GameEntry* mostHits = nullptr;      // the most hits
-  const GameEntry* lowestMissRate = nullptr;  // over a whole minute with keys typed; null when none
+  size_t bestScore = NoGame;       // the game of the highest score (the first such game)
+  size_t mostHits = NoGame;        // the most hits
+  size_t lowestMissRate = NoGame;  // over a whole minute with keys typed; NoGame when none
   int mostGamesInADay = 0;
-  std::string mostGamesDate;                // "YYYY-MM-DD" of that day (the first such day)
+  std::string mostGamesDate;       // "YYYY-MM-DD" of that day (the first such day)
 };
-// The bests of games (oldest first, at least one).
-PersonalBests PersonalBestsOf(const GameRun& games);
+// The bests of games in the order they started (at least one), as places
+// in that list.
+PersonalBests PersonalBestsOf(const std::vector<GameEntry>& games);
 
 // The lower bound of the 95% Wilson score interval of a rate of `events`
 // in `trials` (0 for no trials).

@@ -1,20 +1,11 @@
 #pragma once
-// Days of the calendar as numbers, and the ticks of an axis of real dates:
-// by day, week (Mondays) or month (the 1st) as the span asks.
+// The ticks of an axis of real dates, the days numbered as
+// history/Calendar.h numbers them: by day, week (Mondays), month (the 1st)
+// or year as the span asks.
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Days since 1970-01-01 of a date "YYYY-MM-DD" (as StartDate gives it);
-// the text is trusted to be one (the history reader checked it).
-int DayNumber(std::string_view date);
-// The same of a year, month and day.
-int DayNumberOf(int year, int month, int day);
-// "YYYY-MM-DD" of a day number.
-std::string DateText(int day);
-// 0 for Monday .. 6 for Sunday.
-int Weekday(int day);
 
 enum class AxisUnit { Day, Week, Month, Year };
 

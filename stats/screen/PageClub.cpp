@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "stats/DateAxis.h"
-#include "stats/PlayerNames.h"
-#include "stats/ScreenText.h"
-#include "stats/Utf8.h"
-#include "stats/Viewer.h"
+#include "history/Calendar.h"
+#include "platform/Utf8.h"
+#include "stats/TextHelpers.h"
+#include "stats/screen/ScreenText.h"
+#include "stats/screen/Viewer.h"
 
 namespace {
 
@@ -54,22 +54,22 @@ BoardWidths WidthsOf(const Board& board, size_t rows) {
 }
 
 std::string HeadsOf(const BoardWidths& widths) {
-  return " " + Right("#", widths.place) + " " + Left("name", 8) + " " + Right("best", 5) + " " +
-         Right("games", widths.games) + " " + Right("last 3", 7) + Right("\xc2\xb1", widths.change);  // ±
+  return " " + PadLeft("#", widths.place) + " " + PadRight("name", 8) + " " + PadLeft("best", 5) + " " +
+         PadLeft("games", widths.games) + " " + PadLeft("last 3", 7) + PadLeft("\xc2\xb1", widths.change);  // ±
 }
 
 void DrawLine(int column, int row, const BoardLine& line, bool chosen, const BoardWidths& widths) {
   uint8_t colour = chosen ? CursorColour : PlainColour;
   std::string name(line.name.View());
   name.resize(8, ' ');
-  std::string figures = " " + Right(std::to_string(line.best), 5) + " " +
-                        Right(std::to_string(line.games), widths.games) + " " + Right(Decimal1(line.lastThree), 7);
+  std::string figures = " " + PadLeft(std::to_string(line.best), 5) + " " +
+                        PadLeft(std::to_string(line.games), widths.games) + " " + PadLeft(OneDecimal(line.lastThree), 7);
   int nameColumn = column + 1 + widths.place + 1;
   PutText(column, row, colour, chosen ? "\xe2\x96\xba" : " ");  // ►
-  PutText(column + 1, row, colour, Right(std::to_string(line.place), widths.place) + " ");
+  PutText(column + 1, row, colour, PadLeft(std::to_string(line.place), widths.place) + " ");
   PutCodes(nameColumn, row, colour, name);  // code page 437, as the history holds it
   PutText(nameColumn + 8, row, colour, figures);
-  PutText(column + LineWidth(widths) - widths.change, row, ChangeColour(line), Right(ChangeText(line), widths.change));
+  PutText(column + LineWidth(widths) - widths.change, row, ChangeColour(line), PadLeft(ChangeText(line), widths.change));
 }
 
 // A board's heading, column heads and up to `rows` lines from `first`.

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "console/TextScreen.h"
+#include "history/Columns.h"
 #include "platform/Clock.h"
-#include "stats/Bests.h"
-#include "stats/HistoryFormat.h"
-#include "stats/Laps.h"
-#include "stats/ScreenText.h"
-#include "stats/Viewer.h"
+#include "stats/TextHelpers.h"
+#include "stats/screen/ScreenText.h"
+#include "stats/screen/Viewer.h"
 
 int ReplaySecond = -1;
 
@@ -23,17 +23,12 @@ namespace {
 constexpr int GraphLeft = 11;     // the column of second 1, as in the game
 constexpr int GraphBase = 24;     // a second's n-th hit on row GraphBase - n
 constexpr int GraphTop = 13;      // the highest row a hit is drawn on
-constexpr double TicksASecond = 1193180.0 / 65536.0;
-
 uint16_t ReplayStartTick = 0;
 
-// The game's colours of the graph: the colour of the time left, on which
-// the hit is drawn (a colour code + 8: black on that colour).
-uint8_t GraphColour(int second) {
-  int timeLeft = 61 - second;
-  uint8_t colour = timeLeft <= 5 ? 20 : timeLeft <= 10 ? 4 : timeLeft <= 30 ? 3 : 2;
-  return uint8_t(colour + 8);
-}
+// The game's colours of the graph: the colour of the time left in second
+// `second` of the minute, on which the hit is drawn (a colour code + 8:
+// black on that colour).
+uint8_t GraphColour(int second) { return uint8_t(TimeColour(int16_t(61 - second)) + 8); }
 
 void DrawRulers() {
   const char* labels[3] = {"10:", " 5:", " 1:"};
@@ -56,32 +51,27 @@ void DrawMark(int second, int hits, int shownHits, uint8_t colour, const char* m
 }
 
 std::string LapText(const std::vector<double>& laps, size_t lap) {
-  return lap < laps.size() ? Decimal1(laps[lap]) + " s" : "-";
-}
-
-std::vector<double> LapsOf(const GameEntry& game) {
-  double hits[60];
-  for (int s = 0; s < 60; ++s) hits[s] = game.hitsPerSecond[size_t(s)];
-  return LapTimes(hits, game.seconds, game.misses);
+  return lap < laps.size() ? OneDecimal(laps[lap]) + " s" : "-";
 }
 
 void FigureLine(int row, const std::string& what, const std::string& shown, const std::string& best, const std::string& mean) {
-  PutText(2, row, PlainColour, Left(what, 13) + Right(shown, 11) + Right(best, 13) + Right(mean, 13));
+  PutText(2, row, PlainColour, PadRight(what, 13) + PadLeft(shown, 11) + PadLeft(best, 13) + PadLeft(mean, 13));
 }
 
 void DrawFigures(const GameEntry& shown, const GameEntry& best) {
-  std::vector<double> meanHits(PlayerMinute.hits.begin(), PlayerMinute.hits.end());
+  const MinuteCurve& minute = ViewerPlayer.minute;
+  const std::vector<GameEntry>& games = ViewerPlayer.games;
   std::vector<double> shownLaps = LapsOf(shown), bestLaps = LapsOf(best);
-  std::vector<double> meanLaps = LapTimes(meanHits.data(), PlayerMinute.playedSeconds, PlayerMeanMisses);
-  PutText(2, 4, HeadColour, Left("", 13) + Right("this game", 11) + Right("best game", 13) + Right("average", 13));
+  std::vector<double> meanLaps = LapTimes(minute.hits.data(), minute.playedSeconds, ViewerPlayer.meanMisses);
+  PutText(2, 4, HeadColour, PadRight("", 13) + PadLeft("this game", 11) + PadLeft("best game", 13) + PadLeft("average", 13));
   FigureLine(5, "date", std::string(StartDate(shown)), std::string(StartDate(best)),
-             std::to_string(PlayerGames.size()) + (PlayerGames.size() == 1 ? " game" : " games"));
-  double meanScore = MeanScore(PlayerGames, 0, PlayerGames.size());
-  FigureLine(6, "score", std::to_string(shown.score), std::to_string(best.score), Decimal1(meanScore));
+             std::to_string(games.size()) + (games.size() == 1 ? " game" : " games"));
+  double meanScore = MeanScore(games, 0, games.size());
+  FigureLine(6, "score", std::to_string(shown.score), std::to_string(best.score), OneDecimal(meanScore));
   double meanAll = 0;
-  for (int s = 0; s < PlayerMinute.playedSeconds; ++s) meanAll += PlayerMinute.hits[size_t(s)];
-  FigureLine(7, "hits/minute", Decimal1(HitsAMinute(shown)), Decimal1(HitsAMinute(best)), Decimal1(meanAll));
-  FigureLine(8, "miss rate", Decimal1(shown.missRateTenths / 10.0) + "%", Decimal1(best.missRateTenths / 10.0) + "%", "");
+  for (int s = 0; s < minute.playedSeconds; ++s) meanAll += minute.hits[size_t(s)];
+  FigureLine(7, "hits/minute", OneDecimal(HitsAMinute(shown)), OneDecimal(HitsAMinute(best)), OneDecimal(meanAll));
+  FigureLine(8, "miss rate", OneDecimal(shown.missRateTenths / 10.0) + "%", OneDecimal(best.missRateTenths / 10.0) + "%", "");
   size_t laps = std::max({shownLaps.size(), bestLaps.size(), meanLaps.size(), size_t(1)});
   for (size_t lap = 0; lap < laps && lap < 4; ++lap)
     FigureLine(9 + int(lap), "lap " + std::to_string(100 * (lap + 1)), LapText(shownLaps, lap), LapText(bestLaps, lap),
@@ -110,21 +100,23 @@ void StopReplay() { ReplaySecond = -1; }
 
 bool AdvanceReplay() {
   uint16_t elapsed = uint16_t(ClockReadTicks() - ReplayStartTick);
-  int second = int(elapsed / TicksASecond);
+  int second = int(elapsed / ClockTicksPerSecond);
   if (second <= ReplaySecond) return false;
   ReplaySecond = second >= 60 ? -1 : second;  // the whole minute shown: the replay is over
   return true;
 }
 
 void DrawMinutePage() {
-  if (!PlayerChosen) {
+  if (!PlayerChosen()) {
     PutText(3, 3, PlainColour, "No games to show.");
     return;
   }
-  const GameEntry& shown = *PlayerGames[size_t(ChosenGame)];
-  const GameEntry& best = *PlayerBests.bestScore;
+  const std::vector<GameEntry>& games = ViewerPlayer.games;
+  const GameEntry& shown = games[size_t(ChosenGame)];
+  const GameEntry& best = games[ViewerPlayer.bests.bestScore];
+  const MinuteCurve& minute = ViewerPlayer.minute;
   PutText(2, 2, PlainColour,
-          "Game " + std::to_string(ChosenGame + 1) + " of " + std::to_string(PlayerGames.size()) + "  " +
+          "Game " + std::to_string(ChosenGame + 1) + " of " + std::to_string(games.size()) + "  " +
               std::string(shown.started.View().substr(0, 10)) + " " + std::string(shown.started.View().substr(11, 5)) + "  ended: " +
               GameEndWord(shown.ended) + ", " + std::to_string(shown.seconds) + " s");
   // The replay under the game's line, which a long history makes long.
@@ -133,7 +125,7 @@ void DrawMinutePage() {
     for (int s = 0; s < ReplaySecond; ++s) shownSoFar += shown.hitsPerSecond[size_t(s)], bestSoFar += best.hitsPerSecond[size_t(s)];
     PutText(56, 3, BadColour, "\xe2\x96\xba");  // ►
     PutText(57, 3, PlainColour,
-            Right(std::to_string(ReplaySecond), 2) + " s  " + std::to_string(shownSoFar) + " hits, best " +
+            PadLeft(std::to_string(ReplaySecond), 2) + " s  " + std::to_string(shownSoFar) + " hits, best " +
                 std::to_string(bestSoFar));
   }
   DrawFigures(shown, best);
@@ -143,8 +135,8 @@ void DrawMinutePage() {
   for (int s = 1; s <= upTo; ++s) {
     int hits = s <= shown.seconds ? shown.hitsPerSecond[size_t(s - 1)] : 0;
     DrawSecond(s, hits);
-    if (ReplaySecond < 0 && s <= PlayerMinute.playedSeconds)
-      DrawMark(s, int(std::lround(PlayerMinute.hits[size_t(s - 1)])), hits, PlainColour, "\xc2\xb7");  // ·
+    if (ReplaySecond < 0 && s <= minute.playedSeconds)
+      DrawMark(s, int(std::lround(minute.hits[size_t(s - 1)])), hits, PlainColour, "\xc2\xb7");  // ·
     DrawMark(s, best.hitsPerSecond[size_t(s - 1)], hits, MarkColour, "\xe2\x96\xa0");  // ■
   }
 }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "history/Calendar.h"
 #include "records/Statistics.h"
-#include "stats/Bests.h"
-#include "stats/DateAxis.h"
-#include "stats/KeyMap.h"
-#include "stats/PlayerNames.h"
-#include "stats/ScreenText.h"
-#include "stats/Viewer.h"
+#include "stats/TextHelpers.h"
+#include "stats/screen/DateAxis.h"
+#include "stats/screen/ScreenText.h"
+#include "stats/screen/Shades.h"
+#include "stats/screen/Viewer.h"
 
 namespace {
 
@@ -42,16 +42,16 @@ std::vector<ChartColumn> ChartColumns(int firstDay, int lastDay) {
   std::vector<ChartColumn> columns(ChartWidth);
   std::string_view lastDate;
   int column = 0;
-  for (const GameEntry* game : PlayerGames) {
-    if (StartDate(*game) != lastDate) {
-      lastDate = StartDate(*game);
+  for (const GameEntry& game : ViewerPlayer.games) {
+    if (StartDate(game) != lastDate) {
+      lastDate = StartDate(game);
       column = AxisColumn(DayNumber(lastDate), firstDay, lastDay, ChartWidth);
     }
     ChartColumn& at = columns[size_t(column)];
     ++at.games;
-    at.scores += game->score;
-    at.misses += game->misses;
-    at.keys += game->hits + game->misses;
+    at.scores += game.score;
+    at.misses += game.misses;
+    at.keys += game.hits + game.misses;
   }
   return columns;
 }
@@ -85,9 +85,9 @@ void DrawBar(int column, int halves, uint8_t colour) {
 
 void DrawScale(int low, int high) {
   for (int r = 0; r < ChartRows; ++r) PutText(6, ChartTop + r, DimColour, "\xe2\x94\x82");  // │
-  PutText(1, ChartTop, DimColour, Right(std::to_string(high), 5) + "\xe2\x94\xa4");               // ┤
-  PutText(1, ChartTop + ChartRows / 2, DimColour, Right(std::to_string(low + (high - low) / 2), 5) + "\xe2\x94\xa4");
-  PutText(1, AxisRow, DimColour, Right(std::to_string(low), 5) + "\xe2\x94\x94");  // └
+  PutText(1, ChartTop, DimColour, PadLeft(std::to_string(high), 5) + "\xe2\x94\xa4");               // ┤
+  PutText(1, ChartTop + ChartRows / 2, DimColour, PadLeft(std::to_string(low + (high - low) / 2), 5) + "\xe2\x94\xa4");
+  PutText(1, AxisRow, DimColour, PadLeft(std::to_string(low), 5) + "\xe2\x94\x94");  // └
 }
 
 // The rule with its ticks, the dates under them and the unit's name before
@@ -107,10 +107,13 @@ void DrawDateAxis(int firstDay, int lastDay) {
   PutText(1, AxisRow + 1, DimColour, unit);
 }
 
+// The player's best game.
+const GameEntry& BestGame() { return ViewerPlayer.games[ViewerPlayer.bests.bestScore]; }
+
 void DrawChart() {
-  int firstDay = DayNumber(StartDate(*PlayerGames.front()));
-  int lastDay = DayNumber(StartDate(*PlayerGames.back()));
-  const GameEntry* best = PlayerBests.bestScore;
+  int firstDay = DayNumber(FirstDate(ViewerPlayer));
+  int lastDay = DayNumber(LastDate(ViewerPlayer));
+  const GameEntry* best = &BestGame();
   std::vector<ChartColumn> columns = ChartColumns(firstDay, lastDay);
   // From a little below the lowest column, so that the differences show.
   int lowest = best->score;
@@ -144,37 +147,39 @@ void DrawLegend() {
           "\xe2\x96\x88 10% up  bars: means");
 }
 
-std::string Percent(int tenths) { return Decimal1(tenths / 10.0) + "%"; }
+std::string Percent(int tenths) { return OneDecimal(tenths / 10.0) + "%"; }
 
 void BestLine(int row, const char* what, const std::string& value, std::string_view date) {
-  PutText(2, row, PlainColour, Left(what, 17) + Right(value, 6) + "  ");
+  PutText(2, row, PlainColour, PadRight(what, 17) + PadLeft(value, 6) + "  ");
   PutText(BestsDateColumn, row, HeadColour, std::string(date));
 }
 
 void DrawBests() {
+  const PersonalBests& bests = ViewerPlayer.bests;
+  const std::vector<GameEntry>& games = ViewerPlayer.games;
   PutText(2, 17, HeadColour, "Personal bests");
-  BestLine(18, "best score", std::to_string(PlayerBests.bestScore->score), StartDate(*PlayerBests.bestScore));
-  BestLine(19, "most hits", std::to_string(PlayerBests.mostHits->hits), StartDate(*PlayerBests.mostHits));
-  if (PlayerBests.lowestMissRate != nullptr)
-    BestLine(20, "lowest miss rate", Percent(PlayerBests.lowestMissRate->missRateTenths),
-             StartDate(*PlayerBests.lowestMissRate));
+  BestLine(18, "best score", std::to_string(BestGame().score), StartDate(BestGame()));
+  BestLine(19, "most hits", std::to_string(games[bests.mostHits].hits), StartDate(games[bests.mostHits]));
+  if (bests.lowestMissRate != NoGame)
+    BestLine(20, "lowest miss rate", Percent(games[bests.lowestMissRate].missRateTenths),
+             StartDate(games[bests.lowestMissRate]));
   else
     BestLine(20, "lowest miss rate", "-", "no whole minute");
-  BestLine(21, "games in a day", std::to_string(PlayerBests.mostGamesInADay), PlayerBests.mostGamesDate);
+  BestLine(21, "games in a day", std::to_string(bests.mostGamesInADay), bests.mostGamesDate);
   PutText(2, 22, DimColour, "(the miss rate over a whole minute)");
 }
 
 void CompareLine(int row, const char* what, const std::string& last, const std::string& best) {
-  PutText(ComparedLeft, row, PlainColour, Left(what, 12) + Right(last, 10) + Right(best, 12));
+  PutText(ComparedLeft, row, PlainColour, PadRight(what, 12) + PadLeft(last, 10) + PadLeft(best, 12));
 }
 
 void DrawLastAgainstBest() {
-  const GameEntry& last = *PlayerGames.back();
-  const GameEntry& best = *PlayerBests.bestScore;
-  PutText(ComparedLeft, 17, HeadColour, Left("", 12) + Right("last game", 10) + Right("best game", 12));
+  const GameEntry& last = ViewerPlayer.games.back();
+  const GameEntry& best = BestGame();
+  PutText(ComparedLeft, 17, HeadColour, PadRight("", 12) + PadLeft("last game", 10) + PadLeft("best game", 12));
   CompareLine(18, "date", std::string(StartDate(last)), std::string(StartDate(best)));
   CompareLine(19, "score", std::to_string(last.score), std::to_string(best.score));
-  CompareLine(20, "hits/minute", Decimal1(HitsAMinute(last)), Decimal1(HitsAMinute(best)));
+  CompareLine(20, "hits/minute", OneDecimal(HitsAMinute(last)), OneDecimal(HitsAMinute(best)));
   CompareLine(21, "miss rate", Percent(last.missRateTenths), Percent(best.missRateTenths));
   PutText(ComparedLeft, 22, PlainColour, "rank, last");
   PutText(ComparedLeft + 12, 22, uint8_t(RankColour(int16_t(last.score)) + 8),
@@ -187,17 +192,18 @@ void DrawLastAgainstBest() {
 }  // namespace
 
 void DrawProgressPage() {
-  if (!PlayerChosen) {
+  if (!PlayerChosen()) {
     PutText(3, 3, PlainColour, "No games to show.");
     return;
   }
-  const GameEntry* best = PlayerBests.bestScore;
-  std::string title(RankTitle(int16_t(best->score)).View());
-  PutCodes(2, 2, PlainColour, std::string(PlayerName.View()));
-  PutText(12, 2, uint8_t(RankColour(int16_t(best->score)) + 8), " " + title + " ");
+  const GameEntry& best = BestGame();
+  size_t games = ViewerPlayer.games.size();
+  std::string title(RankTitle(int16_t(best.score)).View());
+  PutCodes(2, 2, PlainColour, std::string(ViewerPlayer.name.View()));
+  PutText(12, 2, uint8_t(RankColour(int16_t(best.score)) + 8), " " + title + " ");
   PutText(15 + int(title.size()), 2, PlainColour,
-          std::to_string(PlayerGames.size()) + (PlayerGames.size() == 1 ? " game" : " games") + " from " +
-              std::string(StartDate(*PlayerGames.front())) + " to " + std::string(StartDate(*PlayerGames.back())));
+          std::to_string(games) + (games == 1 ? " game" : " games") + " from " + std::string(FirstDate(ViewerPlayer)) +
+              " to " + std::string(LastDate(ViewerPlayer)));
   DrawChart();
   DrawLegend();
   DrawBests();

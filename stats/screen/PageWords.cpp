@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "stats/HistoryFormat.h"
-#include "stats/ScreenText.h"
-#include "stats/Utf8.h"
-#include "stats/Viewer.h"
+#include "history/GameLine.h"
+#include "platform/Utf8.h"
+#include "stats/TextHelpers.h"
+#include "stats/screen/ScreenText.h"
+#include "stats/screen/Viewer.h"
 
 namespace {
+
+constexpr size_t WordsShown = 18;  // the words the page has room for
 
 constexpr uint8_t MissedLetterColour = 12;  // black on red; reverse under -m
 
@@ -48,27 +51,28 @@ std::string CharacterList(const MissedWord& word, int width) {
 }  // namespace
 
 void DrawWordsPage() {
-  if (!PlayerChosen) {
+  if (!PlayerChosen()) {
     PutText(3, 3, PlainColour, "No games to show.");
     return;
   }
+  const std::vector<MissedWord>& words = ViewerPlayer.words;
   PutText(2, 2, PlainColour,
-          "Words to practise: " + std::to_string(PlayerWordMisses) + " misses in " + std::to_string(PlayerDifferentWords) +
-              " different words");
-  if (PlayerWords.empty()) {
+          "Words to practise: " + std::to_string(ViewerPlayer.wordMisses) + " misses in " +
+              std::to_string(words.size()) + " different words");
+  if (words.empty()) {
     PutText(3, 4, PlainColour, "No word missed yet.");
     return;
   }
   PutText(2, 4, HeadColour, "  # word              misses                characters missed");
-  int most = PlayerWords.front().misses;
-  for (size_t i = 0; i < PlayerWords.size(); ++i) {
-    const MissedWord& word = PlayerWords[i];
+  int most = words.front().misses;
+  for (size_t i = 0; i < words.size() && i < WordsShown; ++i) {
+    const MissedWord& word = words[i];
     int row = 5 + int(i);
     char place[32];
     std::snprintf(place, sizeof place, "%3zu ", i + 1);
     PutText(1, row, DimColour, place);
     DrawWord(6, row, word);
-    PutText(23, row, PlainColour, Right(std::to_string(word.misses), 5) + " ");
+    PutText(23, row, PlainColour, PadLeft(std::to_string(word.misses), 5) + " ");
     int bar = most > 0 ? (word.misses * 16 + most - 1) / most : 0;
     std::string blocks;
     for (int b = 0; b < bar; ++b) blocks += "\xe2\x96\xac";  // ▬

@@ -1,18 +1,15 @@
-#include "stats/ScreenText.h"
-
-#include <cmath>
-#include <cstdio>
+#include "stats/screen/ScreenText.h"
 
 #include "console/TextScreen.h"
-#include "stats/Utf8.h"
+#include "platform/Cp437.h"
 
 std::string Codes(std::string_view utf8) {
   std::string codes;
-  size_t at = 0;
-  char32_t character;
-  while (at < utf8.size()) {
-    if (!NextUtf8(utf8, at, character)) {
-      ++at;
+  char32_t character = 0;
+  size_t length;
+  for (size_t at = 0; at < utf8.size(); at += length) {
+    if (ReadUtf8(utf8, at, character, length) != Utf8Form::Character) {
+      length = 1;
       codes += '?';
       continue;
     }
@@ -32,19 +29,3 @@ void PutCodes(int column, int row, uint8_t colour, std::string_view codes) {
 }
 
 void PutText(int column, int row, uint8_t colour, std::string_view utf8) { PutCodes(column, row, colour, Codes(utf8)); }
-
-std::string Decimal1(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", std::round(value * 10) / 10 + 0.0);
-  return text;
-}
-
-std::string Right(std::string_view text, int width) {
-  int length = Utf8Width(text);
-  return std::string(size_t(length < width ? width - length : 0), ' ') + std::string(text);
-}
-
-std::string Left(std::string_view text, int width) {
-  int length = Utf8Width(text);
-  return std::string(text) + std::string(size_t(length < width ? width - length : 0), ' ');
-}

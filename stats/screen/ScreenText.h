@@ -26,8 +26,3 @@ std::string Codes(std::string_view utf8);
 void PutText(int column, int row, uint8_t colour, std::string_view utf8);
 // The same for code page 437 codes as they are (names of the history).
 void PutCodes(int column, int row, uint8_t colour, std::string_view codes);
-// A number with one decimal; "12.3".
-std::string Decimal1(double value);
-// UTF-8 text padded on the left or right to `width` characters (never cut).
-std::string Right(std::string_view text, int width);
-std::string Left(std::string_view text, int width);

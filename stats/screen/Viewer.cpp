@@ -1,8 +1,9 @@
 // The viewer's state, its figures computed once, its keys and its run.
 
-#include "stats/Viewer.h"
+#include "stats/screen/Viewer.h"
 
 #include <utility>
+#include <vector>
 
 #include "console/TextScreen.h"
 #include "platform/Clock.h"
@@ -11,32 +12,19 @@
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
 #include "platform/Video.h"
-#include "stats/DateAxis.h"
-#include "stats/PlayerNames.h"
+#include "history/Calendar.h"
+#include "history/PlayerNames.h"
 
 const char* const ViewerPageNames[ViewerPageCount] = {"Progress", "Keys", "Minute", "Words", "Club"};
 
 int CurrentPage = ClubPage;
 bool KeyListShown = false;
 std::string ViewerNotice;
-History ViewerHistory;
+StoredFiles ViewerFiles;
 ClubBoards ViewerBoards;
 int ClubCursor = 0;
-bool PlayerChosen = false;
-String8 PlayerName;
-GameRun PlayerGames;
-PersonalBests PlayerBests;
-KeyTallies PlayerKeyTallies{};
-std::vector<RankedKey> PlayerWeakKeys;
-MinuteCurve PlayerMinute;
-double PlayerMeanMisses = 0;
-std::vector<MissedWord> PlayerWords;
-long PlayerWordMisses = 0, PlayerDifferentWords = 0;
+PlayerFigures ViewerPlayer;
 int ChosenGame = 0;
-
-// The words and keys the pages have room for.
-static constexpr size_t WordsShown = 18;
-static constexpr size_t KeysRanked = 12;
 
 static constexpr int CtrlCKey = 3, BreakExitCode = 255;
 static constexpr int TabKey = 9, EnterKey = 13, EscapeKey = 27, SpaceKey = 32;
@@ -45,29 +33,24 @@ static constexpr int UpKey = ScanKey + 72, DownKey = ScanKey + 80, LeftKey = Sca
 static constexpr int PageUpKey = ScanKey + 73, PageDownKey = ScanKey + 81, ShiftTabKey = ScanKey + 15;
 static constexpr int HomeKey = ScanKey + 71, EndKey = ScanKey + 79;
 
-void LoadViewerHistory(History history, int today) {
-  ViewerHistory = std::move(history);
-  ViewerBoards = ClubBoardsOf(ViewerHistory, today);
-  ClubCursor = 0;
+bool PlayerChosen() { return !ViewerPlayer.games.empty(); }
+
+// The figures of the games read, whose first game names the player.
+static void ShowPlayer(const String8& name, std::vector<GameEntry> games) {
+  StopReplay();
+  ViewerPlayer = PlayerFiguresOf(name, std::move(games));
+  ChosenGame = int(ViewerPlayer.games.size()) - 1;
 }
 
 void ChoosePlayer(const String8& name) {
-  StopReplay();
-  PlayerGames.clear();
-  for (const GameEntry& game : ViewerHistory.games)
-    if (game.name == name) PlayerGames.push_back(&game);
-  PlayerChosen = !PlayerGames.empty();
-  PlayerName = name;
-  if (!PlayerChosen) return;
-  PlayerBests = PersonalBestsOf(PlayerGames);
-  PlayerKeyTallies = KeyTalliesOf(PlayerGames);
-  PlayerWeakKeys = RankedWeakKeys(PlayerKeyTallies, KeysRanked);
-  PlayerMinute = AverageMinute(PlayerGames);
-  long misses = 0;
-  for (const GameEntry* game : PlayerGames) misses += game->misses;
-  PlayerMeanMisses = double(misses) / double(PlayerGames.size());
-  PlayerWords = MissedWordsOf(PlayerGames, WordsShown, PlayerWordMisses, PlayerDifferentWords);
-  ChosenGame = int(PlayerGames.size()) - 1;
+  NameArgument exactly{name, name};
+  HistoryReading reading;
+  StartReading(reading, ViewerFiles, GameParts::WholeOfChosen, exactly, false);
+  std::vector<GameEntry> games;
+  GameEntry game;
+  while (NextGame(reading, game))
+    if (game.name == name) games.push_back(game);
+  ShowPlayer(name, std::move(games));
 }
 
 // Up and Down walk the games (or the board), the page keys a page further.
@@ -75,8 +58,8 @@ static void MoveChoice(int step) {
   if (CurrentPage == ClubPage) {
     int lines = int(ViewerBoards.allTime.size());
     ClubCursor = lines == 0 ? 0 : (ClubCursor + step < 0 ? 0 : ClubCursor + step >= lines ? lines - 1 : ClubCursor + step);
-  } else if (CurrentPage == MinutePage && PlayerChosen) {
-    int games = int(PlayerGames.size());
+  } else if (CurrentPage == MinutePage && PlayerChosen()) {
+    int games = int(ViewerPlayer.games.size());
     int next = ChosenGame + step;
     ChosenGame = next < 0 ? 0 : next >= games ? games - 1 : next;
     StopReplay();
@@ -107,7 +90,7 @@ bool ViewerKey(int key) {
   else if (CurrentPage == ClubPage && key == EnterKey && !ViewerBoards.allTime.empty()) {
     ChoosePlayer(ViewerBoards.allTime[size_t(ClubCursor)].name);
     ShowPage(ProgressPage);
-  } else if (CurrentPage == MinutePage && (key == SpaceKey || key == EnterKey) && PlayerChosen) {
+  } else if (CurrentPage == MinutePage && (key == SpaceKey || key == EnterKey) && PlayerChosen()) {
     if (ReplaySecond >= 0) StopReplay();
     else StartReplay();
   }
@@ -127,34 +110,63 @@ static int Today() {
   return DayNumberOf(date.year, date.month, date.day);
 }
 
-void OpenViewer(History history, bool named, const std::string& name) {
-  KeyListShown = false;
-  ViewerNotice.clear();
-  PlayerChosen = false;
-  StopReplay();
-  LoadViewerHistory(std::move(history), Today());
-  CurrentPage = ClubPage;
-  if (ViewerHistory.games.empty()) {
-    ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
-  } else if (named) {
-    NameArgument argument = GameNamesOfArgument(name);
-    ChoosePlayer(argument.typed);
-    if (!PlayerChosen) ChoosePlayer(argument.asBytes);
-    if (PlayerChosen) CurrentPage = ProgressPage;
-    else ViewerNotice = "No games of " + name + " in keydash.log.";
+// The boards of every game read, and the games of the player NAME (of
+// either name the argument stands for, the one typed first), in one
+// reading.
+static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) {
+  NameArgument argument = GameNamesOfArgument(name);
+  HistoryReading reading;
+  StartReading(reading, ViewerFiles, named ? GameParts::WholeOfChosen : GameParts::Counts, argument, false);
+  BoardTallies tallies;
+  StartBoards(tallies, today);
+  std::vector<GameEntry> typed, asBytes;
+  GameEntry game;
+  while (NextGame(reading, game)) {
+    AddBoardGame(tallies, game);
+    if (!named) continue;
+    if (game.name == argument.typed) typed.push_back(game);
+    else if (game.name == argument.asBytes) asBytes.push_back(game);
   }
-  if (!PlayerChosen && !ViewerBoards.allTime.empty()) ChoosePlayer(ViewerBoards.allTime.front().name);
-  for (size_t line = 0; line < ViewerBoards.allTime.size(); ++line)
-    if (PlayerChosen && ViewerBoards.allTime[line].name == PlayerName) ClubCursor = int(line);
+  ViewerBoards = ClubBoardsOf(tallies);
+  ClubCursor = 0;
+  if (!typed.empty()) ShowPlayer(argument.typed, std::move(typed));
+  else if (!asBytes.empty()) ShowPlayer(argument.asBytes, std::move(asBytes));
 }
 
-void RunViewer(History history, const StatsOptions& options) {
+void OpenViewer(StoredFiles files, bool named, const std::string& name, int today) {
+  KeyListShown = false;
+  ViewerNotice.clear();
+  ViewerPlayer = PlayerFigures();
+  StopReplay();
+  CloseStoredFiles(ViewerFiles);
+  ViewerFiles = std::move(files);
+  ReadBoardsAndPlayer(named, name, today);
+  CurrentPage = ClubPage;
+  if (ViewerBoards.games == 0) {
+    ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
+  } else if (named) {
+    if (PlayerChosen()) CurrentPage = ProgressPage;
+    else ViewerNotice = "No games of " + name + " in keydash.log.";
+  }
+  for (size_t line = 0; line < ViewerBoards.allTime.size(); ++line)
+    if (PlayerChosen() && ViewerBoards.allTime[line].name == ViewerPlayer.name) ClubCursor = int(line);
+}
+
+void ChooseFirstPlayer() {
+  if (PlayerChosen() || ViewerBoards.allTime.empty()) return;
+  ChoosePlayer(ViewerBoards.allTime.front().name);
+  ClubCursor = 0;
+}
+
+void RunViewer(StoredFiles& files, const StatsOptions& options) {
   ProcessInstallSignalHandlers();
   MonoDisplay = options.monochrome;
-  OpenViewer(std::move(history), options.named, options.name);
+  OpenViewer(std::move(files), options.named, options.name, Today());
   SavedVideoMode = GetVideoMode();
   SetVideoMode(TextVideoMode);
   SetCursorVisible(false);
+  DrawViewerScreen();
+  ChooseFirstPlayer();  // the Club page shows meanwhile; its header names the player once he is read
   DrawViewerScreen();
   for (;;) {
     int key = TakeKey();

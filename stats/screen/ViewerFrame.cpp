@@ -5,10 +5,11 @@
 #include <string>
 
 #include "console/TextScreen.h"
-#include "stats/DateAxis.h"
-#include "stats/PlayerNames.h"
-#include "stats/ScreenText.h"
-#include "stats/Viewer.h"
+#include "history/Calendar.h"
+#include "history/PlayerNames.h"
+#include "stats/TextHelpers.h"
+#include "stats/screen/ScreenText.h"
+#include "stats/screen/Viewer.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ void DrawHeader() {
     column += int(tab.size());
   }
   std::string player = " PLAYER: ";
-  if (PlayerChosen) player += ShownName(PlayerName);
-  PutText(column, 1, BarMarkColour, Left(player, 81 - column));
+  if (PlayerChosen()) player += ShownName(ViewerPlayer.name);
+  PutText(column, 1, BarMarkColour, PadRight(player, 81 - column));
 }
 
 // The keys of the page in the footer; the day the boards are of at its end.
@@ -32,7 +33,7 @@ void DrawFooter() {
   if (CurrentPage == MinutePage) keys += ReplaySecond >= 0 ? "\xe2\x86\x91\xe2\x86\x93 game  Space stop  " : "\xe2\x86\x91\xe2\x86\x93 game  Space replay  ";
   if (CurrentPage == ClubPage) keys += "\xe2\x86\x91\xe2\x86\x93 player  Enter open  ";
   keys += "? keys  q quit";
-  PutText(1, 24, BarColour, Left(keys, 68));
+  PutText(1, 24, BarColour, PadRight(keys, 68));
   PutText(69, 24, BarTitleColour, " " + DateText(ViewerBoards.today) + " ");
 }
 
@@ -58,7 +59,7 @@ void DrawKeyList() {
   PutText(left, top, PlainColour, "\xe2\x94\x8c" + rule + "\xe2\x94\x90");
   PutText(left + 2, top, HeadColour, " Keys ");
   for (int i = 0; i < rows; ++i) {
-    PutText(left, top + 1 + i, PlainColour, "\xe2\x94\x82 " + Left(KeyList[i], width - 4) + " \xe2\x94\x82");
+    PutText(left, top + 1 + i, PlainColour, "\xe2\x94\x82 " + PadRight(KeyList[i], width - 4) + " \xe2\x94\x82");
   }
   PutText(left, top + 1 + rows, PlainColour, "\xe2\x94\x94" + rule + "\xe2\x94\x98");
 }

@@ -1,9 +1,9 @@
-#include "stats/Charts.h"
+#include "stats/text/Charts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "stats/Utf8.h"
+#include "platform/Utf8.h"
 
 int BarEighths(int value, int low, int high, int rows) {
   int full = rows * 8;

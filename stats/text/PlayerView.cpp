@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "history/GameLine.h"
+#include "history/PlayerNames.h"
 #include "platform/Cp437.h"
 #include "records/Statistics.h"
-#include "stats/Charts.h"
-#include "stats/HistoryFormat.h"
-#include "stats/PlayerNames.h"
-#include "stats/Utf8.h"
-#include "stats/Views.h"
+#include "stats/TextHelpers.h"
+#include "stats/text/Charts.h"
+#include "stats/text/Views.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ const char* const AverageLooks = "36";   // cyan
 const char* const HeadingLooks = "1;97";  // bold bright white
 
 // Name, rank of the best score and the span of the games.
-std::string HeadLines(const GameRun& games, const ScoreFigures& figures, const MemberRecord* member,
-                      const ViewLooks& looks) {
-  std::string name = ShownName(games.front()->name);
+std::string HeadLines(const PlayerFigures& player, const MemberRecord* member, const ViewLooks& looks) {
+  const ScoreFigures& figures = player.scores;
+  std::string name = ShownName(player.games.front().name);
   int best = member != nullptr ? member->bestScore : figures.best;  // the title the game greets with
   std::string text = Paint(name, HeadingLooks, looks) + "  " + RankTitle(int16_t(best)).Str() + "  " +
                      std::to_string(figures.games) + (figures.games == 1 ? " game, " : " games, ") +
-                     std::string(StartDate(*games.front()));
-  if (StartDate(*games.back()) != StartDate(*games.front())) text += " to " + std::string(StartDate(*games.back()));
+                     std::string(FirstDate(player));
+  if (LastDate(player) != FirstDate(player)) text += " to " + std::string(LastDate(player));
   text += "\n";
   if (member != nullptr) {
     text += WrappedLine("Member since " + IsoDate(Cp437ToUtf8(member->registered.View())) + ": " +
@@ -50,13 +50,15 @@ int RowOf(int eighths, int rows) { return rows - 1 - std::clamp((eighths - 1) / 
 
 // The score of every shown game as a bar `chartRows` high, the best ones
 // marked, a dashed line along the row of the recent average, the dates below.
-std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int chartRows, const ViewLooks& looks) {
+std::string ScoreChart(const PlayerFigures& player, int chartRows, const ViewLooks& looks) {
+  const std::vector<GameEntry>& games = player.games;
+  const ScoreFigures& figures = player.scores;
   size_t shown = std::min(games.size(), size_t(std::max(1, looks.columns - AxisWidth - 1)));
-  GameRun latest(games.end() - long(shown), games.end());
+  auto latest = games.end() - long(shown);
   // From a round number a little below the lowest score shown to the best:
   // the differences between games show, not the distance from 0.
-  int lowest = latest.front()->score;
-  for (const GameEntry* game : latest) lowest = std::min(lowest, int(game->score));
+  int lowest = latest->score;
+  for (auto game = latest; game != games.end(); ++game) lowest = std::min(lowest, int(game->score));
   int high = figures.best;
   int low = int(std::floor((lowest - std::max(1, (high - lowest) / 8)) / 10.0)) * 10;
   if (lowest >= 0 && low < 0) low = 0;
@@ -70,7 +72,7 @@ std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int ch
                         : row == averageRow ? std::to_string(int(std::lround(recent)))
                         : row == chartRows - 1 ? std::to_string(low) : "";
     text += PadLeft(label, AxisWidth - 2) + (row == averageRow ? " \u253C" : label.empty() ? " \u2502" : " \u2524");
-    for (const GameEntry* game : latest) {
+    for (auto game = latest; game != games.end(); ++game) {
       char32_t glyph = BarGlyph(BarEighths(game->score, low, high, chartRows), row, chartRows);
       std::string cell;
       if (glyph == U' ' && row == averageRow) {
@@ -85,7 +87,7 @@ std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int ch
   text += std::string(size_t(AxisWidth - 1), ' ') + "\u2514";
   for (size_t i = 0; i < shown; ++i) text += "\u2500";
   text += "\n" + std::string(size_t(AxisWidth), ' ');
-  std::string first(StartDate(*latest.front())), last(StartDate(*latest.back()));
+  std::string first(StartDate(*latest)), last(StartDate(games.back()));
   if (shown >= 2 * first.size() + 2) {
     text += first + std::string(shown - 2 * first.size(), ' ') + last + "\n";
   } else {
@@ -95,8 +97,7 @@ std::string ScoreChart(const GameRun& games, const ScoreFigures& figures, int ch
 }
 
 // The latest 10 games against the 10 before them, in one line.
-std::string TrendLine(const GameRun& games, const ViewLooks& looks) {
-  Trend trend = TrendOf(games);
+std::string TrendLine(const Trend& trend, const ViewLooks& looks) {
   std::string text = Paint("Trend", HeadingLooks, looks) + ": ";
   if (trend.before == 0) return text + "from 11 games on, the latest 10 against the ones before\n";
   double change = trend.latestMean - trend.beforeMean;
@@ -108,41 +109,45 @@ std::string TrendLine(const GameRun& games, const ViewLooks& looks) {
 }
 
 // Games, best, last, the mean of the last 10, and the trend.
-std::string FigureLines(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
+std::string FigureLines(const PlayerFigures& player, const ViewLooks& looks) {
+  const ScoreFigures& figures = player.scores;
   return "Games " + std::to_string(figures.games) + "   best " + std::to_string(figures.best) + "   last " +
          std::to_string(figures.last) + "   average of the last " + std::to_string(std::min(figures.games, 10)) +
-         " " + OneDecimal(figures.averageOfLast10) + "\n" + TrendLine(games, looks);
+         " " + OneDecimal(figures.averageOfLast10) + "\n" + TrendLine(player.trend, looks);
 }
 
 // The trend, or while there are too few games for one, the average of them
 // (the games, best and last are in the lines above it and in the chart).
-std::string FittedTrendLine(const GameRun& games, const ScoreFigures& figures, const ViewLooks& looks) {
-  if (TrendOf(games).before > 0) return TrendLine(games, looks);
+std::string FittedTrendLine(const PlayerFigures& player, const ViewLooks& looks) {
+  const ScoreFigures& figures = player.scores;
+  if (player.trend.before > 0) return TrendLine(player.trend, looks);
   return "Average of the " + std::to_string(figures.games) + (figures.games == 1 ? " game " : " games ") +
          OneDecimal(figures.averageOfLast10) + "; a trend from 11 games on\n";
 }
 
-// The weakest keys and the words missed most, side by side, `listed` of each.
-std::string MissLines(const GameRun& games, size_t listed, const ViewLooks& looks) {
-  std::vector<KeyWeakness> keys = WeakestKeys(games, listed);
-  std::vector<WordMisses> words = WordsMissedMost(games, listed);
-  if (keys.empty()) return Paint("Weakest keys", HeadingLooks, looks) + ": none, not one miss\n";
+// The weakest keys (the one ranking, by the lower bound of the Wilson
+// interval) and the words missed most, side by side, `listed` of each.
+std::string MissLines(const PlayerFigures& player, size_t listed, const ViewLooks& looks) {
+  size_t keys = std::min(listed, player.weakKeys.size()), words = std::min(listed, player.words.size());
+  bool missed = std::any_of(player.keys.begin(), player.keys.end(), [](const KeyTally& key) { return key.misses > 0; });
+  if (!missed) return Paint("Weakest keys", HeadingLooks, looks) + ": none, not one miss\n";
   std::string text = Paint(PadRight("Weakest keys (missed / expected)", 40), HeadingLooks, looks) +
                      Paint("Words missed most", HeadingLooks, looks) + "\n";
-  for (size_t i = 0; i < std::max(keys.size(), words.size()); ++i) {
+  for (size_t i = 0; i < std::max({keys, words, size_t(1)}); ++i) {
     std::string left;
-    if (i < keys.size()) {
-      const KeyWeakness& key = keys[i];
-      long expected = key.misses + key.hits;
+    if (keys == 0 && i == 0) {
+      left = "  no key typed " + std::to_string(RankedKeyMinimum) + " times or more missed";
+    } else if (i < keys) {
+      const RankedKey& key = player.weakKeys[i];
       left = "  " + PadRight(key.key == ' ' ? "space" : KeyText(key.key), 7) +
-             PadLeft(OneDecimal(100.0 * double(key.misses) / double(expected)) + "%", 6) + "  " + std::to_string(key.misses) +
-             " of " + std::to_string(expected);
+             PadLeft(OneDecimal(MissPercent(key.tally)) + "%", 6) + "  " + std::to_string(key.tally.misses) + " of " +
+             std::to_string(key.tally.expected);
     }
     std::string line = PadRight(left, 40);
-    if (i < words.size()) {
-      std::string word = words[i].word;
+    if (i < words) {
+      std::string word = player.words[i].word;
       if (Utf8Width(word) > 24) word = word.substr(0, 24);  // the game's words are far shorter
-      line += "  " + PadRight(word, 25) + std::to_string(words[i].misses);
+      line += "  " + PadRight(word, 25) + std::to_string(player.words[i].misses);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
@@ -163,8 +168,7 @@ std::string PartMean(const MinuteCurve& curve, int from, int to) {
 }
 
 // The thirds of the minute in figures, and the seconds as a sparkline.
-std::string FittedMinuteLines(const GameRun& games, const ViewLooks& looks) {
-  MinuteCurve curve = AverageMinute(games);
+std::string FittedMinuteLines(const MinuteCurve& curve, const ViewLooks& looks) {
   if (curve.playedSeconds == 0) return Paint("Your minute", HeadingLooks, looks) + ": no whole second played yet\n";
   std::string text = Paint("Your minute", HeadingLooks, looks) + " (" + std::to_string(curve.games[0]) +
                      (curve.games[0] == 1 ? " game" : " games") + "): hits a second, seconds 1-20 " +
@@ -181,8 +185,7 @@ std::string FittedMinuteLines(const GameRun& games, const ViewLooks& looks) {
 }
 
 // The average minute as a braille curve, with the three thirds in figures.
-std::string MinuteLines(const GameRun& games, const ViewLooks& looks) {
-  MinuteCurve curve = AverageMinute(games);
+std::string MinuteLines(const MinuteCurve& curve, const ViewLooks& looks) {
   std::string text = Paint("Your minute", HeadingLooks, looks) + ": mean hits in each second";
   if (curve.playedSeconds == 0) return text + ", no whole second played yet\n";
   text += " (" + std::to_string(curve.games[0]) + (curve.games[0] == 1 ? " game)\n" : " games)\n");
@@ -216,12 +219,12 @@ std::string MinuteLines(const GameRun& games, const ViewLooks& looks) {
 
 }  // namespace
 
-std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks, ViewLength length) {
-  ScoreFigures figures = ScoreFiguresOf(games);
-  std::string head = HeadLines(games, figures, member, looks) + "\n";
+std::string PlayerView(const PlayerFigures& player, const MemberRecord* member, const ViewLooks& looks,
+                       ViewLength length) {
+  std::string head = HeadLines(player, member, looks) + "\n";
   if (length == ViewLength::Full)
-    return head + ScoreChart(games, figures, FullChartRows, looks) + "\n" + FigureLines(games, figures, looks) +
-           "\n" + MissLines(games, FullListedKeys, looks) + "\n" + MinuteLines(games, looks);
-  return head + ScoreChart(games, figures, FittedChartRows, looks) + FittedTrendLine(games, figures, looks) + "\n" +
-         MissLines(games, FittedListedKeys, looks) + "\n" + FittedMinuteLines(games, looks);
+    return head + ScoreChart(player, FullChartRows, looks) + "\n" + FigureLines(player, looks) + "\n" +
+           MissLines(player, FullListedKeys, looks) + "\n" + MinuteLines(player.minute, looks);
+  return head + ScoreChart(player, FittedChartRows, looks) + FittedTrendLine(player, looks) + "\n" +
+         MissLines(player, FittedListedKeys, looks) + "\n" + FittedMinuteLines(player.minute, looks);
 }

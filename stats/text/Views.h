@@ -7,34 +7,27 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "history/figures/PlayerFigures.h"
+#include "history/figures/Players.h"
 #include "records/MemberRecord.h"
-#include "stats/Figures.h"
-#include "stats/ViewLooks.h"
+#include "stats/text/ViewLooks.h"
 
 enum class ViewLength { Fitted, Full };
 
-// One player's games (at least one, oldest first), and the player's record
-// of keydash.mem for the lifetime figures (null when there is none).
-// Fitted: at most 22 lines, 23 when the lifetime figures take two.
-std::string PlayerView(const GameRun& games, const MemberRecord* member, const ViewLooks& looks,
+// One player's figures (of at least one game), and the player's record of
+// keydash.mem for the lifetime figures (null when there is none).  Fitted:
+// at most 22 lines, 23 when the lifetime figures take two.
+std::string PlayerView(const PlayerFigures& figures, const MemberRecord* member, const ViewLooks& looks,
                        ViewLength length);
 // Every player of the games (at least one), one line each; fitted, the
 // first FittedPlayers of the ranking and a line for the rest (at most 22 lines).
 constexpr size_t FittedPlayers = 18;
-std::string PlayersView(const GameRun& games, const ViewLooks& looks, ViewLength length);
+std::string PlayersView(const PlayersTally& players, const ViewLooks& looks, ViewLength length);
 
-// Helpers the views share.
-// A number with one decimal.
-std::string OneDecimal(double value);
 // A line of text with its line end, broken after a ", " into lines
 // that fit 80 columns (continued with an indent of 2) when it is longer.
 std::string WrappedLine(std::string_view text);
-// Text blank-filled on the right to `width` columns (never cut).
-std::string PadRight(std::string_view text, int width);
-// Text blank-filled on the left to `width` columns (never cut).
-std::string PadLeft(std::string_view text, int width);
 // A date the game wrote with blanks for leading zeros ("2027- 1- 2", as
 // keydash.mem keeps it) in ISO form, "2027-01-02"; any other text as it is.
 std::string IsoDate(std::string_view date);

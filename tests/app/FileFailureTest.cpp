@@ -26,7 +26,7 @@
 #include "platform/Files.h"
 #include "platform/Presenter.h"
 #include "platform/virtual/Virtual.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"

@@ -2,7 +2,7 @@
 // fixes them; and under the header of an existing history, in that
 // header's order, as keydash-stats reads it back.
 
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,20 @@
 
 #include "platform/Process.h"
 #include "platform/virtual/Virtual.h"
+#include "game/GameEnd.h"
 #include "records/MemberFile.h"
-#include "stats/HistoryReader.h"
+#include "history/GameLine.h"
+#include "history/HistoryReader.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 #include "timesound/Clocks.h"
 
 namespace {
+
+// The line of a game the game noted, as it appends it.
+std::string LineOf(const HistoryEntry& entry, const String8& name, int16_t hits, int16_t misses, int16_t score) {
+  return GameLine(GameOfEntry(entry, name, hits, misses, score)) + "\n";
+}
 
 // A short game with a little of everything: hits on a blank and a "-",
 // misses on a letter and on a blank.
@@ -26,7 +33,7 @@ HistoryEntry ShortGame() {
   entry.startDate = ClockDate{2026, 12, 2};
   entry.startSecond = 9 * 3600 + 7 * 60 + 5;
   entry.utcOffset = 3600;
-  entry.ending = GameEnding::Escape;
+  entry.ending = GameEnd::Escape;
   entry.seconds = 3;
   entry.missRate = fromDouble(2.0 / 7.0 * 100.0);
   entry.hitsPerSecond[0] = 2;
@@ -44,7 +51,7 @@ HistoryEntry ShortGame() {
 TEST(HistoryLine, EveryColumnInOrder) {
   std::string perSecond = "2 3";
   for (int i = 2; i < 60; ++i) perSecond += " 0";
-  EXPECT_EQ(HistoryLine(ShortGame(), String8("TARO    "), 5, 2, 3),
+  EXPECT_EQ(LineOf(ShortGame(), String8("TARO    "), 5, 2, 3),
             "2026-12-02T09:07:05+01:00,TARO,5,2,3,28.6,escape,3," + perSecond +
                 ",_=1 -=1 a=1 k=2,k:kakimasu _:tatemono\n");
 }
@@ -55,7 +62,7 @@ TEST(HistoryLine, NoKeyAtAllLeavesTheListsEmpty) {
   entry.seconds = 60;
   std::string zeros = "0";
   for (int i = 1; i < 60; ++i) zeros += " 0";
-  EXPECT_EQ(HistoryLine(entry, String8("GUEST   "), 0, 0, 0),
+  EXPECT_EQ(LineOf(entry, String8("GUEST   "), 0, 0, 0),
             "2027-01-09T00:00:00+00:00,GUEST,0,0,0,0.0,time,60," + zeros + ",,\n");
 }
 
@@ -76,7 +83,7 @@ TEST(HistoryLine, NamesAndTimeZones) {
   for (const auto& c : cases) {
     HistoryEntry entry = ShortGame();
     entry.utcOffset = c.offset;
-    std::string line = HistoryLine(entry, String8(c.name), 5, 2, 3);
+    std::string line = LineOf(entry, String8(c.name), 5, 2, 3);
     EXPECT_EQ(line.substr(0, std::string(c.start).size()), c.start) << c.name;
     EXPECT_EQ(line.substr(std::string(c.start).size(), 6), "5,2,3,") << c.name;
   }
@@ -90,7 +97,7 @@ TEST(HistoryLine, MissRateAsTheGameShowsIt) {
   for (const auto& c : cases) {
     HistoryEntry entry = ShortGame();
     entry.missRate = Real48Multiply(Real48Divide(fromDouble(c.misses), fromDouble(c.hits + c.misses)), fromDouble(100));
-    std::string line = HistoryLine(entry, String8("TARO    "), int16_t(c.hits), int16_t(c.misses), 0);
+    std::string line = LineOf(entry, String8("TARO    "), int16_t(c.hits), int16_t(c.misses), 0);
     EXPECT_NE(line.find(std::string(",0,") + c.text + ",escape,"), std::string::npos) << line;
   }
 }
@@ -98,8 +105,8 @@ TEST(HistoryLine, MissRateAsTheGameShowsIt) {
 // The header names the columns as the game writes them.
 TEST(HistoryLine, TheHeaderNamesTheFieldsOfTheLine) {
   std::string header;
-  for (const char* name : HistoryFieldNames) header += std::string(header.empty() ? "" : ",") + name;
-  EXPECT_EQ(header + "\n", HistoryHeader);
+  for (const char* name : HistoryColumnNames) header += std::string(header.empty() ? "" : ",") + name;
+  EXPECT_EQ(header + "\n", HistoryHeaderLine());
 }
 
 // Fields split at every comma (the short game's fields hold none).
@@ -131,12 +138,12 @@ void RecordShortGame() {
     FindMember();
     BeginGameRecord(DateStamp());
     CurrentHistoryEntry = ShortGame();
-    RecordGameResult(5, 2, 3);
+    RecordGame(5, 2, 3);
     ProcessExit(0);
   });
 }
 
-const std::vector<std::string> GameFields = Fields(HistoryLine(ShortGame(), String8("TARO    "), 5, 2, 3));
+const std::vector<std::string> GameFields = Fields(LineOf(ShortGame(), String8("TARO    "), 5, 2, 3));
 
 class HistoryHeaderTest : public ::testing::Test {
  protected:
@@ -152,8 +159,8 @@ class HistoryHeaderTest : public ::testing::Test {
 // takes the header's order; a column the game does not know stays empty.
 TEST_F(HistoryHeaderTest, TheLineTakesTheOrderOfTheHeader) {
   std::vector<std::string> reversed(GameFields.rbegin(), GameFields.rend());
-  std::vector<std::string> reversedNames(std::rbegin(HistoryFieldNames), std::rend(HistoryFieldNames));
-  std::vector<std::string> names(std::begin(HistoryFieldNames), std::end(HistoryFieldNames));
+  std::vector<std::string> reversedNames(std::rbegin(HistoryColumnNames), std::rend(HistoryColumnNames));
+  std::vector<std::string> names(std::begin(HistoryColumnNames), std::end(HistoryColumnNames));
   std::vector<std::string> withIndex = GameFields, indexNames = names;
   withIndex.insert(withIndex.begin(), "");
   indexNames.insert(indexNames.begin(), "");
@@ -164,11 +171,11 @@ TEST_F(HistoryHeaderTest, TheLineTakesTheOrderOfTheHeader) {
     const char* what;
     std::string header, line;
   } cases[] = {
-      {"the game's own", std::string(HistoryHeader), Joined(GameFields)},
+      {"the game's own", HistoryHeaderLine(), Joined(GameFields)},
       {"reversed", Joined(reversedNames), Joined(reversed)},
       {"an index column", Joined(indexNames), Joined(withIndex)},
       {"a column of the player's", Joined(notesNames), Joined(withNotes)},
-      {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + std::string(HistoryHeader.substr(0, HistoryHeader.size() - 1)) +
+      {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + std::string(HistoryHeaderLine().substr(0, HistoryHeaderLine().size() - 1)) +
                                           "\r\n",
        Joined(GameFields)},
   };
@@ -184,7 +191,7 @@ TEST_F(HistoryHeaderTest, TheLineTakesTheOrderOfTheHeader) {
 // A header without a column of the line: nothing is written, and the
 // notice names the column.
 TEST_F(HistoryHeaderTest, AHeaderWithoutAColumnOfTheLineGetsNothing) {
-  std::vector<std::string> names(std::begin(HistoryFieldNames), std::end(HistoryFieldNames));
+  std::vector<std::string> names(std::begin(HistoryColumnNames), std::end(HistoryColumnNames));
   names.erase(names.begin() + 7);  // seconds
   std::string history = Joined(names) + "one,line,of,its,own\n";
   WriteWholeFile(HistoryFileName, history);
@@ -198,7 +205,7 @@ TEST_F(HistoryHeaderTest, AHeaderWithoutAColumnOfTheLineGetsNothing) {
 // What the game appends under a header of another order, keydash-stats
 // reads back as the games they are, beside a line saved in that order.
 TEST_F(HistoryHeaderTest, KeydashStatsReadsTheGamesAppendedUnderAnotherHeader) {
-  std::vector<std::string> names(std::begin(HistoryFieldNames), std::end(HistoryFieldNames));
+  std::vector<std::string> names(std::begin(HistoryColumnNames), std::end(HistoryColumnNames));
   std::vector<std::string> shuffled = {"", names[3], names[0], names[10], names[1], names[9], names[2],
                                        names[8], names[4], names[7], names[5], names[6]};
   std::vector<std::string> saved = {"0", GameFields[3], GameFields[0], GameFields[10], GameFields[1],

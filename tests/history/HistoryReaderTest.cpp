@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "stats/HistoryFormat.h"
-#include "stats/HistoryReader.h"
+#include "history/GameLine.h"
+#include "history/HistoryReader.h"
 
 namespace {
 
@@ -59,7 +57,10 @@ TEST(HistoryReader, ReadsEveryFieldOfAWholeLine) {
   ASSERT_EQ(game.missed.size(), 2u);
   EXPECT_EQ(game.missed[1].key, ' ');
   EXPECT_EQ(game.missed[1].word, "tatemono");
-  EXPECT_EQ(GameEntryLine(game) + "\n", Joined(GoodFields())) << "written back as it was";
+  EXPECT_EQ(game.writtenLine + "\n", Joined(GoodFields())) << "kept as the very line it is written as";
+  GameEntry made = game;
+  made.writtenLine.clear();
+  EXPECT_EQ(GameLine(made) + "\n", Joined(GoodFields())) << "written back as it was";
 }
 
 struct LineCase {
@@ -72,7 +73,22 @@ void PrintTo(const LineCase& line, std::ostream* os) { *os << line.title; }
 
 class HistoryReaderLineTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(HistoryReaderLineTest, IsReadOrSkippedAndCounted) {
+// Whether the first look at a line (its start alone, for a reading that
+// orders the games first) skips it, as the reading of the whole line then
+// must.
+bool SkippedAtFirstLook(const std::string& text) {
+  HistoryScan scan;
+  std::string_view bytes = text, line;
+  int64_t instant;
+  while (NextHistoryLine(scan, bytes, line)) ReadHistoryLineStart(scan, line, HoldsHeaderName(line), instant);
+  EndHistoryScan(scan);
+  return scan.skippedLines > 0;
+}
+
+// Every view reads a line alike, whatever it keeps of the games: the
+// counts alone, the whole games, or the whole games of one player only
+// (TARO's, or another's).
+TEST_P(HistoryReaderLineTest, IsReadOrSkippedAndCountedByEveryViewAlike) {
   std::vector<std::string> fields = GoodFields();
   std::string line;
   if (GetParam().field >= 0) {
@@ -81,9 +97,20 @@ TEST_P(HistoryReaderLineTest, IsReadOrSkippedAndCounted) {
   } else {
     line = GetParam().value;
   }
-  History history = ReadHistoryText(Header + line + Joined(GoodFields()));
-  EXPECT_EQ(history.games.size(), GetParam().read ? 2u : 1u) << line;
-  EXPECT_EQ(history.skippedLines, GetParam().read ? 0 : 1) << line;
+  std::string text = Header + line + Joined(GoodFields());
+  const struct {
+    GameParts parts;
+    const char* chosen;
+  } views[] = {{GameParts::Whole, ""}, {GameParts::Counts, ""}, {GameParts::WholeOfChosen, "taro"},
+               {GameParts::WholeOfChosen, "hanako"}};
+  for (const auto& view : views) {
+    History history = ReadHistoryText(text, view.parts, GameNamesOfArgument(view.chosen));
+    EXPECT_EQ(history.games.size(), GetParam().read ? 2u : 1u) << line << int(view.parts) << view.chosen;
+    EXPECT_EQ(history.skippedLines, GetParam().read ? 0 : 1) << line << int(view.parts) << view.chosen;
+  }
+  if (GetParam().read) {
+    EXPECT_FALSE(SkippedAtFirstLook(text)) << line;
+  }
 }
 
 const std::string Good = Joined(GoodFields());
@@ -184,51 +211,6 @@ TEST(HistoryReader, OrdersTheGamesByTheMomentTheyStarted) {
   EXPECT_EQ(history.games[0].name, "C       ");
   EXPECT_EQ(history.games[1].name, "B       ");
   EXPECT_EQ(history.games[2].name, "A       ");
-}
-
-// Many games, most starting in the same few seconds, from three histories
-// (the rank): in the order of a stable sort by start, then rank.
-TEST(HistoryReader, OrdersManyGamesAsAStableSortByStartAndRank) {
-  std::mt19937 random(5);
-  std::vector<GameEntry> games(5000);
-  std::vector<uint32_t> rank(games.size());
-  for (size_t i = 0; i < games.size(); ++i) {
-    games[i].startInstant = int64_t(random() % 40);
-    games[i].hits = int16_t(i);  // who it was
-    rank[i] = uint32_t(random() % 3);
-  }
-  std::vector<size_t> expected(games.size());
-  for (size_t i = 0; i < expected.size(); ++i) expected[i] = i;
-  std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
-    if (games[a].startInstant != games[b].startInstant) return games[a].startInstant < games[b].startInstant;
-    return rank[a] < rank[b];
-  });
-  std::vector<uint32_t> expectedRank;
-  for (size_t i : expected) expectedRank.push_back(rank[i]);
-
-  OrderGames(games, rank);
-  for (size_t i = 0; i < games.size(); ++i) ASSERT_EQ(size_t(games[i].hits), expected[i]) << "place " << i;
-  EXPECT_EQ(rank, expectedRank) << "the ranks go with their games";
-
-  games.back().startInstant = games.front().startInstant - 1;  // in order but for the last, now the earliest
-  OrderGames(games);
-  EXPECT_EQ(size_t(games[0].hits), expected.back());
-  EXPECT_EQ(size_t(games[1].hits), expected.front());
-  EXPECT_EQ(size_t(games.back().hits), expected[expected.size() - 2]);
-}
-
-// The words of the misses: each text one word however often it is read, and
-// each word reads as its text, past the first thousand words.
-TEST(HistoryReader, KeepsEachWordOfTheMissesOnce) {
-  std::vector<MissWord> words;
-  for (int i = 0; i < 3000; ++i) words.push_back(MissWord("word" + std::to_string(i)));
-  for (int i = 0; i < 3000; ++i) {
-    ASSERT_EQ(std::string_view(words[size_t(i)]), "word" + std::to_string(i));
-    ASSERT_EQ(MissWord("word" + std::to_string(i)), words[size_t(i)]);
-  }
-  EXPECT_FALSE(words[0] == words[1]);
-  EXPECT_TRUE(MissWord("").empty());
-  EXPECT_EQ(std::string_view(MissWord("")), "");
 }
 
 }  // namespace

@@ -23,12 +23,13 @@
 #include <thread>
 
 #include "records/MemberRecord.h"
-#include "stats/HistoryFormat.h"
+#include "history/GameLine.h"
+#include "history/StoredFiles.h"
 #include "stats/StatsMain.h"
-#include "stats/StoredFiles.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/StoredHistory.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -67,10 +68,9 @@ TEST(StoredFiles, AGameBeingRecordedIsSeenWholeOnceItsLockIsGiven) {
   ASSERT_EQ(write(log, line.data(), line.size() / 2), ssize_t(line.size() / 2));
 
   std::atomic<bool> done{false};
-  StoredFiles files;
-  std::string problem;
+  StoredHistory stored;
   std::thread reader([&] {
-    ReadStoredFiles(dir.path, {}, files, problem);
+    stored = ReadStoredHistory(dir.path);
     done = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -82,22 +82,21 @@ TEST(StoredFiles, AGameBeingRecordedIsSeenWholeOnceItsLockIsGiven) {
   reader.join();
   close(lock);
 
-  EXPECT_EQ(problem, "");
-  EXPECT_EQ(files.history.games.size(), 1u);
-  EXPECT_EQ(files.history.skippedLines, 0);
-  ASSERT_EQ(files.members.size(), 1u);
-  EXPECT_EQ(files.members[0].name, "TARO    ");
+  EXPECT_EQ(stored.problem, "");
+  EXPECT_EQ(stored.history.games.size(), 1u);
+  EXPECT_EQ(stored.history.skippedLines, 0);
+  ASSERT_EQ(stored.members.size(), 1u);
+  EXPECT_EQ(stored.members[0].name, "TARO    ");
 }
 
 TEST(StoredFiles, WithoutAMemberFileTheHistoryIsReadAllTheSame) {
   TempDir dir;
   WriteWholeFile(dir.path + "/keydash.log", ReadWholeFile(Fixture));
-  StoredFiles files;
-  std::string problem;
-  ASSERT_TRUE(ReadStoredFiles(dir.path, {}, files, problem)) << problem;
-  EXPECT_TRUE(files.historyFound);
-  EXPECT_EQ(files.history.games.size(), FixtureLines().size() - 1);
-  EXPECT_TRUE(files.members.empty());
+  StoredHistory stored = ReadStoredHistory(dir.path);
+  ASSERT_TRUE(stored.opened) << stored.problem;
+  EXPECT_TRUE(stored.historyFound);
+  EXPECT_EQ(stored.history.games.size(), FixtureLines().size() - 1);
+  EXPECT_TRUE(stored.members.empty());
 }
 
 TEST(StoredFiles, TheMemberFileGivesTheLastRecordOfEachName) {
@@ -109,14 +108,13 @@ TEST(StoredFiles, TheMemberFileGivesTheLastRecordOfEachName) {
   taroAgain.name = "TARO    ";
   taroAgain.games = 7;
   WriteWholeFile(dir.path + "/keydash.mem", PackRecords({taro, hanako, taroAgain}) + "cut");
-  StoredFiles files;
-  std::string problem;
-  ASSERT_TRUE(ReadStoredFiles(dir.path, {}, files, problem));
-  ASSERT_EQ(files.members.size(), 2u);
-  EXPECT_EQ(files.members[0].name, "TARO    ");
-  EXPECT_EQ(files.members[0].games, 7) << "the last of the name, as the game finds it";
-  EXPECT_EQ(files.members[1].name, "HANAKO  ");
-  EXPECT_FALSE(files.historyFound);
+  StoredHistory stored = ReadStoredHistory(dir.path);
+  ASSERT_TRUE(stored.opened);
+  ASSERT_EQ(stored.members.size(), 2u);
+  EXPECT_EQ(stored.members[0].name, "TARO    ");
+  EXPECT_EQ(stored.members[0].games, 7) << "the last of the name, as the game finds it";
+  EXPECT_EQ(stored.members[1].name, "HANAKO  ");
+  EXPECT_FALSE(stored.historyFound);
 }
 
 // The sanitizers reserve terabytes of address space: no limit on it there.
@@ -247,19 +245,24 @@ TEST(StoredFiles, ALineLongerThanAnyTheGameWritesIsSkippedWithoutBeingHeld) {
   std::vector<std::string> lines = FixtureLines();
   // A whole game with a column past the ones read, of 8 MiB: damaged.
   std::string game = lines[1].substr(0, lines[1].size() - 1) + ",";
-  History history;
   HistoryScan scan;
-  ScanHistoryBytes(scan, history, lines[0] + game);
+  long games = 0;
+  GameEntry read;
+  auto scanPiece = [&](std::string_view piece) {
+    std::string_view line;
+    while (NextHistoryLine(scan, piece, line)) games += ReadHistoryLine(scan, line, read) == LineKind::Game;
+  };
+  scanPiece(lines[0] + game);
   std::string piece(1 << 16, 'x');
   size_t mostHeld = 0;
   for (int i = 0; i < 128; ++i) {
-    ScanHistoryBytes(scan, history, piece);
+    scanPiece(piece);
     mostHeld = std::max(mostHeld, scan.line.capacity());
   }
-  ScanHistoryBytes(scan, history, "\n" + lines[2]);
-  EndHistoryScan(scan, history);
-  EXPECT_EQ(history.games.size(), 1u);
-  EXPECT_EQ(history.skippedLines, 1);
+  scanPiece("\n" + lines[2]);
+  EndHistoryScan(scan);
+  EXPECT_EQ(games, 1);
+  EXPECT_EQ(scan.skippedLines, 1);
   EXPECT_LE(mostHeld, 2 * MaxHistoryLineBytes) << "of 8 MiB";
 
   // The same game with a short extra column reads.
@@ -285,18 +288,16 @@ TEST(StoredFiles, TwoHistoriesMergeIntoOneWithASharedLineOnce) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(out, lines[0] + lines[1] + lines[2] + lines[3] + lines[4] + lines[5]);
 
-  StoredFiles files;
-  std::string problem;
-  ASSERT_TRUE(ReadStoredFiles(dir.path, {"b/keydash.log", "a/keydash.log"}, files, problem));
-  EXPECT_EQ(files.historiesRead, 2);
-  EXPECT_EQ(files.history.games.size(), 5u);
-  ASSERT_EQ(files.members.size(), 1u);
-  EXPECT_EQ(files.members[0].name, "HANAKO  ") << "the member file beside the first history";
+  StoredHistory stored = ReadStoredHistory(dir.path, {"b/keydash.log", "a/keydash.log"});
+  ASSERT_TRUE(stored.opened);
+  EXPECT_EQ(stored.historiesRead, 2u);
+  EXPECT_EQ(stored.history.games.size(), 5u);
+  ASSERT_EQ(stored.members.size(), 1u);
+  EXPECT_EQ(stored.members[0].name, "HANAKO  ") << "the member file beside the first history";
 
   // The same line twice in one history is two games.
   WriteWholeFile(dir.path + "/a/keydash.log", lines[0] + lines[1] + lines[1]);
-  ASSERT_TRUE(ReadStoredFiles(dir.path, {"a/keydash.log", "b/keydash.log"}, files, problem));
-  EXPECT_EQ(files.history.games.size(), 5u);
+  EXPECT_EQ(ReadStoredHistory(dir.path, {"a/keydash.log", "b/keydash.log"}).history.games.size(), 5u);
 
   out.clear(), err.clear();
   EXPECT_EQ(RunStats({"--log", "a/keydash.log", "--log", "c/keydash.log"}, run, out, err), 1);
