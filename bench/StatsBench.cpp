@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/MadeUpHistory.h"
+#include "history/HistoryReading.h"
 #include "history/StoredFiles.h"
 #include "stats/StatsMain.h"
 

@@ -12,6 +12,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Process.h"
 #include "platform/Video.h"
+#include "history/HistoryReading.h"
 #include "history/Calendar.h"
 #include "history/PlayerNames.h"
 

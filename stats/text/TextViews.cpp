@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "history/GameLine.h"
+#include "history/HistoryReading.h"
 #include "history/PlayerNames.h"
 #include "history/figures/PlayerFigures.h"
 #include "history/figures/Players.h"
@@ -138,19 +139,17 @@ void WriteCsv(const StatsOptions& options, StoredFiles& files, TextOutput& out, 
   StartReading(reading, files, GameParts::Whole, name, true);
   EmitText(out, HistoryHeaderLine());
   std::deque<std::string> latest;
-  std::string line;
   GameEntry game;
   while (NextGame(reading, game)) {
     ++counts.games;
     if (!Chosen(game, options, name)) continue;
-    line.clear();
-    AppendGameLine(line, game);
-    line += '\n';
     if (options.last <= 0) {
-      EmitText(out, line);
+      EmitGameLine(out, game);
       continue;
     }
-    latest.push_back(line);
+    latest.emplace_back();
+    AppendGameLine(latest.back(), game);
+    latest.back() += '\n';
     if (latest.size() > size_t(options.last)) latest.pop_front();
   }
   for (const std::string& kept : latest) EmitText(out, kept);
@@ -184,6 +183,13 @@ void WriteDrill(const StatsOptions& options, StoredFiles& files, TextOutput& out
 void EmitText(TextOutput& out, std::string_view text) {
   if (out.failed) return;
   out.text.append(text);
+  if (out.streaming && out.text.size() >= SentPieceBytes) SendText(out);
+}
+
+void EmitGameLine(TextOutput& out, const GameEntry& game) {
+  if (out.failed) return;
+  AppendGameLine(out.text, game);
+  out.text += '\n';
   if (out.streaming && out.text.size() >= SentPieceBytes) SendText(out);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "history/GameEntry.h"
 #include "history/StoredFiles.h"
 #include "stats/Options.h"
 #include "stats/text/ViewLooks.h"
@@ -22,6 +23,8 @@ struct TextOutput {
 };
 // Appends text, and sends a grown piece when streaming.
 void EmitText(TextOutput& out, std::string_view text);
+// The same of a game's line of the history and its line end.
+void EmitGameLine(TextOutput& out, const GameEntry& game);
 // Sends what is held when streaming; false once a write has failed.
 bool SendText(TextOutput& out);
 

@@ -2,6 +2,7 @@
 
 #include "history/Columns.h"
 #include "history/GameLine.h"
+#include "history/HistoryReading.h"
 #include "history/StoredFiles.h"
 #include "tests/support/RecordFiles.h"
 
