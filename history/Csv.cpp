@@ -21,6 +21,8 @@ static bool ReadQuoted(std::string_view line, size_t& at, std::string& scratch, 
   }
 }
 
+// `scratch` is reserved to the line's length first, so that it never moves
+// under the views of the fields.
 bool SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch) {
   fields.clear();
   scratch.clear();

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-// Splits `line` (its line end removed) into `fields`.  Quoted fields are
-// unquoted into `scratch`, which the views then point into; it is reserved
-// to the line's length first, so it never moves while filling.  Returns
-// false for a quote that is not closed or a closing quote followed by
-// anything but a comma.  A quote inside an unquoted field is kept as it is.
+// Splits `line` (its line end removed) into `fields`, quoted ones unquoted
+// into `scratch`; false for a quote not closed or a closing quote followed
+// by anything but a comma (a quote inside an unquoted field stays).
 bool SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch);
 
 // Appends a field, quoted when it holds a comma, a quote, a line end or a

@@ -7,6 +7,12 @@
 // cannot be written never stops a game and changes no exit code: the game
 // goes unrecorded there, and the program says so on standard error once
 // the terminal has been handed back.
+//
+// A new history starts with its header (history/Columns.h); under an
+// existing one's header the line has that header's columns in its order
+// (one the game does not know stays empty).  A history that cannot be
+// written (platform/FileAppend.h), or whose header lacks a column of the
+// line, is counted in GamesNotKept and left for the notice at the exit.
 
 #include <cstdint>
 #include <string>
@@ -49,12 +55,6 @@ extern int16_t GamesNotKept;              // games of this run the history lacks
 GameEntry GameOfEntry(const HistoryEntry& entry, const String8& name, int16_t hits, int16_t misses, int16_t score);
 
 // With the member file still open and locked, its record written
-// (RecordGameResult): flushes the record to the disk (a failure there is
-// the member file's run-time error, before the history is touched), then
-// appends CurrentHistoryEntry for CurrentMember.  A new history starts
-// with its header (history/Columns.h); under an existing one's header the
-// line has that header's columns in its order (one the game does not know
-// stays empty).  A history that cannot be written (platform/FileAppend.h),
-// or whose header lacks a column of the line, is counted in GamesNotKept
-// and left for the notice at the exit.
+// (RecordGameResult): flushes the record (a failure is the member file's
+// run-time error), then appends CurrentHistoryEntry for CurrentMember.
 void AppendGameToHistory(CheckedFile& memberFile, int16_t hits, int16_t misses, int16_t score);

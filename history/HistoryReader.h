@@ -4,12 +4,18 @@
 //
 // The columns are found by the names in the header line (the first line, or
 // any later line with a field "started", as where two histories were put
-// together); a text without a header is read in this version's column
-// order.  Columns past the ones read are ignored.  A line is skipped when a
-// field is missing or does not read (see ReadHistoryLine), when its last
-// line end is missing (a line cut short), when a quote is left open, or
-// when it is longer than MaxHistoryLineBytes.  Empty lines are no games and
-// are passed over without counting.
+// together; one that lacks a column this version reads makes the lines
+// under it damaged, and is itself one); a text without a header is read in
+// this version's column order.  Columns past the ones read are ignored.
+// A line is damaged, skipped and counted, when a field is missing or does
+// not read (a date and time that is not ISO 8601 with seconds, a name with
+// a character code page 437 lacks, counts that are not whole numbers in
+// range, a score that is not hits - misses, an unknown end, not exactly 60
+// hits per second, a list item that is not "c=n" or "c:word", a number of
+// misses in the list other than misses), when its last line end is missing
+// (a line cut short), when a quote is left open, or when it is longer than
+// MaxHistoryLineBytes.  Empty lines are no games and are passed over
+// without counting.
 //
 // Every field of every line is read and checked whatever a view keeps of
 // it (GameParts), so that a line one view skips as damaged every view
@@ -56,40 +62,26 @@ struct HistoryScan {
 // What a line of a history is.
 enum class LineKind : uint8_t { Empty, Header, Damaged, Game };
 
-// The next whole line of `bytes` (the next piece of the text), without its
-// line end, and `bytes` moved past it.  False once the piece is used up:
-// the part of a line it ends in is held in the scan until the rest comes
-// (a line past MaxHistoryLineBytes is not held, and counts as skipped when
-// it ends).
+// The next whole line of `bytes` (the next piece of the text) without its
+// line end, `bytes` moved past it; false once the piece is used up, the
+// part of a line it ends in held in the scan until the rest comes.
 bool NextHistoryLine(HistoryScan& scan, std::string_view& bytes, std::string_view& line);
 // The text has ended: a line without its line end is counted as skipped.
 void EndHistoryScan(HistoryScan& scan);
 
-// Reads one whole line.  A header sets the columns (one lacking a column
-// this version reads makes the lines under it damaged, and is itself one);
-// a game is read into `game` (every field; the lists only when the scan's
-// parts keep them, else emptied; its writtenLine when the scan keeps lines),
-// whose sequence the caller sets.  A line
-// is damaged when a field does not read: a date and time that is not ISO
-// 8601 with seconds, a name with a character code page 437 lacks, counts
-// that are not whole numbers in range, a score that is not hits - misses,
-// an unknown end, not exactly 60 hits per second, a list item that is not
-// "c=n" or "c:word", or a number of misses in the list other than misses.
-// A damaged line counts in skippedLines.
+// Reads one whole line: a header sets the columns, a game fills `game` (the
+// lists as the scan's parts keep them; the caller sets its sequence), a
+// damaged line counts in skippedLines.
 LineKind ReadHistoryLine(HistoryScan& scan, std::string_view line, GameEntry& game);
-// The same, reading no more of a game than when it started, for a reading
-// that puts the games in order before it reads them: Game is a line that
-// may still prove damaged when read; Damaged is one that is skipped
-// whatever else it holds (and counted).  `holdsHeaderName`: whether the
-// line holds the text "started" anywhere (a line that does not is no
-// header), as HoldsHeaderName tells, or a search over a whole piece.
+// The same, reading no more than when a game started, to put the games in
+// order first: Game may still prove damaged; Damaged is skipped whatever
+// it holds.  Only a line that holds "started" (HoldsHeaderName) may be a header.
 LineKind ReadHistoryLineStart(HistoryScan& scan, std::string_view line, bool holdsHeaderName, int64_t& startInstant);
 bool HoldsHeaderName(std::string_view line);
 
-// Seconds since 1970 UTC of an ISO 8601 local date and time with its UTC
-// offset ("2026-12-22T09:47:21+01:00", "Z" or no offset for UTC); false
-// when it is not one, also for a day the calendar does not have
-// (2026-02-30, 2027-02-29).  The one check of a date: --since uses it too.
+// Seconds since 1970 UTC of "2026-12-22T09:47:21+01:00" ("Z" or no offset:
+// UTC); false for any other text or a day the calendar lacks (2027-02-29).
+// The one check of a date: --since uses it too.
 bool ReadStartInstant(std::string_view text, int64_t& instant);
 
 // A whole text read at once, for the tests: its games in the order they

@@ -59,10 +59,8 @@ void FollowHeaders(HistoryPieces& pieces, const HistoryPiece& piece) {
   }
 }
 
-// The next whole lines of a history into `piece`, with where they start and
-// the columns in force there; false at the end, or when the history cannot
-// be read (`problem` says so).  A line longer than MaxHistoryLineBytes is
-// passed over and counted, and so is a last line without its line end.
+// Whole lines cut here, so that the threads that parse them need nothing of
+// the pieces before; a line too long to hold, or cut short, is counted.
 bool NextPiece(HistoryPieces& pieces, HistoryPiece& piece, std::string& problem) {
   piece.size = 0;
   while (!pieces.ended) {
@@ -322,10 +320,8 @@ bool NextOrderedGame(HistoryReading& reading, OrderedLog& log, GameEntry& game) 
   }
 }
 
-// Every line of the histories that holds a start, in the order the games
-// started (the histories' order among equal starts, then the file's), with
-// the columns each is to be read by; what the first look already finds
-// damaged is counted.
+// An index of the lines far out of order, each with its columns: what
+// holds all of a history's games is 32 bytes a line.
 void IndexLines(HistoryReading& reading) {
   const HistoryScan unheaded;  // a text without a header is read in this version's order
   reading.headers.assign(1, std::vector<int>(unheaded.columns, unheaded.columns + HistoryColumnCount));

@@ -60,10 +60,8 @@ void ReadMembersUnderLock(CheckedFile& member, const std::string& folder, std::v
   ReadMembers(member, -1, members);
 }
 
-// Under the lock of the member file in `folder`: the length of the open
-// `history` (when there is one) and the member records (when `members` is
-// given).  Without a member file no game records there: the length is
-// taken as it is.
+// The length of a history as a game leaves it, under the lock the game
+// appends under (without a member file no game records there).
 int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vector<MemberRecord>* members) {
   std::string memberPath = folder + "/" + MemberFileName;
   CheckedFile member;

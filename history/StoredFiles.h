@@ -8,6 +8,15 @@
 // game waiting to record its result never waits for the reading, whatever
 // the history's size, and a second reading reads the same lines as the
 // first (the histories stay open).  Nothing is ever written.
+//
+// A relative name is taken from the current folder, as every file
+// argument; keydash.log of the game's folder is only there once a game has
+// been played (historyFound tells), and a missing or unreadable member
+// file leaves no members.  When a copy into the member file is under way
+// (platform/FileReplaceByCopy.h: a run killed in the middle of an import),
+// the records are read from its marked new file, as the copy will leave
+// them.  A failure of the member file's lock ends the program with the
+// game's run-time error, as it would end the game.
 
 #include <cstdint>
 #include <string>
@@ -30,18 +39,9 @@ struct StoredFiles {
                                       // of each name (as the game finds it), in the file's order
 };
 
-// Opens the histories `logs`, as named on the command line (a relative
-// name from the current folder, as every file argument; none: keydash.log
-// in `directory`, the folder of the game's files), and reads the member
-// file in the folder of the first.  False with `problem` ("cannot read
-// NAME: reason") when a history exists but cannot be read, or one named is
-// missing.  A missing keydash.log is no problem (historyFound tells); a
-// missing or unreadable member file leaves `members` empty.  When a copy
-// into the member file is under way (platform/FileReplaceByCopy.h: a run
-// killed in the middle of an import), the records are read from its marked
-// new file, as the copy will leave them.  A failure of the member file's
-// lock ends the program with the game's run-time error, as it would end
-// the game.
+// Opens the histories `logs` as named on the command line (none:
+// keydash.log in `directory`) and reads the member file beside the first;
+// false with `problem` ("cannot read NAME: reason") for one that cannot be.
 bool OpenStoredFiles(const std::string& directory, const std::vector<std::string>& logs, StoredFiles& files,
                      std::string& problem);
 // The histories closed.

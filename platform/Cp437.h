@@ -24,16 +24,12 @@ uint8_t Cp437FromUnicode(char32_t character);
 // files meant for today's tools, such as the history of games).
 std::string Cp437ToUtf8(std::string_view codes);
 
-// The code of the character of UTF-8 text that starts at `at`, and `at`
-// moved past it: the code a key typed as that character gives (the terminal
-// is read as UTF-8).  0 for a character without a code, and for bytes that
-// are no character (a byte that starts none is passed over alone).
+// The code a key typed as the UTF-8 character at `at` gives, `at` moved
+// past it: 0 for a character without a code and for bytes that are none.
 uint8_t Cp437FromUtf8(std::string_view text, size_t& at);
 
-// The code whose glyph is `character`, every code's glyph counted (the
-// control codes' pictures, U+263A for 1 ...; the blank is 32), or -1 when no
-// code shows it: the reverse of the screen's table, for text meant to be
-// shown, such as the names and words of the history.
+// The code whose glyph is `character` (the control codes' pictures too; the
+// blank is 32), or -1: for text to be shown, as the history's names and words.
 int Cp437CodeOfGlyph(char32_t character);
 // Code page 437 text of UTF-8 glyphs; false when a character has no code
 // or the text is not UTF-8.

@@ -12,10 +12,8 @@
 
 namespace {
 
-// What is left of standard output sent, standard error written, then the
-// end with `status`; output that cannot be written ends with 1 and says
-// why.  The figures are not taken apart one by one: the end of the process
-// gives all of their memory back at once.
+// Output that cannot be written ends with 1 and says why; the figures are
+// not taken apart one by one, as the end of the process frees them at once.
 [[noreturn]] void Finish(int status, TextOutput& out, const std::string& err) {
   bool written = SendText(out);
   ProcessWriteStandardError(err);

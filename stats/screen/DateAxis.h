@@ -21,9 +21,7 @@ struct AxisTick {
 int AxisColumn(int day, int firstDay, int lastDay, int columns);
 // The unit whose ticks stand at least 3 columns apart and are not too many.
 AxisUnit AxisUnitFor(int firstDay, int lastDay, int columns);
-// The ticks of that unit within the span.  The last tick is always
-// labelled (its label ending at the axis's end when it would pass it), the
-// others where their label touches neither its neighbours nor the last
-// one; no label starts before column `labelsFrom` (room for a name in front
-// of the axis).
+// The ticks of that unit within the span, the last always labelled (ending
+// at the axis's end at most), the others where no label touches another;
+// none starts before column `labelsFrom`, the room for the unit's name.
 std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns, int labelsFrom = 0);

@@ -57,10 +57,9 @@ void StopReplay();
 // as 256 + scan code); false when the key ends the program.
 bool ViewerKey(int key);
 
-// Everything before the screen opens: takes the files opened, reads the
-// boards of the day `today` (a day number) and, when `named`, the games of
-// the player NAME in the same reading, and chooses the first page:
-// Progress for NAME, else the Club.
+// Before the screen opens: the boards of the day `today` (a day number) and
+// NAME's games read in one reading of `files`, and the first page chosen
+// (Progress for NAME, else the Club).
 void OpenViewer(StoredFiles files, bool named, const std::string& name, int today);
 // Without a player yet (no NAME, or NAME without games): the top of the
 // all-time board chosen, once the first page shows.

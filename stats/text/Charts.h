@@ -18,8 +18,6 @@ char32_t BarGlyph(int eighths, int row, int rows);
 // `high`; half height for all when `high` is not above `low`.
 std::string Sparkline(const std::vector<int>& values, int low, int high);
 
-// A curve through `values` (one cell each, two braille dot columns, the
-// values placed at the cells' middles and joined), `rows` cells high, `low`
-// at the bottom, `high` at the top.  Rows top first, in UTF-8; a cell
-// without dots is a blank.
+// A joined curve through `values` (a cell each, at its middle), `rows` cells
+// high from `low` to `high`: its rows top first, in UTF-8, blank where no dot is.
 std::vector<std::string> BrailleCurve(const std::vector<double>& values, double low, double high, int rows);
