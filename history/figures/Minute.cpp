@@ -1,4 +1,4 @@
-#include "history/figures/Laps.h"
+#include "history/figures/Minute.h"
 
 #include <algorithm>
 

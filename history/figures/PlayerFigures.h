@@ -11,7 +11,7 @@
 #include "history/GameEntry.h"
 #include "history/figures/Bests.h"
 #include "history/figures/Keys.h"
-#include "history/figures/Laps.h"
+#include "history/figures/Minute.h"
 #include "history/figures/Scores.h"
 #include "history/figures/Words.h"
 #include "platform/ShortString.h"
