@@ -9,7 +9,7 @@
 #   scripts/bench.sh [pty_bench options, e.g. --window 20 --runs 20]
 #
 # The build directory is build/ (as for scripts/play.sh); set
-# KEYDASH_BUILD_DIR to use another.  Takes about eight minutes.  With
+# KEYDASH_BUILD_DIR to use another.  Takes about ten minutes.  With
 # KEYDASH_SOUND_CAPTURE=FILE.wav, everything the game plays into the dummy
 # device is recorded there (jack_rec, in real time, silences included), for
 # bench/sound_tones.py to list or compare.
@@ -27,9 +27,11 @@ cmake --build "$build" -j"$(nproc)" --target keydash pty_bench >&2
 cmake --build "$build" -j"$(nproc)" --target keydash_bench >&2 || echo "bench.sh: no keydash_bench" >&2
 
 # The paced dummy audio device: a JACK server with its dummy driver and an
-# ALSA configuration whose default device plays into it.
+# ALSA configuration whose default device plays into it.  mawk is the floor
+# beside which keydash-stats reads a million games (StatsBesideMawkBench).
 sound_packages=(jackd2 libasound2-plugins alsa-utils)
 "$root/scripts/install-packages.sh" "${sound_packages[@]}" || true
+"$root/scripts/install-packages.sh" mawk
 
 sound_home=$(mktemp -d /tmp/keydash-bench-sound-XXXXXX)
 jack_pid=""
