@@ -1,8 +1,9 @@
 // Google Benchmark figures for keydash-stats on made-up histories (100
-// players, the lines as the game writes them, about 480 bytes a game):
+// players, the lines as the game writes them, about 320 bytes a game), on
+// the virtual platform (its reading parses on 4 threads):
 //   - 100,000 games read and shown, in-process: one player's view, every
-//     player, the CSV, and the load alone;
-//   - 1,000,000 games loaded, in-process;
+//     player, the CSV, and the reading alone;
+//   - 1,000,000 games read, in-process;
 //   - the keydash-stats binary itself on both histories (--text, every
 //     player), timed from start to end, with its peak resident memory from
 //     wait4(2): the figure that must stay bounded however long the history.
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,22 +40,22 @@ long OwnResidentKiB() {
 
 // The binary from start to end (manual time) with its peak resident memory
 // (ru_maxrss of the child, MiB) and that memory per game of the history.
-// The child's peak counts the pages it shared with this process before the
-// exec, so these figures come first, before anything large is loaded here
-// (bench_RSS_MiB says how much that was).
+// The child is spawned, not forked: a forked child's peak would count the
+// pages it shared with this process before its exec (bench_RSS_MiB says
+// how much that would be).
 void BM_StatsBinaryPeakMemory(benchmark::State& state) {
   MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
   long peakKiB = 0;
   for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, history.path.c_str());
+    char* argv[] = {const_cast<char*>("keydash-stats"), const_cast<char*>("--text"), nullptr};
     auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      if (chdir(history.path.c_str()) != 0 || null < 0) _exit(126);
-      dup2(null, 1);
-      execl(KEYDASH_STATS_BINARY, "keydash-stats", "--text", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_t child = -1;
+    if (posix_spawn(&child, KEYDASH_STATS_BINARY, &actions, nullptr, argv, environ) != 0) state.SkipWithError("no spawn");
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);

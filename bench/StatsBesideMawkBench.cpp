@@ -10,12 +10,14 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,32 +38,46 @@ struct ChildRun {
   bool ok = false;
 };
 
-// `argv` run in `folder`, standard output to /dev/null, waited for.
+// `argv` run in `folder`, standard output to /dev/null, waited for.  It is
+// spawned, not forked: a forked child's peak would count the pages of this
+// process it held before its exec.
 ChildRun RunChild(const std::vector<std::string>& argv, const std::string& folder) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   auto start = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    if (chdir(folder.c_str()) != 0 || null < 0) _exit(126);
-    dup2(null, 1);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  pid_t child = -1;
+  int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ChildRun run;
+  if (spawned != 0) return run;
   int status = 0;
   struct rusage usage {};
   wait4(child, &status, 0, &usage);
-  ChildRun run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakMiB = double(usage.ru_maxrss) / 1024;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
 
+// The peak resident memory of a running process so far (VmHWM), in MiB.
+double PeakOf(pid_t process) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(process) + "/status").c_str(), "r");
+  char line[256];
+  long kib = 0;
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  if (status != nullptr) std::fclose(status);
+  return double(kib) / 1024;
+}
+
 // keydash-stats P0000042 on the screen of a pseudo-terminal until the
-// Progress page shows whole, then q.
+// Progress page shows whole (its peak memory then, of its own program, not
+// of the fork it came from), then q.
 ChildRun RunFirstPage(const std::string& folder) {
   PtyChild child;
   auto start = std::chrono::steady_clock::now();
@@ -71,13 +87,13 @@ ChildRun RunFirstPage(const std::string& folder) {
       int64_t(20) * 1000000000);
   ChildRun run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMiB = PeakOf(child.pid);
   SendByte(child, 'q');
   ReadUntilQuiet(child, 100000000, int64_t(5) * 1000000000);
   int status = 0;
   struct rusage usage {};
   wait4(child.pid, &status, 0, &usage);
   close(child.master);
-  run.peakMiB = double(usage.ru_maxrss) / 1024;
   run.ok = shown >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }

@@ -3,8 +3,10 @@
 // the game writes them) read, its boards and the player's figures computed,
 // the first page drawn into video memory and its first frame composed for
 // an xterm-like terminal; and a page switch (the key, the page drawn, the
-// frame of what changed).  Targets: the first page within 0.3 s on 100,000
-// games and 2 s on 1,000,000, a page switch within 16 ms.
+// frame of what changed), and another player chosen (his games read
+// again).  Targets: the first page within 0.3 s on 100,000 games and 2 s on
+// 1,000,000, a page switch within 16 ms.  On the virtual platform, whose
+// reading parses on 4 threads.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "platform/FileLook.h"
@@ -17,6 +18,16 @@ constexpr int64_t LongestHold = 86400;          // the furthest back a start may
 
 int ReadingThreads() { return std::clamp(ProcessCores(), 1, MostThreads); }
 
+// Up to `count` helper threads running `work`; as many as the system
+// grants (the caller's thread does whatever work they leave).
+template <typename Work>
+void StartHelpers(std::vector<std::jthread>& helpers, size_t count, const Work& work) {
+  try {
+    for (size_t helper = 0; helper < count; ++helper) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+}
+
 // Runs `work` on each of the first `count` pieces, on up to `threads`
 // threads (the caller's one of them); the pieces go to whichever is free.
 template <typename Work>
@@ -25,10 +36,9 @@ void ForEachPiece(std::vector<HistoryPiece>& pieces, size_t count, int threads, 
   auto run = [&] {
     for (size_t at; (at = next++) < count;) work(pieces[at]);
   };
-  std::vector<std::thread> helpers;
-  for (size_t helper = 1; helper < std::min(size_t(threads), count); ++helper) helpers.emplace_back(run);
+  std::vector<std::jthread> helpers;
+  StartHelpers(helpers, count > 0 ? std::min(size_t(threads), count) - 1 : 0, run);
   run();
-  for (std::thread& helper : helpers) helper.join();
 }
 
 std::string CannotRead(const StoredLog& log, const std::string& reason) { return "cannot read " + log.shown + ": " + reason; }
@@ -54,7 +64,8 @@ void FollowHeaders(HistoryPieces& pieces, const HistoryPiece& piece) {
     const char* lineEnd = static_cast<const char*>(memchr(mark, '\n', size_t(end - mark)));
     int64_t instant;
     pieces.headers.firstLine = piece.fileStart && lineStart == bytes;
-    ReadHistoryLineStart(pieces.headers, std::string_view(lineStart, size_t(lineEnd - lineStart)), true, instant);
+    if (size_t(lineEnd - lineStart) <= MaxHistoryLineBytes)  // a longer one is skipped, no header
+      ReadHistoryLineStart(pieces.headers, std::string_view(lineStart, size_t(lineEnd - lineStart)), true, instant);
     at = lineEnd + 1;
   }
 }
@@ -209,8 +220,8 @@ void StartBatch(HistoryReading& reading, LogGames& games, PieceBatch& batch) {
   *batch.next = 0;
   batch.helpers.clear();
   HistoryScan kind = KindOfScan(reading);
-  for (int helper = 1; helper < reading.threads && size_t(helper) < batch.size; ++helper)
-    batch.helpers.emplace_back([&batch, kind] { ParseBatchPieces(batch, kind); });
+  size_t helpers = std::min(size_t(reading.threads - 1), batch.size > 0 ? batch.size - 1 : 0);
+  StartHelpers(batch.helpers, helpers, [&batch, kind] { ParseBatchPieces(batch, kind); });
 }
 
 // The batch after the one given out, once parsed (the caller's thread

@@ -63,8 +63,8 @@ enum Disorder { InOrder, ALittleOut, FarOut };
 
 // Some 6,000 games over several pieces, their starts as `disorder` moves
 // them, with what a history may hold besides: a second header naming the
-// columns in another order, damaged lines, a line of 1.5 MiB, CR LF, empty
-// lines, a byte order mark.
+// columns in another order, damaged lines, lines past 1 MiB (headers among
+// them), CR LF, empty lines, a byte order mark.
 std::string MadeHistory(Disorder disorder) {
   std::mt19937 random(23);
   std::vector<std::string> games = FixtureGames();
@@ -84,6 +84,11 @@ std::string MadeHistory(Disorder disorder) {
     if (i % 1231 == 0) line = line.substr(0, line.size() - 1) + "\r\n";
     if (i % 1409 == 0) text += "\n";
     if (i == 3100) text += std::string(1536 * 1024, 'x') + "\n";  // too long to be a game's
+    // Headers too long to be read, which must not change the columns.
+    if (i == 3300 || i == 3500) {
+      const std::string& header = nameFirst ? HistoryHeaderLine() : otherHeader;
+      text += header.substr(0, header.size() - 1) + "," + std::string(MaxHistoryLineBytes + 1000 + size_t(i - 3300) * 90, 'x') + "\n";
+    }
     text += line;
   }
   return text + LineAt(games[0], 999999).substr(0, 40);  // cut short at the end
