@@ -10,19 +10,22 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/MadeUpHistory.h"
+#include "bench/MeasuredRun.h"
 #include "bench/PtyChild.h"
 
 namespace {
@@ -32,60 +35,17 @@ constexpr int Games = 1000000, Players = 1000;
 const char* const MawkProgram =
     "NR>1{n[$2]++; s[$2]+=$5} END{for(p in n) printf \"%s %d %.2f\\n\", p, n[p], s[p]/n[p]}";
 
-struct ChildRun {
-  double seconds = 0;
-  double peakMiB = 0;
-  bool ok = false;
-};
-
-// `argv` run in `folder`, standard output to /dev/null, waited for.  It is
-// spawned, not forked: a forked child's peak would count the pages of this
-// process it held before its exec.
-ChildRun RunChild(const std::vector<std::string>& argv, const std::string& folder) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = -1;
-  int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ChildRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  struct rusage usage {};
-  wait4(child, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakMiB = double(usage.ru_maxrss) / 1024;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
-}
-
-// The peak resident memory of a running process so far (VmHWM), in MiB.
-double PeakOf(pid_t process) {
-  std::FILE* status = std::fopen(("/proc/" + std::to_string(process) + "/status").c_str(), "r");
-  char line[256];
-  long kib = 0;
-  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
-    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-  if (status != nullptr) std::fclose(status);
-  return double(kib) / 1024;
-}
-
 // keydash-stats P0000042 on the screen of a pseudo-terminal until the
 // Progress page shows whole (its peak memory then, of its own program, not
 // of the fork it came from), then q.
-ChildRun RunFirstPage(const std::string& folder) {
+MeasuredRun RunFirstPage(const std::string& folder) {
   PtyChild child;
   auto start = std::chrono::steady_clock::now();
   SpawnInPty(child, {KEYDASH_STATS_BINARY, "p0000042"}, {"TERM=xterm-256color", "LANG=C.UTF-8", "HOME=/tmp"}, folder);
   int64_t shown = ReadUntilScreen(
       child, [](const TermScreen& screen) { return TermRowText(screen, 16).find("Personal bests") != std::string::npos; },
       int64_t(20) * 1000000000);
-  ChildRun run;
+  MeasuredRun run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakMiB = PeakOf(child.pid);
   SendByte(child, 'q');
@@ -123,9 +83,9 @@ void RunBesideMawk(benchmark::State& state, Form form) {
   KeepToCores(int(state.range(0)), before);
   std::vector<double> stats, mawk, ratios, peaks, mawkPeaks;
   for (auto _ : state) {
-    ChildRun awk = RunChild({"mawk", "-F,", MawkProgram, "keydash.log"}, history.path);
-    ChildRun run = form == Form::FirstPage ? RunFirstPage(history.path)
-                   : RunChild({KEYDASH_STATS_BINARY, form == Form::Text ? "--text" : "--csv"}, history.path);
+    MeasuredRun awk = RunMeasured({"mawk", "-F,", MawkProgram, "keydash.log"}, history.path);
+    MeasuredRun run = form == Form::FirstPage ? RunFirstPage(history.path)
+                   : RunMeasured({KEYDASH_STATS_BINARY, form == Form::Text ? "--text" : "--csv"}, history.path);
     if (!awk.ok || !run.ok) state.SkipWithError("mawk or keydash-stats failed");
     state.SetIterationTime(run.seconds);
     stats.push_back(run.seconds);
