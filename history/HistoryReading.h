@@ -1,10 +1,10 @@
 #pragma once
 // Reading the stored histories (history/StoredFiles.h) a game at a time,
 // holding what is read ahead and no more.  Each history is read in pieces
-// of whole lines; the pieces of a batch are read and split into lines on
-// the caller's thread (the only one that touches the files) and their games
-// parsed side by side on as many threads as the machine has cores, up to
-// eight, then given out in the file's order.
+// of whole lines (history/HistoryPieces.h), cut on the caller's thread (the
+// only one that touches the files); the games of a batch of pieces are
+// parsed side by side on as many threads as the process has processors, up
+// to eight, while the batch before is given out in the file's order.
 //
 // A game found in two histories (the same started, name and score) counts
 // once, in the earlier one.  The games come in the order they started
@@ -18,44 +18,17 @@
 // sequence says it.  Games read whole keep their lines
 // (GameEntry::writtenLine).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "history/HistoryPieces.h"
 #include "history/HistoryReader.h"
 #include "history/StoredFiles.h"
-
-// A piece of one history: whole lines, read on the caller's thread, and
-// what parsing them gave.
-struct HistoryPiece {
-  std::vector<char> bytes;
-  size_t size = 0;                  // the bytes of whole lines, every one with its line end
-  int64_t offset = 0;               // where the first starts in the history
-  int columns[HistoryColumnCount];  // the columns in force at the first (history/HistoryReader.h)
-  bool fileStart = false;           // the first is the file's first line
-  std::vector<GameEntry> games;     // parsed, in the file's order (room kept between pieces)
-  size_t gameCount = 0;
-  long skippedLines = 0;
-  int64_t latestStart = INT64_MIN;  // a first look: the latest start of the piece's lines
-  int64_t earliestStart = INT64_MAX;
-  int64_t fallsBack = 0;            // how far a line's start falls behind the latest before it in the piece
-};
-
-// One history cut into pieces of whole lines, a piece at a time.
-struct HistoryPieces {
-  StoredLog* log = nullptr;
-  int64_t at = 0;                    // the next byte to read
-  std::vector<char> held;            // the line under way, not yet ended
-  bool overlong = false;             // it passed MaxHistoryLineBytes: passed over to its end
-  bool firstLine = true;             // no line handed out yet
-  bool ended = false;
-  HistoryScan headers;               // the headers among the lines handed out, for the columns in force
-  long skippedLines = 0;             // the lines skipped whole here: too long, or cut short at the end
-};
 
 // A batch of pieces, read, then parsed on the other threads while the
 // batch before it is given out; the caller's thread takes the pieces left
