@@ -11,18 +11,11 @@
 #include "platform/Exit.h"
 #include "platform/Video.h"
 #include "records/MemberFile.h"
+#include "records/PlayerName.h"
 #include "records/Statistics.h"
 #include "timesound/Clocks.h"
 
-void NormalisePlayerName() {
-  String8 name;
-  for (int i = 0; i < 8; ++i) {
-    uint8_t c = i < TypedName.length ? TypedName.chars[i] : ' ';
-    name.Append(static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c));
-  }
-  if (name == "        ") name = "GUEST   ";
-  CurrentMember.name = name;
-}
+void NormalisePlayerName() { CurrentMember.name = PlayerNameOf(TypedName.View()); }
 
 // The title screen and the name prompt; the cursor shows only while the
 // name is typed.

@@ -8,18 +8,17 @@
 #include <map>
 #include <memory>
 
-#include "records/History.h"
-#include "stats/DateAxis.h"
-#include "stats/HistoryFormat.h"
+#include "history/Calendar.h"
+#include "history/Columns.h"
+#include "history/GameLine.h"
 
 namespace {
 
-constexpr int Players = 100;
 const char* const Words[] = {"kakimasu", "tatemono", "sakura", "hashiru", "denwa", "kyoushitsu", "megane", "hanabi"};
 
 }  // namespace
 
-GameEntry MadeUpGame(int index, int games, std::mt19937& random) {
+GameEntry MadeUpGame(int index, int games, int players, std::mt19937& random) {
   GameEntry game;
   int last = DayNumber("2026-12-21");
   int day = last - 5 * 365 + int((long long)index * 5 * 365 / games);
@@ -28,7 +27,7 @@ GameEntry MadeUpGame(int index, int games, std::mt19937& random) {
                 index % 60, index * 7 % 60);
   game.started = started;
   char name[9];
-  std::snprintf(name, sizeof name, "P%07d", index % Players);
+  std::snprintf(name, sizeof name, "P%07d", index % players);
   game.name = String8(name);
   for (int s = 0; s < 60; ++s) game.hitsPerSecond[size_t(s)] = int16_t(2 + random() % 5);
   for (int16_t hits : game.hitsPerSecond) game.hits = int16_t(game.hits + hits);
@@ -51,16 +50,16 @@ GameEntry MadeUpGame(int index, int games, std::mt19937& random) {
 
 // Written a megabyte at a time, so that a million games never stand in
 // memory as text.
-MadeUpHistory::MadeUpHistory(int games) {
+MadeUpHistory::MadeUpHistory(int games, int players) {
   char pattern[] = "/tmp/keydash-statsbench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) std::abort();
   path = pattern;
   std::FILE* file = std::fopen((path + "/" + HistoryFileName).c_str(), "wb");
   if (file == nullptr) std::abort();
-  std::string text(HistoryHeader);
+  std::string text(HistoryHeaderLine());
   std::mt19937 random(17);
   for (int i = 0; i < games; ++i) {
-    AppendGameEntryLine(text, MadeUpGame(i, games, random));
+    AppendGameLine(text, MadeUpGame(i, games, players, random));
     text += '\n';
     if (text.size() > (1 << 20) || i + 1 == games) {
       if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
@@ -76,9 +75,9 @@ MadeUpHistory::~MadeUpHistory() {
   rmdir(path.c_str());
 }
 
-MadeUpHistory& MadeUpHistoryOf(int games) {
-  static std::map<int, std::unique_ptr<MadeUpHistory>> made;
-  std::unique_ptr<MadeUpHistory>& history = made[games];
-  if (!history) history = std::make_unique<MadeUpHistory>(games);
+MadeUpHistory& MadeUpHistoryOf(int games, int players) {
+  static std::map<std::pair<int, int>, std::unique_ptr<MadeUpHistory>> made;
+  std::unique_ptr<MadeUpHistory>& history = made[{games, players}];
+  if (!history) history = std::make_unique<MadeUpHistory>(games, players);
   return *history;
 }

@@ -1,67 +1,39 @@
 // Google Benchmark figures for keydash-stats on made-up histories (100
-// players, the lines as the game writes them, about 480 bytes a game):
+// players, the lines as the game writes them, about 320 bytes a game), on
+// the virtual platform (its reading parses on 4 threads):
 //   - 100,000 games read and shown, in-process: one player's view, every
-//     player, the CSV, and the load alone;
-//   - 1,000,000 games loaded, in-process;
+//     player, the CSV, and the reading alone;
+//   - 1,000,000 games read, in-process;
 //   - the keydash-stats binary itself on both histories (--text, every
-//     player), timed from start to end, with its peak resident memory from
-//     wait4(2): the figure that must stay bounded however long the history.
+//     player), timed from start to end, with its own peak resident memory:
+//     the figure that must stay bounded however long the history.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bench/MadeUpHistory.h"
+#include "bench/MeasuredRun.h"
+#include "history/HistoryReading.h"
+#include "history/StoredFiles.h"
 #include "stats/StatsMain.h"
 
 namespace {
 
-// The resident memory of this process now, in KiB (VmRSS).
-long OwnResidentKiB() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  char line[256];
-  long kib = 0;
-  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
-    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
-  if (status != nullptr) std::fclose(status);
-  return kib;
-}
-
-// The binary from start to end (manual time) with its peak resident memory
-// (ru_maxrss of the child, MiB) and that memory per game of the history.
-// The child's peak counts the pages it shared with this process before the
-// exec, so these figures come first, before anything large is loaded here
-// (bench_RSS_MiB says how much that was).
+// The binary from start to end (manual time) with its own peak resident
+// memory (bench/MeasuredRun.h) and that memory per game of the history.
 void BM_StatsBinaryPeakMemory(benchmark::State& state) {
   MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
-  long peakKiB = 0;
+  double peak = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      if (chdir(history.path.c_str()) != 0 || null < 0) _exit(126);
-      dup2(null, 1);
-      execl(KEYDASH_STATS_BINARY, "keydash-stats", "--text", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("keydash-stats failed");
-    peakKiB = std::max(peakKiB, long(usage.ru_maxrss));
+    MeasuredRun run = RunMeasured({KEYDASH_STATS_BINARY, "--text"}, history.path);
+    state.SetIterationTime(run.seconds);
+    if (!run.ok) state.SkipWithError("keydash-stats failed");
+    peak = std::max(peak, run.peakMiB);
   }
-  state.counters["peak_RSS_MiB"] = double(peakKiB) / 1024;
-  state.counters["bench_RSS_MiB"] = double(OwnResidentKiB()) / 1024;
-  state.counters["RSS_bytes_per_game"] = double(peakKiB) * 1024 / double(state.range(0));
+  state.counters["peak_RSS_MiB"] = peak;
+  state.counters["RSS_bytes_per_game"] = peak * 1024 * 1024 / double(state.range(0));
   state.SetBytesProcessed(state.iterations() * history.bytes);
 }
 BENCHMARK(BM_StatsBinaryPeakMemory)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)
@@ -90,15 +62,21 @@ BENCHMARK(BM_StatsAllPlayers)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_StatsCsv(benchmark::State& state) { RunOnHistory(state, {"--csv"}); }
 BENCHMARK(BM_StatsCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The load alone: the history read, in order, and the member file.
+// The reading alone: every game of the history read whole, and the member
+// file, as a view reads them (nothing held).
 void BM_StatsLoad(benchmark::State& state) {
   MadeUpHistory& history = MadeUpHistoryOf(int(state.range(0)));
   for (auto _ : state) {
     StoredFiles files;
     std::string problem;
-    if (!ReadStoredFiles(history.path, {}, files, problem)) state.SkipWithError("cannot read");
-    if (files.history.games.size() != size_t(state.range(0))) state.SkipWithError("games lost");
-    benchmark::DoNotOptimize(files);
+    if (!OpenStoredFiles(history.path, {}, files, problem)) state.SkipWithError("cannot read");
+    HistoryReading reading;
+    StartReading(reading, files, GameParts::Whole, NameArgument{}, false);
+    GameEntry game;
+    long games = 0;
+    while (NextGame(reading, game)) ++games;
+    if (games != state.range(0)) state.SkipWithError("games lost");
+    CloseStoredFiles(files);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * history.bytes);

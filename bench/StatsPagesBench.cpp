@@ -3,8 +3,10 @@
 // the game writes them) read, its boards and the player's figures computed,
 // the first page drawn into video memory and its first frame composed for
 // an xterm-like terminal; and a page switch (the key, the page drawn, the
-// frame of what changed).  Targets: the first page within 0.3 s on 100,000
-// games and 2 s on 1,000,000, a page switch within 16 ms.
+// frame of what changed), and another player chosen (his games read
+// again).  Targets: the first page within 0.3 s on 100,000 games and 2 s on
+// 1,000,000, a page switch within 16 ms.  On the virtual platform, whose
+// reading parses on 4 threads.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,10 +18,10 @@
 #include "bench/MadeUpHistory.h"
 #include "platform/Video.h"
 #include "platform/terminal/FrameComposer.h"
+#include "history/Calendar.h"
+#include "history/StoredFiles.h"
 #include "platform/virtual/Virtual.h"
-#include "stats/DateAxis.h"
-#include "stats/StoredFiles.h"
-#include "stats/Viewer.h"
+#include "stats/screen/Viewer.h"
 #include "tests/support/XtermLike.h"
 
 namespace {
@@ -43,8 +45,8 @@ double PeakMebibytes() {
 void OpenViewerOn(const MadeUpHistory& dir) {
   StoredFiles files;
   std::string problem;
-  if (!ReadStoredFiles(dir.path, {}, files, problem)) std::abort();
-  OpenViewer(std::move(files.history), true, "p0000042");
+  if (!OpenStoredFiles(dir.path, {}, files, problem)) std::abort();
+  OpenViewer(std::move(files), true, "p0000042", DayNumber("2026-12-21"));
 }
 
 // From the files to the first frame of P0000042's Progress page.
@@ -70,21 +72,20 @@ void BM_StatsFirstPage(benchmark::State& state) {
 BENCHMARK(BM_StatsFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StatsFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The part of the first page that is the viewer's own, on a history read:
-// the three boards and the player's figures.
-void BM_StatsFiguresAtLoad(benchmark::State& state) {
+// Another player chosen on the Club page (Enter): his games read from the
+// histories again and his figures computed.
+void BM_StatsChoosePlayer(benchmark::State& state) {
   const MadeUpHistory& dir = MadeUpHistoryOf(int(state.range(0)));
   VirtualReset();
   VirtualSetDate(2026, 12, 21);
   OpenViewerOn(dir);
-  int today = DayNumber("2026-12-21");
   for (auto _ : state) {
-    ViewerBoards = ClubBoardsOf(ViewerHistory, today);
-    ChoosePlayer(String8("P0000042"));
-    benchmark::DoNotOptimize(ViewerBoards.allTime.data());
+    ChoosePlayer(String8("P0000043"));
+    benchmark::DoNotOptimize(ViewerPlayer.games.data());
   }
+  state.counters["games"] = double(ViewerPlayer.games.size());
 }
-BENCHMARK(BM_StatsFiguresAtLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatsChoosePlayer)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One key to the next page (round the five), drawn and sent as a frame.
 void BM_StatsPageSwitch(benchmark::State& state) {

@@ -70,3 +70,11 @@ void ClearScreen() {
 void ClearRow(int16_t row) { BlankRowAt(row); }
 
 void WriteStandardOutput(std::string_view text) { ProcessWriteStandardOutput(text); }
+
+// Green while more than half a minute is left, then cyan, red, blinking red.
+uint8_t TimeColour(int16_t timeLeft) {
+  if (timeLeft <= 5) return 20;
+  if (timeLeft <= 10) return 4;
+  if (timeLeft <= 30) return 3;
+  return 2;
+}

@@ -13,6 +13,11 @@ extern uint8_t CurrentAttribute;   // attribute byte WriteText uses
 // Set at start-up, true after -m: SetColour's monochrome rule.
 extern bool MonoDisplay;
 
+// The colour code of the seconds left, as the game's counter and speed
+// graph show them: 20 (blinking red) for 5 or less, 4 up to 10, 3 up to 30,
+// 2 above.  Does not set it.
+uint8_t TimeColour(int16_t timeLeft);
+
 // Switch the display mode (3 at start-up, SavedVideoMode at exit): clears
 // every cell, homes the display cursor and shows it with the default shape.
 void SetVideoMode(uint8_t mode);

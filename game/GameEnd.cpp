@@ -13,6 +13,7 @@
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
 #include "game/RaceResult.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "records/Real48.h"
 #include "records/Statistics.h"
@@ -56,6 +57,15 @@ void ShowRank() {
 
 }  // namespace
 
+// The record first, then the line: a line never stands for a game the
+// member file lost.
+void RecordGame(int16_t hits, int16_t misses, int16_t score) {
+  CheckedFile memberFile;
+  RecordGameResult(memberFile, hits, misses, score);
+  AppendGameToHistory(memberFile, hits, misses, score);
+  FileClose(memberFile);
+}
+
 // "**.**" and the warble, the record, the result, two changes of the second,
 // the rank and its fanfare, then the question.
 bool FinishGame() {
@@ -67,7 +77,7 @@ bool FinishGame() {
   Score = int16_t(Hits - Misses);
   MissRate = GameMissRate();
   NoteGameEnd();
-  RecordGameResult(Hits, Misses, Score);
+  RecordGame(Hits, Misses, Score);
   ShowResultLine();
   WaitNextSecond();
   WaitNextSecond();

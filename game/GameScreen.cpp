@@ -131,11 +131,3 @@ void ScoreColour(int16_t score) {
   else if (score >= 100) code = 3;
   SetColour(code);
 }
-
-// Green while more than half a minute is left, then cyan, red, blinking red.
-uint8_t TimeColour(int16_t timeLeft) {
-  if (timeLeft <= 5) return 20;
-  if (timeLeft <= 10) return 4;
-  if (timeLeft <= 30) return 3;
-  return 2;
-}

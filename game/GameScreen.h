@@ -31,6 +31,3 @@ void ClearLineRows();
 // 1 up to 99, 3 from 100, 2 from 150, 6 from 200, 5 from 250, 4 from 300
 // and 7 from 400.
 void ScoreColour(int16_t score);
-// The colour code of the seconds left: 20 for 5 or less, 4 up to 10, 3 up
-// to 30, 2 above.  Does not set it.
-uint8_t TimeColour(int16_t timeLeft);

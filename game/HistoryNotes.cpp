@@ -2,7 +2,7 @@
 
 #include "game/GameLoop.h"
 #include "platform/Clock.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 
 namespace {
 
@@ -62,12 +62,12 @@ void NoteClockSetBack() {
 void NoteGameEnd() {
   HistoryEntry& entry = CurrentHistoryEntry;
   if (EscapePressed) {
-    entry.ending = GameEnding::Escape;
+    entry.ending = GameEnd::Escape;
   } else if (MissLetters.length >= MaxMisses) {
-    entry.ending = GameEnding::Misses;
+    entry.ending = GameEnd::Misses;
     entry.seconds = int16_t(GameSeconds - (TimeLeft < 0 ? 0 : TimeLeft));
   } else {
-    entry.ending = GameEnding::Time;
+    entry.ending = GameEnd::Time;
     if (!ClockSetBack) entry.seconds = GameSeconds;
   }
   entry.missRate = MissRate;

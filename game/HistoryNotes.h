@@ -1,5 +1,5 @@
 #pragma once
-// What the game loop notes for the history of games (records/History.h)
+// What the game loop notes for the history of games (history/HistoryAppend.h)
 // while a game runs, into CurrentHistoryEntry.  Nothing here draws, waits or
 // changes what the game does.
 

@@ -6,7 +6,7 @@
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
 #include "game/RaceBoard.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/RaceFile.h"
 
 namespace {

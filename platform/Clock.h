@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The rate of the tick count: the timer's 1193180 Hz over 65536.
+constexpr double ClockTicksPerSecond = 1193180.0 / 65536.0;
+
 // The low 16 bits of the tick count (BIOS 1Ah function 0).
 uint16_t ClockReadTicks();
 

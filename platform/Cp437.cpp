@@ -59,34 +59,52 @@ std::string Cp437ToUtf8(std::string_view codes) {
   return text;
 }
 
-// A continuation byte: 10xxxxxx.
-static bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The well-formed sequences only: no overlong form, no surrogate, nothing
-// beyond U+10FFFF.
+// A character without a code gives 0, and so does what is no character:
+// a sequence of the right shape whole, a stray byte alone.
 uint8_t Cp437FromUtf8(std::string_view text, size_t& at) {
-  uint8_t lead = static_cast<uint8_t>(text[at]);
-  int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-               : lead >= 0xF0 && lead <= 0xF4                 ? 4
-                                                              : 0;
-  if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
-    ++at;
-    return 0;
+  char32_t character = 0;
+  size_t length;
+  Utf8Form form = ReadUtf8(text, at, character, length);
+  at += form == Utf8Form::Character || form == Utf8Form::NotACharacter ? length : 1;
+  return form == Utf8Form::Character ? Cp437FromUnicode(character) : 0;
+}
+
+// Printable ASCII is its own code; everything else is looked up among the
+// glyphs of codes 1..255 (code 0 also shows a blank, but the blank is 32).
+int Cp437CodeOfGlyph(char32_t character) {
+  if (character >= 0x20 && character < 0x7F) return int(character);
+  if (character < 0x80) return -1;
+  for (int code = 1; code < 256; ++code) {
+    if (code >= 0x20 && code < 0x7F) continue;
+    if (Glyphs[code] == character) return code;
   }
-  char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    uint8_t byte = static_cast<uint8_t>(text[at + static_cast<size_t>(i)]);
-    if (!IsContinuation(byte)) {
-      ++at;
-      return 0;
-    }
-    character = (character << 6) | (byte & 0x3F);
+  return -1;
+}
+
+bool Utf8ToCp437Text(std::string_view text, std::string& codes) {
+  codes.clear();
+  char32_t character = 0;
+  size_t length;
+  for (size_t at = 0; at < text.size(); at += length) {
+    if (ReadUtf8(text, at, character, length) != Utf8Form::Character) return false;
+    int code = Cp437CodeOfGlyph(character);
+    if (code < 0) return false;
+    codes += char(code);
   }
-  static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  at += static_cast<size_t>(length);
-  if (character < Smallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
-    return 0;
-  return Cp437FromUnicode(character);
+  return true;
+}
+
+// Printable ASCII, nearly every character of a history, is passed at once.
+bool Utf8IsCp437(std::string_view text) {
+  char32_t character = 0;
+  size_t length;
+  for (size_t at = 0; at < text.size(); at += length) {
+    length = 1;
+    auto byte = static_cast<uint8_t>(text[at]);
+    if (byte >= 0x20 && byte < 0x7F) continue;
+    if (ReadUtf8(text, at, character, length) != Utf8Form::Character || Cp437CodeOfGlyph(character) < 0) return false;
+  }
+  return true;
 }
 
 bool Cp437IsText(uint8_t code) { return code >= 32 && code != 127; }

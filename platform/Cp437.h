@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8.h"  // AppendUtf8, for the callers of Cp437ToUnicode
+
 // The glyph the screen shows for a code.  Code 0 gives a blank (U+0020).
 char32_t Cp437ToUnicode(uint8_t code);
 
@@ -18,35 +20,23 @@ char32_t Cp437ToUnicode(uint8_t code);
 // 127, which stand for control keys, not for typed characters).
 uint8_t Cp437FromUnicode(char32_t character);
 
-// Appends the UTF-8 form of one character (inline: the frame composer
-// calls it for every cell it sends).
-inline void AppendUtf8(std::string& out, char32_t character) {
-  if (character < 0x80) {
-    out += static_cast<char>(character);
-  } else if (character < 0x800) {
-    out += static_cast<char>(0xC0 | (character >> 6));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    out += static_cast<char>(0xE0 | (character >> 12));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (character >> 18));
-    out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (character & 0x3F));
-  }
-}
-
 // The UTF-8 text of a run of codes, each as the glyph the screen shows (for
 // files meant for today's tools, such as the history of games).
 std::string Cp437ToUtf8(std::string_view codes);
 
-// The code of the character of UTF-8 text that starts at `at`, and `at`
-// moved past it: the code a key typed as that character gives (the terminal
-// is read as UTF-8).  0 for a character without a code, and for bytes that
-// are no character (a byte that starts none is passed over alone).
+// The code a key typed as the UTF-8 character at `at` gives, `at` moved
+// past it: 0 for a character without a code and for bytes that are none.
 uint8_t Cp437FromUtf8(std::string_view text, size_t& at);
+
+// The code whose glyph is `character` (the control codes' pictures too; the
+// blank is 32), or -1: for text to be shown, as the history's names and words.
+int Cp437CodeOfGlyph(char32_t character);
+// Code page 437 text of UTF-8 glyphs; false when a character has no code
+// or the text is not UTF-8.
+bool Utf8ToCp437Text(std::string_view text, std::string& codes);
+// Whether every character of a UTF-8 text has a code (what Utf8ToCp437Text
+// accepts), without making the codes.
+bool Utf8IsCp437(std::string_view text);
 
 // Whether a code is a character of text, not a control code: 32 and up, but
 // not 127 (the Delete key, which edits a line).

@@ -89,17 +89,28 @@ static bool WriteAll(int descriptor, const char* bytes, size_t size) {
 // EROFS) has nothing waiting.
 static bool Flushed(int descriptor) { return DiskFlush(descriptor) == 0 || errno == EINVAL || errno == EROFS; }
 
-// The length of the content before the mark of an open new file of `size`
-// bytes; -1 for a file that does not end with the mark of that length.
-static long MarkedLength(CopyFiles& files, FileId id, off_t size) {
-  if (size < off_t(MarkSize)) return -1;
+// Whether an open new file of `size` bytes ends with the mark of a copy:
+// `length` the length of the content before it, -1 for a file that does
+// not end with the mark of that length.  False when it cannot be read.
+static bool ReadMarkedLength(int scratch, off_t size, long& length) {
+  length = -1;
+  if (size < off_t(MarkSize)) return true;
   char mark[MarkSize];
   ssize_t got;
-  do got = DiskReadAt(files.scratch, mark, MarkSize, size - off_t(MarkSize));
+  do got = DiskReadAt(scratch, mark, MarkSize, size - off_t(MarkSize));
   while (got < 0 && errno == EINTR);
-  if (got < 0) CopyFail(files, id, FileOp::Read, 0);
-  long length = long(size) - long(MarkSize);
-  return got == ssize_t(MarkSize) && std::string_view(mark, MarkSize) == MarkOf(length) ? length : -1;
+  if (got < 0) return false;
+  long content = long(size) - long(MarkSize);
+  if (got == ssize_t(MarkSize) && std::string_view(mark, MarkSize) == MarkOf(content)) length = content;
+  return true;
+}
+
+// The same of the copy under way, whose failure to read is the run-time
+// error against `id`.
+static long MarkedLength(CopyFiles& files, FileId id, off_t size) {
+  long length;
+  if (!ReadMarkedLength(files.scratch, size, length)) CopyFail(files, id, FileOp::Read, 0);
+  return length;
 }
 
 // The first `length` bytes of the marked file over the target from its
@@ -225,4 +236,22 @@ void ReplacementFinishCopy(FileId id, const char* scratchName, const char* targe
   if (files.target < 0) CopyFail(files, id, FileOp::Create, 0);
   CopyContent(files, id, length);
   TakeBackMark(files, id, scratchName);
+}
+
+// Opened as the finishing step opens it, read-only, and checked by the same
+// mark; nothing is reported.
+bool ReplacementOpenMarked(FileId id, const char* scratchName, CheckedFile& file, long& length) {
+  struct stat status {};
+  int scratch = OpenRegularOfOneName(scratchName, O_RDONLY, status);
+  if (scratch < 0) return false;
+  if (!ReadMarkedLength(scratch, status.st_size, length) || length < 0) {
+    DiskClose(scratch);
+    return false;
+  }
+  file = CheckedFile{};
+  file.descriptor = scratch;
+  file.id = id;
+  file.name = scratchName;
+  file.openFlags = O_RDONLY;
+  return true;
 }

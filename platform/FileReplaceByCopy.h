@@ -36,3 +36,12 @@ void ReplacementInstallByCopy(ReplacementFile& replacement);
 // this process may read but not take the mark from (it could not stop the
 // copy from being made again over later changes).
 void ReplacementFinishCopy(FileId id, const char* scratchName, const char* target);
+
+// For a reader that only looks (keydash-stats), with the member file's lock
+// held: whether `scratchName` is a new file marked as a copy into its
+// target, checked as ReplacementFinishCopy checks it.  If so, `file` is open
+// on it, read-only (to be read through platform/FileLook.h, closed with
+// FileAbandon), and its first `length` bytes are what the target holds once
+// the copy is finished: the reader takes those instead of a target that
+// may be half copied.  Never fails: a file it cannot look at is no copy.
+bool ReplacementOpenMarked(FileId id, const char* scratchName, CheckedFile& file, long& length);

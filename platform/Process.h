@@ -19,6 +19,10 @@ int ProcessPendingSignal();
 // run-time error report, the break and the signals.  In virtual time this
 // ends the run, not the tests.
 [[noreturn]] void ProcessExit(int code);
+// The processors this process may run on (its affinity), at least 1: how
+// many threads a long reading of keydash-stats parses on side by side.
+// Virtual twin: as the test sets it, 4 at first.
+int ProcessCores();
 // The standard stream that is not a terminal, as the game needs both for
 // its keys and its screen: "standard input", else "standard output"; null
 // when both are terminals.  Asked at start-up, before anything is touched.

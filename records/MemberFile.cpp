@@ -1,6 +1,5 @@
 #include "records/MemberFile.h"
 
-#include "records/History.h"
 #include "records/InterruptedCopies.h"
 #include "records/Statistics.h"
 
@@ -172,8 +171,7 @@ void BeginGameRecord(const String10& today) {
 }
 
 // Add the game to the stored record and write it back.
-void RecordGameResult(int16_t hits, int16_t misses, int16_t score) {
-  CheckedFile file;
+void RecordGameResult(CheckedFile& file, int16_t hits, int16_t misses, int16_t score) {
   OpenExistingMemberFileLocked(file);
   ReadPlayersRecord(file);
   CurrentMember.games = int16_t(CurrentMember.games + 1);
@@ -192,6 +190,4 @@ void RecordGameResult(int16_t hits, int16_t misses, int16_t score) {
   UpdateRecentAverage(score, CurrentMember);
   SeekMemberRecord(file, MemberIndex);
   WriteMemberRecord(file, CurrentMember);
-  AppendGameToHistory(file, hits, misses, score);
-  FileClose(file);
 }

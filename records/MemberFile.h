@@ -61,11 +61,13 @@ void FindMember();
 // file an import has put in that one's place it is the last record of the
 // player's name, and the player's record is appended when there is none.
 void BeginGameRecord(const String10& today);
-// After every game (all counts int16, score = hits - misses): re-read the
-// record (found as BeginGameRecord finds it), add the game, the totals, best
-// score and RecordMessage, the recent average and the last two scores, and
-// write it back; then, still under the lock, append the game to the history
-// (records/History.h).  The last score before this game is HeldLastScore,
-// unless the stored record shows one other than 0: then a game of the same
-// name ended meanwhile, and its score is the last one.
-void RecordGameResult(int16_t hits, int16_t misses, int16_t score);
+// After every game (all counts int16, score = hits - misses): open and
+// lock `file`, re-read the record (found as BeginGameRecord finds it), add
+// the game, the totals, best score and RecordMessage, the recent average
+// and the last two scores, and write it back.  The file stays open and
+// locked, so that the game's line of the history is appended under the
+// same lock (history/HistoryAppend.h); the caller closes it.  The last
+// score before this game is HeldLastScore, unless the stored record shows
+// one other than 0: then a game of the same name ended meanwhile, and its
+// score is the last one.
+void RecordGameResult(CheckedFile& file, int16_t hits, int16_t misses, int16_t score);

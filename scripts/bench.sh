@@ -11,7 +11,7 @@
 #   scripts/bench.sh [pty_bench options, e.g. --window 20 --runs 20]
 #
 # The build directory is build/ (as for scripts/play.sh); set
-# KEYDASH_BUILD_DIR to use another.  Takes about eight minutes.  With
+# KEYDASH_BUILD_DIR to use another.  Takes about ten minutes.  With
 # KEYDASH_SOUND_CAPTURE=FILE.wav, everything the game plays into the dummy
 # device is recorded there (jack_rec, in real time, silences included), for
 # bench/sound_tones.py to list or compare; with KEYDASH_NULL_SOUND_CAPTURE=
@@ -38,11 +38,13 @@ before_args=()
 [ -z "${KEYDASH_BEFORE:-}" ] || before_args=(--before "$KEYDASH_BEFORE")
 
 # The paced dummy audio device: a JACK server with its dummy driver and an
-# ALSA configuration whose default device plays into it; and the game's
-# peers, whose memory and start are measured beside it.
+# ALSA configuration whose default device plays into it; the game's peers,
+# whose memory and start are measured beside it; and mawk, the floor beside
+# which keydash-stats reads a million games (StatsBesideMawkBench).
 sound_packages=(jackd2 libasound2-plugins alsa-utils)
 peer_packages=(typespeed gtypist)
 "$root/scripts/install-packages.sh" "${sound_packages[@]}" "${peer_packages[@]}" || true
+"$root/scripts/install-packages.sh" mawk
 
 sound_home=$(mktemp -d /tmp/keydash-bench-sound-XXXXXX)
 jack_pid=""

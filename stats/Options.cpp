@@ -1,6 +1,6 @@
 #include "stats/Options.h"
 
-#include "stats/HistoryReader.h"
+#include "history/HistoryReader.h"
 
 const char* const StatsUsage =
     "usage: keydash-stats [--text] [--full] [--csv] [--drill] [-m] [--since DATE]\n"

@@ -4,6 +4,7 @@
 #include "platform/Process.h"
 
 #include <errno.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -177,3 +178,12 @@ void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind) {
 
 // Nothing can report a failure to write the report itself.
 void ProcessWriteStandardError(std::string_view text) { WriteAll(2, text); }
+
+// A set too small for the machine (thousands of processors) counts as one.
+int ProcessCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  int count = CPU_COUNT(&cores);
+  return count > 0 ? count : 1;
+}

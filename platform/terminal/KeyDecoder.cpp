@@ -52,32 +52,27 @@ static KeyCodes Alt(uint8_t character) { return ScanKey(AltScanCode(character));
 
 static uint8_t At(std::string_view input, size_t i) { return static_cast<uint8_t>(input[i]); }
 
-// The number of bytes of a UTF-8 character from its first byte; 0 for a
-// byte that cannot start one.
-static size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-static bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
 // A byte with bit 7 set: a UTF-8 character by its code page 437 code (or
-// nothing), or else Alt with the key of the low seven bits, as a terminal
-// that sets the eighth bit for Meta sends it.
+// nothing, also for a sequence whose value is no character), or else Alt
+// with the key of the low seven bits, as a terminal that sets the eighth
+// bit for Meta sends it.
 static DecodedKey NonAscii(std::string_view input, bool final) {
-  uint8_t lead = At(input, 0);
-  size_t length = Utf8Length(lead);
-  size_t present = length < input.size() ? length : input.size();
-  bool valid = length != 0;
-  for (size_t i = 1; valid && i < present; ++i) valid = IsContinuation(At(input, i));
-  if (!valid) return Found(1, Alt(lead & 0x7F));
-  if (present < length) return final ? Found(1, Alt(lead & 0x7F)) : NeedMore();
-  char32_t character = lead & (0xFF >> (length + 1));
-  for (size_t i = 1; i < length; ++i) character = (character << 6) | (At(input, i) & 0x3F);
-  uint8_t code = Cp437FromUnicode(character);
-  return Found(length, code == 0 ? KeyCodes{} : CharacterKey(code));
+  char32_t character = 0;
+  size_t length;
+  switch (ReadUtf8(input, 0, character, length)) {
+    case Utf8Form::Character: {
+      uint8_t code = Cp437FromUnicode(character);
+      return Found(length, code == 0 ? KeyCodes{} : CharacterKey(code));
+    }
+    case Utf8Form::NotACharacter:
+      return Found(length);
+    case Utf8Form::Cut:
+      if (!final) return NeedMore();
+      break;
+    case Utf8Form::Broken:
+      break;
+  }
+  return Found(1, Alt(At(input, 0) & 0x7F));
 }
 
 // A typed ASCII character: control codes as they are (Ctrl-C 3, Tab 9,

@@ -16,13 +16,17 @@ static std::string StandardErrorText;
 static std::string ExitNotice[2];  // by ExitNoticeKind
 static bool InputIsTerminal = true;
 static bool OutputIsTerminal = true;
+static int Cores = 4;  // a few, so that the tests' readings run side by side as on most machines
 
 void VirtualProcessReset() {
   StandardOutputText.clear();
   StandardErrorText.clear();
   for (std::string& notice : ExitNotice) notice.clear();
   InputIsTerminal = OutputIsTerminal = true;
+  Cores = 4;
 }
+
+void VirtualSetCores(int cores) { Cores = cores; }
 
 void VirtualSetTerminals(bool input, bool output) {
   InputIsTerminal = input;
@@ -33,6 +37,8 @@ const std::string& VirtualStandardOutput() { return StandardOutputText; }
 const std::string& VirtualStandardError() { return StandardErrorText; }
 
 void ProcessInstallSignalHandlers() {}
+
+int ProcessCores() { return Cores; }
 int ProcessPendingSignal() { return 0; }
 
 void ProcessExit(int code) {

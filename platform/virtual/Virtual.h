@@ -55,6 +55,8 @@ VirtualRunResult VirtualRun(const std::function<void()>& program);
 // Whether standard input and standard output are terminals (both are after
 // a reset).
 void VirtualSetTerminals(bool input, bool output);
+// The processors ProcessCores reports (4 after VirtualReset).
+void VirtualSetCores(int cores);
 // Whether the terminal is one the presenter can drive (PresenterCanOpen;
 // it is after a reset).
 void VirtualSetTerminalKnown(bool known);

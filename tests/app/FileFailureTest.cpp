@@ -26,7 +26,8 @@
 #include "platform/Files.h"
 #include "platform/Presenter.h"
 #include "platform/virtual/Virtual.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
+#include "history/StoredFiles.h"
 #include "records/MemberFile.h"
 #include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
@@ -427,6 +428,52 @@ TEST(StickyFolderImport, EveryCallOfTheCopyLeavesTheFilesOldOrNew) {
       CheckNothingIsCopiedAgain(what, others);
     }
   }
+}
+
+// The member records as keydash-stats reads them: under the lock, which it
+// takes and gives back without writing anything.
+std::string MembersTheViewerReads() {
+  std::vector<MemberRecord> members;
+  FreshProgram();
+  VirtualRunResult run = VirtualRun([&] {
+    StoredFiles files;
+    std::string problem;
+    EXPECT_TRUE(OpenStoredFiles(".", {}, files, problem)) << problem;
+    members = files.members;
+    CloseStoredFiles(files);
+  });
+  VirtualCloseDiskFiles();
+  EXPECT_TRUE(run.failure.empty()) << run.failure;
+  return PackRecords(members);
+}
+
+// keydash-stats finishes no copy: killed at any call of an import's copy,
+// and before any game takes the lock, the member records the viewer reads
+// are the old ones or the new ones, whole; while the member file is half
+// copied, they come from the marked new file, as the copy will leave them.
+TEST(StickyFolderImport, TheViewerReadsTheMembersOldOrNewAtEveryCallOfTheCopy) {
+  const CleanImport clean = RunCleanImport();
+  ASSERT_FALSE(HasFailure());
+  const std::string oldMembers = PackRecords(ClubBeforeImport);
+  int halfCopied = 0;
+  for (long n = 1; n <= long(clean.calls.size()); ++n) {
+    std::string what = "killed at call " + std::to_string(n) + " (" + clean.calls[size_t(n - 1)] + ")";
+    TempDir directory;
+    const OthersFiles others = PutImportFiles();
+    auto program = StepProgram({"loadrec", 0}, others);
+    VirtualKillAtDiskCall(n);
+    VirtualRun(program);
+    VirtualCloseDiskFiles();
+    std::string onDisk = ReadWholeFile(MemberFileName);
+    std::string read = MembersTheViewerReads();
+    EXPECT_TRUE(read == oldMembers || read == clean.members) << what;
+    if (onDisk != oldMembers && onDisk != clean.members) {
+      ++halfCopied;
+      EXPECT_EQ(read, clean.members) << what << ": the member file half copied";
+    }
+    EXPECT_EQ(ReadWholeFile(MemberFileName), onDisk) << what << ": the viewer wrote nothing";
+  }
+  EXPECT_GT(halfCopied, 0) << "no kill left the member file half copied";
 }
 
 // A copy into the member file that a kill cut short is finished by the

@@ -13,7 +13,7 @@
 
 #include "platform/Files.h"
 #include "platform/virtual/Virtual.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "tests/support/DirectorySnapshot.h"
 #include "tests/support/Members.h"
@@ -141,7 +141,7 @@ TEST(FileLinks, AMemberFileKeptElsewhereThroughALinkStillWorks) {
   EXPECT_TRUE(IsSymbolicLink(MemberFileName));
   EXPECT_EQ(ReadWholeFile(kept), members);
   std::string history = ReadWholeFile(HistoryFileName);
-  EXPECT_EQ(history.substr(0, HistoryHeader.size()), HistoryHeader);
+  EXPECT_EQ(history.substr(0, HistoryHeaderLine().size()), HistoryHeaderLine());
   EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 3);
   EXPECT_NE(ReadWholeFile("keydash.rnk").find("JIRO"), std::string::npos);
 }

@@ -19,7 +19,7 @@
 
 #include "platform/Process.h"
 #include "platform/virtual/Virtual.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "records/RaceFile.h"
 #include "tests/support/ChildRun.h"
@@ -107,8 +107,8 @@ TEST_F(GroupFolder, TwoPlayersOfTheGroupPlayAndKeepTheirHistory) {
   EXPECT_EQ(members[1].name, "BOB     ");
   EXPECT_EQ(members[1].games, 2);
   std::string history = ReadWholeFile(HistoryFileName);
-  ASSERT_EQ(history.substr(0, HistoryHeader.size()), HistoryHeader);
-  EXPECT_EQ(NamesOfGames(history.substr(HistoryHeader.size())),
+  ASSERT_EQ(history.substr(0, HistoryHeaderLine().size()), HistoryHeaderLine());
+  EXPECT_EQ(NamesOfGames(history.substr(HistoryHeaderLine().size())),
             (std::vector<std::string>{"ALICE", "BOB", "BOB", "ALICE"}));
 
   // The dump and a rebuild from it, by one player each: their files too.

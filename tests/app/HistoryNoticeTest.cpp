@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/virtual/Virtual.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/DirectorySnapshot.h"

@@ -13,7 +13,7 @@
 #include "app/StartUp.h"
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "records/RaceFile.h"
 #include "tests/support/RaceScript.h"

@@ -13,6 +13,7 @@
 
 #include "app/RankingScreen.h"
 #include "console/TextScreen.h"
+#include "game/GameEnd.h"
 #include "records/MemberFile.h"
 #include "records/Ranking.h"
 #include "tests/support/ChildRun.h"
@@ -208,7 +209,7 @@ TEST_F(RankingTest, TheSixtyFifthMemberPlaysButTheRankingIsRefused) {
   });
   VirtualRunResult result = VirtualRun([] {
     BeginGameRecord(DateStamp());
-    RecordGameResult(120, 3, 117);
+    RecordGame(120, 3, 117);
     WriteRanking();
   });
   EXPECT_TRUE(result.exited);

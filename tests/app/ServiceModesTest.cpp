@@ -17,6 +17,7 @@
 #include "records/DumpReader.h"
 #include "records/Export.h"
 #include "records/Import.h"
+#include "game/GameEnd.h"
 #include "records/MemberFile.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/Members.h"
@@ -303,7 +304,7 @@ TEST_F(DumpFilesTest, APlayerWaitingForTheImportWritesIntoTheNewMemberFile) {
       MemberFound = false;
       FileClose(file);
       BeginGameRecord(DateStamp());
-      RecordGameResult(50, 1, 49);
+      RecordGame(50, 1, 49);
     });
     _exit(run.exited ? 1 : 0);
   }

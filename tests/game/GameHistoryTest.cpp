@@ -15,7 +15,7 @@
 
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-const std::string Header(HistoryHeader);
+const std::string Header(HistoryHeaderLine());
 
 // The word a column of the line on row 11 belongs to; a blank belongs to
 // the word before it.

@@ -18,11 +18,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each folder of the product and the folders its files may include.
+// keydash-stats' start (stats/) stands over its two rooms, which stand on
+// the few files of stats/ they share (see the test below) and never on
+// each other.
 const std::map<std::string, std::set<std::string>> MayInclude = {
-    {"app", {"app", "game", "records", "console", "timesound", "platform"}},
-    {"stats", {"stats", "records", "console", "platform"}},
+    {"app", {"app", "game", "history", "history/figures", "records", "console", "timesound", "platform"}},
+    {"stats", {"stats", "stats/screen", "stats/text", "history", "history/figures", "records", "console", "platform"}},
+    {"stats/screen", {"stats/screen", "stats", "history", "history/figures", "records", "console", "platform"}},
+    {"stats/text", {"stats/text", "stats", "history", "history/figures", "records", "console", "platform"}},
+    {"game", {"game", "history", "history/figures", "records", "console", "timesound", "platform"}},
+    {"history", {"history", "records", "console", "platform"}},
+    {"history/figures", {"history/figures", "history", "records", "console", "platform"}},
     {"toneplayer", {"toneplayer", "platform/sound"}},
-    {"game", {"game", "records", "console", "timesound", "platform"}},
     {"records", {"records", "platform"}},
     {"console", {"console", "platform"}},
     {"timesound", {"timesound", "platform"}},
@@ -36,6 +43,7 @@ const std::map<std::string, std::set<std::string>> MayInclude = {
 struct Include {
   std::string file;    // the including file, relative to the source folder
   std::string folder;  // the folder of the included file
+  std::string target;  // the included file, relative to the source folder
 };
 
 // The project's own includes ("folder/File.h") of one source file.
@@ -48,7 +56,7 @@ std::vector<Include> IncludesOf(const fs::path& root, const fs::path& file) {
   while (std::getline(in, line)) {
     if (!std::regex_search(line, match, form)) continue;
     fs::path included(match[1].str());
-    found.push_back({fs::relative(file, root).string(), included.parent_path().string()});
+    found.push_back({fs::relative(file, root).string(), included.parent_path().string(), included.string()});
   }
   return found;
 }
@@ -75,6 +83,27 @@ TEST(FloorsTest, EveryIncludePointsToItsOwnFolderOrAFloorBelow) {
   std::string listed;
   for (const std::string& line : wrong) listed += line + "\n";
   EXPECT_TRUE(wrong.empty()) << listed;
+}
+
+// The files of stats/ itself that its rooms include are the floor both
+// rooms stand on: none of them includes a room, so that what the rooms
+// share never leads from one into the other.
+TEST(FloorsTest, TheFilesTheRoomsOfStatsShareIncludeNeitherRoom) {
+  fs::path root(KEYDASH_SOURCE_DIR);
+  std::set<std::string> shared;
+  for (const char* room : {"stats/screen", "stats/text"})
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / room))
+      for (const Include& include : IncludesOf(root, entry.path()))
+        if (include.folder == "stats") {
+          shared.insert(include.target);
+          fs::path source = fs::path(include.target).replace_extension(".cpp");
+          if (fs::exists(root / source)) shared.insert(source.string());
+        }
+  EXPECT_FALSE(shared.empty()) << "the rooms share no file of stats/";
+  for (const std::string& file : shared)
+    for (const Include& include : IncludesOf(root, root / file))
+      EXPECT_TRUE(include.folder != "stats/screen" && include.folder != "stats/text")
+          << file << ", shared by the rooms, includes " << include.target;
 }
 
 // Folders of the tree that hold no product code: tests, benchmarks, builds.

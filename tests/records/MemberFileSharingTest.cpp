@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/virtual/Virtual.h"
-#include "records/History.h"
+#include "history/GameLine.h"
+#include "history/HistoryAppend.h"
+#include "game/GameEnd.h"
 #include "records/MemberFile.h"
 #include "tests/support/Members.h"
 #include "tests/support/RecordFiles.h"
@@ -55,7 +57,7 @@ void PlayAllGames(int player) {
     CurrentHistoryEntry = HistoryEntry{};
     CurrentHistoryEntry.hitsPerSecond[game % HistorySeconds] = hits;
     BeginGameRecord(DateStamp());
-    RecordGameResult(hits, misses, int16_t(hits - misses));
+    RecordGame(hits, misses, int16_t(hits - misses));
   }
 }
 
@@ -149,7 +151,7 @@ class PlayerProcess {
         } else if (command.step == Begin) {
           BeginGameRecord(DateStamp());
         } else {
-          RecordGameResult(command.hits, command.misses, int16_t(command.hits - command.misses));
+          RecordGame(command.hits, command.misses, int16_t(command.hits - command.misses));
         }
         if (write(replies, "k", 1) != 1) return;
       }
@@ -225,7 +227,7 @@ TEST_F(MemberFileSharingTest, PlayersAtOnceKeepEveryRecordWholeWithItsOwnFigures
   std::ifstream history(HistoryFileName, std::ios::binary);
   std::string header;
   ASSERT_TRUE(std::getline(history, header));
-  EXPECT_EQ(header + "\n", HistoryHeader);
+  EXPECT_EQ(header + "\n", HistoryHeaderLine());
   std::map<std::string, int> lines;
   for (std::string line; std::getline(history, line);) ++lines[line + "\n"];
   for (int player = 0; player < Players; ++player) {
@@ -233,7 +235,7 @@ TEST_F(MemberFileSharingTest, PlayersAtOnceKeepEveryRecordWholeWithItsOwnFigures
       HistoryEntry entry;
       entry.hitsPerSecond[game % HistorySeconds] = HitsOf(player, game);
       int16_t hits = HitsOf(player, game), misses = MissesOf(player, game);
-      std::string line = HistoryLine(entry, String8(PlayerName(player)), hits, misses, int16_t(hits - misses));
+      std::string line = GameLine(GameOfEntry(entry, String8(PlayerName(player)), hits, misses, int16_t(hits - misses))) + "\n";
       EXPECT_EQ(lines[line], 1) << line;
       lines.erase(line);
     }

@@ -20,6 +20,13 @@
 
 namespace {
 
+// A game's result recorded, the member file closed after it.
+void RecordAndClose(int16_t hits, int16_t misses) {
+  CheckedFile file;
+  RecordGameResult(file, hits, misses, int16_t(hits - misses));
+  FileClose(file);
+}
+
 MemberRecord Member(const char* name, int16_t games) {
   return MakeMember({.name = name, .registered = "1999- 1- 2", .games = games, .totalHits = games * 100,
                      .totalMisses = games, .bestScore = 99, .recentAverage = 90, .lastScore = 95,
@@ -62,7 +69,7 @@ void LookUp(const char* name) {
 
 void PlayGame(int16_t hits, int16_t misses) {
   BeginGameRecord(DateStamp());
-  RecordGameResult(hits, misses, int16_t(hits - misses));
+  RecordAndClose(hits, misses);
 }
 
 struct RunOutcome {
@@ -137,7 +144,7 @@ TEST_F(MemberFileTest, NewMemberIsAppendedAndTheSecondGameRereadsTheStoredRecord
   EXPECT_EQ(stored[2].lastScore, 0);
   EXPECT_EQ(stored[2].games, 1);
   EXPECT_EQ(HeldLastScore, 120);
-  RecordGameResult(95, 5, 90);
+  RecordAndClose(95, 5);
   stored = StoredRecords();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2].games, 2);

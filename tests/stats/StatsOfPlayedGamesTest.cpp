@@ -9,7 +9,7 @@
 
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
 #include "stats/StatsMain.h"
 #include "tests/support/RecordFiles.h"

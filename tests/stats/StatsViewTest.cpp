@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "stats/StatsMain.h"
-#include "stats/Utf8.h"
+#include "platform/Utf8.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <string>
@@ -17,10 +18,13 @@
 #include "console/TextScreen.h"
 #include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
-#include "stats/HistoryReader.h"
-#include "stats/StoredFiles.h"
-#include "stats/Viewer.h"
+#include "history/HistoryReader.h"
+#include "history/StoredFiles.h"
+#include "stats/StatsMain.h"
+#include "stats/screen/Viewer.h"
 #include "tests/support/Screen.h"
+#include "tests/support/StoredHistory.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/VirtualFixture.h"
 
 namespace {
@@ -34,21 +38,24 @@ const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2),
 // Row `row` of a screen taken by ScreenDump, in UTF-8.
 std::string Row(const std::string& dump, int row) { return TextLine(dump, row); }
 
-// keydash-stats NAME (no name: "") on the screen with `history`.
-void View(History history, const std::string& name, bool monochrome) {
+// keydash-stats NAME (no name: "") on the screen with the files of
+// `folder` opened as the program opens them.
+void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
+  StoredFiles files;
+  std::string problem;
+  ASSERT_TRUE(OpenStoredFiles(folder, {}, files, problem)) << problem;
   StatsOptions options;
   options.named = !name.empty();
   options.name = name;
   options.monochrome = monochrome;
-  RunViewer(std::move(history), options);
+  RunViewer(files, options);
 }
 
-// The same with the files of `folder` read as the program reads them.
-void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
-  StoredFiles files;
-  std::string problem;
-  ASSERT_TRUE(ReadStoredFiles(folder, {}, files, problem)) << problem;
-  View(std::move(files.history), name, monochrome);
+// The same on a history of these games, written to a folder of its own.
+void View(const std::vector<GameEntry>& games, const std::string& name, bool monochrome) {
+  TempDir folder;
+  WriteHistoryOf(folder.path, games);
+  ViewFolder(folder.path, name, monochrome);
 }
 
 void ViewFixture(const std::string& name, bool monochrome) { ViewFolder(Fixture, name, monochrome); }
@@ -71,18 +78,18 @@ GameEntry MadeGame(const char* started, const std::string& name, int hits) {
 // A club of `players` players, P0000001 the best and so on down, each with
 // one game on 2026-12-14; the first three played again today, below
 // their best.
-History BigClub(int players) {
-  History history;
+std::vector<GameEntry> BigClub(int players) {
+  std::vector<GameEntry> games;
   char name[16];
   for (int player = 1; player <= players; ++player) {
     std::snprintf(name, sizeof name, "P%07d", player);
-    history.games.push_back(MadeGame("2026-12-14T10:00:00+00:00", name, 30000 - 2 * player));
+    games.push_back(MadeGame("2026-12-14T10:00:00+00:00", name, 30000 - 2 * player));
   }
   for (int player = 1; player <= 3; ++player) {
     std::snprintf(name, sizeof name, "P%07d", player);
-    history.games.push_back(MadeGame("2026-12-21T08:00:00+00:00", name, 20000 + player));
+    games.push_back(MadeGame("2026-12-21T08:00:00+00:00", name, 20000 + player));
   }
-  return history;
+  return games;
 }
 
 class ViewerScreen : public VirtualTest {
@@ -177,20 +184,24 @@ TEST_F(ViewerScreen, TheBottomOfABigClub) {
 
 // The weakest keys of a player who typed a key 168,000 times: the right
 // half a blank past the left; a key missed every time shows "100%" in
-// its own key's room.
+// its own key's room.  (Sixteen games of lines far longer than a game
+// writes, as a history allows them.)
 TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
-  History history;
-  for (int g = 0; g < 4; ++g) {
+  std::vector<GameEntry> games;
+  for (int g = 0; g < 16; ++g) {
     GameEntry game = MadeGame("2026-12-20T10:00:00+00:00", "TARO", 0);
     for (char key = 'a'; key <= 'l'; ++key) {
-      game.hitsByKey.push_back(KeyHits{uint8_t(key), 30000});
-      for (int miss = 0; miss < 1000 * (key - 'a' + 1); ++miss)
-        game.missed.push_back(KeyMiss{uint8_t(key), "kakimasu"});
+      game.hitsByKey.push_back(KeyHits{uint8_t(key), 7500});
+      for (int miss = 0; miss < 250 * (key - 'a' + 1); ++miss) game.missed.push_back(KeyMiss{uint8_t(key), "kakimasu"});
     }
-    for (int miss = 0; miss < 25; ++miss) game.missed.push_back(KeyMiss{uint8_t('q'), "kyoushitsu"});
-    history.games.push_back(game);
+    for (int miss = 0; g == 0 && miss < 25; ++miss) game.missed.push_back(KeyMiss{uint8_t('q'), "kyoushitsu"});
+    game.misses = int16_t(game.missed.size());
+    game.hits = 20000;
+    game.score = int16_t(game.hits - game.misses);
+    game.missRateTenths = int16_t(1000 * game.misses / (game.hits + game.misses));
+    games.push_back(game);
   }
-  VirtualRunResult run = RunOn({"2", "q"}, [&] { View(history, "taro", false); });
+  VirtualRunResult run = RunOn({"2", "q"}, [&] { View(games, "taro", false); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   const std::string& keys = shots[1];
   EXPECT_NE(Row(keys, 19).find(" 2. l    48000 of 168000  28.6%"), std::string::npos) << keys;
@@ -203,10 +214,10 @@ TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
 // A player of 100,000 games on the club's board: the games whole, the
 // mean of the last three and the change beside them.
 TEST_F(ViewerScreen, AHundredThousandGamesOnTheBoard) {
-  History history;
-  for (int g = 0; g < 100000; ++g) history.games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "MANY", 200));
-  history.games.push_back(MadeGame("2026-12-15T10:00:00+00:00", "FEW", 150));
-  VirtualRunResult run = RunOn({"q"}, [&] { View(std::move(history), "", false); });
+  std::vector<GameEntry> games;
+  for (int g = 0; g < 100000; ++g) games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "MANY", 200));
+  games.push_back(MadeGame("2026-12-15T10:00:00+00:00", "FEW", 150));
+  VirtualRunResult run = RunOn({"q"}, [&] { View(games, "", false); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   EXPECT_NE(Row(shots[0], 6).find("1 MANY       200 100000   200.0   ="), std::string::npos) << shots[0];
   EXPECT_NE(Row(shots[0], 7).find("2 FEW        150      1   150.0   ="), std::string::npos) << shots[0];
@@ -215,8 +226,8 @@ TEST_F(ViewerScreen, AHundredThousandGamesOnTheBoard) {
 // A game far into a long history replayed: its line whole, the replay
 // under it.
 TEST_F(ViewerScreen, TheReplayOfTheThousandthGameLeavesItsLineWhole) {
-  History history;
-  for (int g = 0; g < 1234; ++g) history.games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "TARO", 240));
+  std::vector<GameEntry> games;
+  for (int g = 0; g < 1234; ++g) games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "TARO", 240));
   VirtualAt(KeyGap, [] { VirtualType("3"); });
   VirtualAt(2 * KeyGap, [] { VirtualType(" "); });
   std::string line, replay;
@@ -225,10 +236,61 @@ TEST_F(ViewerScreen, TheReplayOfTheThousandthGameLeavesItsLineWhole) {
     replay = TrimmedScreenRow(3);
     VirtualType("q");
   });
-  VirtualRunResult run = VirtualRun([&] { View(std::move(history), "taro", false); });
+  VirtualRunResult run = VirtualRun([&] { View(games, "taro", false); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   EXPECT_EQ(line, " Game 1234 of 1234  2026-12-14 10:00  ended: time, 60 s");
   EXPECT_NE(replay.find(" 5 s  20 hits, best 20"), std::string::npos) << replay;
+}
+
+// The keys a text names as the weakest, in order: "  k   ..." lines under
+// the heading of the text view's list.
+std::vector<std::string> TextWeakestKeys(const std::string& text) {
+  std::vector<std::string> keys;
+  size_t at = text.find("Weakest keys (missed / expected)");
+  if (at == std::string::npos) return keys;
+  std::smatch match;
+  static const std::regex line(R"(^  (\S+) +[0-9.]+%  \d+ of \d+)");
+  for (at = text.find('\n', at) + 1; at < text.size() && text[at] != '\n'; at = text.find('\n', at) + 1) {
+    std::string row = text.substr(at, text.find('\n', at) - at);
+    if (std::regex_search(row, match, line)) keys.push_back(match[1]);
+  }
+  return keys;
+}
+
+// The keys the Keys page ranks, in order: "n. k" in its two halves.
+std::vector<std::string> PageWeakestKeys(const std::string& dump) {
+  std::vector<std::pair<int, std::string>> ranked;
+  static const std::regex item(R"((\d+)\. (\S+) +\d+ of)");
+  for (int row = 18; row <= 23; ++row) {
+    std::string text = Row(dump, row);
+    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
+      ranked.emplace_back(std::stoi((*it)[1]), (*it)[2]);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  std::vector<std::string> keys;
+  for (const auto& [rank, key] : ranked) keys.push_back(key);
+  return keys;
+}
+
+// One ranking of the weakest keys: the text view names for each player the
+// keys the Keys page ranks first, in the same order.
+TEST_F(ViewerScreen, TheTextViewAndTheKeysPageNameTheSameWeakestKeys) {
+  for (const char* name : {"taro", "hanako", "j\xC3\xB6rg"}) {
+    StatsRun text;
+    text.directory = Fixture;
+    std::string out, err;
+    ASSERT_EQ(RunStats({"--full", name}, text, out, err), 0) << err;
+    std::vector<std::string> listed = TextWeakestKeys(out);
+    shots.clear();
+    VirtualReset();
+    VirtualSetDate(2026, 12, 21);
+    ASSERT_TRUE(Run({"2", "q"}, name).failure.empty()) << name;
+    std::vector<std::string> ranked = PageWeakestKeys(shots[1]);
+    ASSERT_FALSE(listed.empty()) << name << "\n" << out;
+    ASSERT_GE(ranked.size(), listed.size()) << name << "\n" << shots[1];
+    EXPECT_EQ(listed, std::vector<std::string>(ranked.begin(), ranked.begin() + long(listed.size())))
+        << name << "\n" << out << shots[1];
+  }
 }
 
 // Tab, Right and Left go round the five pages; the digits go straight to one.

@@ -9,7 +9,7 @@
 #include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
 #include "records/Export.h"
-#include "records/History.h"
+#include "history/HistoryAppend.h"
 #include "records/Import.h"
 #include "records/MemberFile.h"
 #include "records/Ranking.h"

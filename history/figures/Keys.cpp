@@ -1,0 +1,31 @@
+#include "history/figures/Keys.h"
+
+#include <algorithm>
+
+#include "history/figures/Bests.h"
+
+void AddKeys(KeyTallies& tallies, const GameEntry& game) {
+  for (const KeyHits& hits : game.hitsByKey) tallies[hits.key].expected += hits.count;
+  for (const KeyMiss& miss : game.missed) {
+    ++tallies[miss.key].expected;
+    ++tallies[miss.key].misses;
+  }
+}
+
+std::vector<RankedKey> RankedWeakKeys(const KeyTallies& tallies) {
+  std::vector<RankedKey> ranked;
+  for (int key = 0; key < 256; ++key) {
+    const KeyTally& tally = tallies[size_t(key)];
+    if (tally.misses == 0 || tally.expected < RankedKeyMinimum) continue;
+    ranked.push_back(RankedKey{uint8_t(key), tally, WilsonLowerBound(tally.misses, tally.expected)});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const RankedKey& a, const RankedKey& b) {
+    if (a.bound != b.bound) return a.bound > b.bound;
+    return a.tally.misses > b.tally.misses;
+  });
+  return ranked;
+}
+
+double MissPercent(const KeyTally& tally) {
+  return tally.expected == 0 ? 0 : 100.0 * double(tally.misses) / double(tally.expected);
+}

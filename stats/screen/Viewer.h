@@ -1,0 +1,70 @@
+#pragma once
+// The full-screen keydash-stats: five pages of one player's history and the
+// club's, drawn into the game's video memory in the game's colours and
+// shown by its presenter; keys from its keyboard queue.  The figures every
+// page shows are computed once, when the histories are read (the boards)
+// or a player is chosen (his figures, with his games), so a page is drawn
+// from them alone.
+
+#include <string>
+
+#include "history/StoredFiles.h"
+#include "history/figures/Boards.h"
+#include "history/figures/PlayerFigures.h"
+#include "stats/Options.h"
+
+// The pages, in the order of their keys 1 to 5.
+enum ViewerPage { ProgressPage, KeysPage, MinutePage, WordsPage, ClubPage, ViewerPageCount };
+extern const char* const ViewerPageNames[ViewerPageCount];
+
+extern int CurrentPage;           // the page on the screen
+extern bool KeyListShown;         // the list of keys (?) over the page
+extern std::string ViewerNotice;  // one line on the Club page: a name without games, no history yet
+
+extern StoredFiles ViewerFiles;   // the histories, open, read again for a player chosen
+extern ClubBoards ViewerBoards;   // today's, this week's and the all-time board
+extern int ClubCursor;            // the chosen line of the all-time board
+
+extern PlayerFigures ViewerPlayer;  // the player of pages 1 to 4, his games and figures (none: no games)
+extern int ChosenGame;              // the game of ViewerPlayer.games the Minute page shows
+
+// The replay of the Minute page: the seconds shown so far, -1 when none runs.
+extern int ReplaySecond;
+
+// Whether pages 1 to 4 have a player to show.
+bool PlayerChosen();
+// Choose the player of pages 1 to 4: his games read from ViewerFiles and
+// his figures computed (no games: no player).
+void ChoosePlayer(const String8& name);
+
+// Draw the whole screen: header, the current page, footer, key list.
+void DrawViewerScreen();
+// One page each, between the header and the footer (rows 2 to 23).
+void DrawProgressPage();
+void DrawKeysPage();
+void DrawMinutePage();
+void DrawWordsPage();
+void DrawClubPage();
+
+// The replay: start it, and bring it to the time since it started (the
+// platform's tick clock): true when the page is to be drawn anew; once the
+// whole minute has been shown the replay is over (ReplaySecond -1).
+void StartReplay();
+bool AdvanceReplay();
+void StopReplay();
+
+// Act on one key (codes as the keyboard queues them; keys without a code
+// as 256 + scan code); false when the key ends the program.
+bool ViewerKey(int key);
+
+// Before the screen opens: the boards of the day `today` (a day number) and
+// NAME's games read in one reading of `files`, and the first page chosen
+// (Progress for NAME, else the Club).
+void OpenViewer(StoredFiles files, bool named, const std::string& name, int today);
+// Without a player yet (no NAME, or NAME without games): the top of the
+// all-time board chosen, once the first page shows.
+void ChooseFirstPlayer();
+// keydash-stats on the screen, the options read and the files opened:
+// opens the screen, runs until q or Escape and ends the program through
+// ProgramExit (never returns).
+[[noreturn]] void RunViewer(StoredFiles& files, const StatsOptions& options);

@@ -1,0 +1,286 @@
+// The figures of history/figures/: the recent average as the ranking has
+// it, the trend, the Wilson lower bound and the one ranking of the keys it
+// makes, the personal bests with their days, the lap times and the
+// average minute, the one tally of the words, the club's boards with the
+// change of place since the day before, and every player's line; the
+// running values alike whatever the order the games come in.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "history/Calendar.h"
+#include "history/HistoryReader.h"
+#include "history/figures/Boards.h"
+#include "history/figures/PlayerFigures.h"
+#include "history/figures/Players.h"
+#include "records/MemberRecord.h"
+#include "records/Statistics.h"
+
+namespace {
+
+GameEntry Game(const std::string& started, const char* name, int hits, int misses, int seconds = 60) {
+  GameEntry game;
+  game.started = started;
+  ReadStartInstant(started, game.startInstant);
+  game.name = String8(name);
+  game.name.Append(std::string(8, ' '));
+  game.hits = int16_t(hits);
+  game.misses = int16_t(misses);
+  game.score = int16_t(hits - misses);
+  game.missRateTenths = int16_t(hits + misses == 0 ? 0 : (1000 * misses + (hits + misses) / 2) / (hits + misses));
+  game.seconds = int16_t(seconds);
+  return game;
+}
+
+// Games of these scores, a minute apart (hits = score + 5, 5 misses, a whole minute).
+std::vector<GameEntry> GamesOf(const std::vector<int>& scores) {
+  std::vector<GameEntry> games;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    char started[32];
+    std::snprintf(started, sizeof started, "2026-12-01T10:%02zu:00+09:00", i % 60);
+    games.push_back(Game(started, "TARO", scores[i] + 5, 5));
+    games.back().startInstant += int64_t(i / 60) * 3600;
+    games.back().sequence = i;
+  }
+  return games;
+}
+
+// The recent average as the member file's record comes to it, game after game.
+Real48 ReplayedRecentAverage(const std::vector<GameEntry>& games) {
+  MemberRecord record;
+  for (const GameEntry& game : games) {
+    record.games = int16_t(record.games + 1);
+    record.totalHits = int32_t(uint32_t(record.totalHits) + uint32_t(game.hits));
+    record.totalMisses = int32_t(uint32_t(record.totalMisses) + uint32_t(game.misses));
+    UpdateRecentAverage(game.score, record);
+  }
+  return record.recentAverage;
+}
+
+TEST(Figures, TheRecentAverageIsTheRankingsMeanOfTheLastThree) {
+  std::vector<GameEntry> two = GamesOf({120, 90});
+  EXPECT_EQ(FormatFixed(ScoreFiguresOf(two).recentAverage, 0, 2), "105.00") << "all while fewer than 3";
+  std::vector<GameEntry> games = GamesOf({300, 120, 90, 61});
+  ScoreFigures figures = ScoreFiguresOf(games);
+  EXPECT_EQ(FormatFixed(figures.recentAverage, 0, 2), "90.33");
+  EXPECT_EQ(figures.best, 300);
+  EXPECT_EQ(figures.last, 61);
+  EXPECT_DOUBLE_EQ(figures.averageOfLast10, (300 + 120 + 90 + 61) / 4.0);
+  // Past the record's 16-bit count of games, as the record itself goes.
+  std::vector<int> many(32770, 100);
+  many.back() = 400;
+  std::vector<GameEntry> long_ = GamesOf(many);
+  EXPECT_TRUE(Real48Equal(ScoreFiguresOf(long_).recentAverage, ReplayedRecentAverage(long_)));
+}
+
+TEST(Figures, TheTrendIsTheLast10AgainstUpTo10Before) {
+  std::vector<int> scores;
+  for (int i = 0; i < 25; ++i) scores.push_back(i < 5 ? 0 : i < 15 ? 100 : 150);
+  std::vector<GameEntry> games = GamesOf(scores);
+  Trend trend = TrendOf(games);
+  EXPECT_EQ(trend.latest, 10u);
+  EXPECT_EQ(trend.before, 10u);
+  EXPECT_DOUBLE_EQ(trend.latestMean, 150);
+  EXPECT_DOUBLE_EQ(trend.beforeMean, 100);
+  EXPECT_EQ(TrendOf(std::vector<GameEntry>(games.begin(), games.begin() + 13)).before, 3u);
+  EXPECT_EQ(TrendOf(GamesOf({1, 2, 3})).before, 0u);
+}
+
+TEST(Figures, TheWilsonBoundWeighsTheCount) {
+  EXPECT_EQ(WilsonLowerBound(0, 0), 0);
+  EXPECT_EQ(WilsonLowerBound(0, 50), 0);
+  EXPECT_NEAR(WilsonLowerBound(1, 7), 0.0257, 0.0001);
+  EXPECT_NEAR(WilsonLowerBound(10, 10), 10 / (10 + 1.959964 * 1.959964), 1e-6);
+  // 2 of 20 is the higher rate, 8 of 100 the surer weakness.
+  EXPECT_GT(WilsonLowerBound(8, 100), WilsonLowerBound(2, 20));
+}
+
+TEST(Figures, WeakKeysAreRankedByTheBoundAndRareKeysNotAtAll) {
+  KeyTallies tallies{};
+  tallies['g'] = KeyTally{7, 1};     // 14%, but expected too rarely
+  tallies['n'] = KeyTally{69, 4};    // 5.8%
+  tallies['k'] = KeyTally{20, 2};    // 10% of few
+  tallies['u'] = KeyTally{100, 8};   // 8% of many
+  tallies['a'] = KeyTally{300, 0};   // never missed
+  std::vector<RankedKey> ranked = RankedWeakKeys(tallies);
+  ASSERT_EQ(ranked.size(), 3u);
+  EXPECT_EQ(ranked[0].key, 'u');
+  EXPECT_EQ(ranked[1].key, 'k');
+  EXPECT_EQ(ranked[2].key, 'n');
+  EXPECT_DOUBLE_EQ(MissPercent(tallies['k']), 10.0);
+}
+
+TEST(Figures, KeyTalliesCountHitsAndMissesAsExpected) {
+  GameEntry game = Game("2026-12-01T10:00:00+09:00", "A", 5, 2);
+  game.hitsByKey = {{'a', 3}, {'k', 2}};
+  game.missed = {{'k', "kaki"}, {' ', "kaki"}};
+  KeyTallies tallies{};
+  AddKeys(tallies, game);
+  EXPECT_EQ(tallies['k'].expected, 3);
+  EXPECT_EQ(tallies['k'].misses, 1);
+  EXPECT_EQ(tallies[' '].expected, 1);
+  EXPECT_EQ(tallies['a'].misses, 0);
+}
+
+TEST(Figures, PersonalBestsKeepTheirGamesAndDays) {
+  std::vector<GameEntry> games{
+      Game("2026-12-01T10:00:00+09:00", "A", 200, 2),      // 1.0%
+      Game("2026-12-02T10:00:00+09:00", "A", 250, 20),     // best score 230, most hits
+      Game("2026-12-02T11:00:00+09:00", "A", 100, 0, 30),  // 0% but not a whole minute
+      Game("2026-12-02T12:00:00+09:00", "A", 200, 1),      // 0.5%
+      Game("2026-12-03T12:00:00+09:00", "A", 0, 0),        // no key: no rate
+  };
+  PersonalBests bests = PersonalBestsOf(games);
+  EXPECT_EQ(bests.bestScore, 1u);
+  EXPECT_EQ(bests.mostHits, 1u);
+  EXPECT_EQ(bests.lowestMissRate, 3u);
+  EXPECT_EQ(bests.mostGamesInADay, 3);
+  EXPECT_EQ(bests.mostGamesDate, "2026-12-02");
+  EXPECT_EQ(HitsAMinute(games[2]), 200);
+  EXPECT_EQ(PersonalBestsOf({games[4]}).lowestMissRate, NoGame);
+}
+
+TEST(Figures, LapTimesSpreadTheMissesOverTheMinute) {
+  double steady[60];
+  for (double& hits : steady) hits = 5;
+  EXPECT_EQ(LapTimes(steady, 60, 0), (std::vector<double>{20, 40, 60}));
+  std::vector<double> laps = LapTimes(steady, 60, 60);  // 4 points a second
+  ASSERT_EQ(laps.size(), 2u);
+  EXPECT_DOUBLE_EQ(laps[0], 25);
+  EXPECT_DOUBLE_EQ(laps[1], 50);
+  EXPECT_TRUE(LapTimes(steady, 0, 0).empty());
+  EXPECT_EQ(LapTimes(steady, 10, 0), (std::vector<double>{}));
+}
+
+TEST(Figures, TheAverageMinuteCountsOnlyTheGamesThatPlayedEachSecond) {
+  std::vector<GameEntry> games = GamesOf({0, 0});
+  games[0].hitsPerSecond.fill(4);
+  games[1].seconds = 10;  // ended by Escape after 10 s, a partial 11th second
+  games[1].hitsPerSecond.fill(0);
+  for (int s = 0; s < 11; ++s) games[1].hitsPerSecond[size_t(s)] = 2;
+  MinuteCurve curve = AverageMinute(games);
+  EXPECT_EQ(curve.playedSeconds, 60);
+  EXPECT_DOUBLE_EQ(curve.hits[9], 3.0);
+  EXPECT_DOUBLE_EQ(curve.hits[10], 4.0) << "the partial second is not a whole one";
+  EXPECT_EQ(curve.games[10], 1);
+  EXPECT_DOUBLE_EQ(curve.hits[59], 4.0);
+}
+
+// One tally of the words: the most missed first (ties by the word), each
+// with the characters missed in it, the most missed first.
+TEST(Figures, MissedWordsNameTheirCharacters) {
+  std::vector<GameEntry> games{Game("2026-12-01T10:00:00+09:00", "A", 5, 4), Game("2026-12-02T10:00:00+09:00", "A", 5, 2)};
+  games[0].missed = {{'k', "kaki"}, {'k', "kaki"}, {'i', "kaki"}, {'u', "tsukue"}};
+  games[1].missed = {{'a', "kaki"}, {'e', "tsukue"}};
+  PlayerFigures figures = PlayerFiguresOf(games[0].name, games);
+  EXPECT_EQ(figures.wordMisses, 6);
+  ASSERT_EQ(figures.words.size(), 2u);
+  EXPECT_EQ(figures.words[0].word, "kaki");
+  EXPECT_EQ(figures.words[0].misses, 4);
+  ASSERT_EQ(figures.words[0].characters.size(), 3u);
+  EXPECT_EQ(figures.words[0].characters[0].key, 'k');
+  EXPECT_EQ(figures.words[0].characters[0].misses, 2);
+  EXPECT_EQ(figures.words[0].characters[1].key, 'a') << "ties by the key";
+  games[1].missed.push_back({'u', "tsukue"});
+  games[1].missed.push_back({'k', "tsukue"});
+  EXPECT_EQ(PlayerFiguresOf(games[0].name, games).words[0].word, "kaki") << "4 and 4: ties by the word";
+}
+
+// HANAKO led all time until today, when TARO beat her best; yesterday's
+// board had only HANAKO, and JIRO is new this week.
+std::vector<GameEntry> ClubGames() {
+  std::vector<GameEntry> games = {
+      Game("2026-12-14T10:00:00+09:00", "HANAKO", 220, 0),
+      Game("2026-12-15T10:00:00+09:00", "TARO", 200, 0),
+      Game("2026-12-20T10:00:00+09:00", "HANAKO", 210, 0),
+      Game("2026-12-21T09:00:00+09:00", "JIRO", 150, 0),
+      Game("2026-12-21T10:00:00+09:00", "TARO", 230, 0),
+      Game("2026-12-21T11:00:00+09:00", "HANAKO", 100, 0),
+  };
+  for (size_t i = 0; i < games.size(); ++i) games[i].sequence = i;
+  return games;
+}
+
+ClubBoards BoardsOf(const std::vector<GameEntry>& games) {
+  BoardTallies tallies;
+  StartBoards(tallies, DayNumber("2026-12-21"));
+  for (const GameEntry& game : games) AddBoardGame(tallies, game);
+  return ClubBoardsOf(tallies);
+}
+
+TEST(Figures, TheBoardsShowTheChangeOfPlaceSinceTheDayBefore) {
+  ClubBoards boards = BoardsOf(ClubGames());
+  EXPECT_EQ(boards.weekStart, DayNumber("2026-12-21"));
+  ASSERT_EQ(boards.allTime.size(), 3u);
+  EXPECT_EQ(boards.allTime[0].name, "TARO    ");
+  EXPECT_EQ(boards.allTime[0].change, 1);
+  EXPECT_FALSE(boards.allTime[0].isNew);
+  EXPECT_EQ(boards.allTime[1].name, "HANAKO  ");
+  EXPECT_EQ(boards.allTime[1].change, -1);
+  EXPECT_EQ(boards.allTime[1].games, 3);
+  EXPECT_NEAR(boards.allTime[1].lastThree, (220 + 210 + 100) / 3.0, 1e-9);
+  EXPECT_TRUE(boards.allTime[2].isNew) << "JIRO played first today";
+  ASSERT_EQ(boards.day.size(), 3u);
+  EXPECT_EQ(boards.day[2].name, "HANAKO  ");
+  EXPECT_EQ(boards.day[2].change, -2) << "first of yesterday's board, third of today's";
+  EXPECT_TRUE(boards.day[0].isNew);
+  EXPECT_EQ(boards.week.size(), 3u) << "the week began today, a Monday";
+  EXPECT_EQ(boards.games, 6);
+}
+
+// Games of many players over three weeks, many starting at the same
+// moments, in random order: the boards, every player's line and one
+// player's figures come out as from the games in the order they started.
+TEST(Figures, TheRunningFiguresAreAlikeInAnyOrderTheGamesCome) {
+  std::mt19937 random(11);
+  std::vector<GameEntry> games;
+  for (int i = 0; i < 3000; ++i) {
+    char started[32], name[9];
+    std::snprintf(started, sizeof started, "2026-12-%02dT10:00:%02d+09:00", 1 + int(random() % 21), int(random() % 4));
+    std::snprintf(name, sizeof name, "P%03d", int(random() % 40));
+    games.push_back(Game(started, name, 100 + int(random() % 200), int(random() % 10)));
+    games.back().sequence = uint64_t(i);
+  }
+  std::vector<GameEntry> ordered = games;
+  std::stable_sort(ordered.begin(), ordered.end(), StartedBefore);
+  std::vector<GameEntry> shuffled = games;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+
+  ClubBoards inOrder = BoardsOf(ordered), anyOrder = BoardsOf(shuffled);
+  for (auto board : {&ClubBoards::day, &ClubBoards::week, &ClubBoards::allTime}) {
+    ASSERT_EQ((inOrder.*board).size(), (anyOrder.*board).size());
+    for (size_t i = 0; i < (inOrder.*board).size(); ++i) {
+      EXPECT_EQ((inOrder.*board)[i].name, (anyOrder.*board)[i].name) << i;
+      EXPECT_EQ((inOrder.*board)[i].lastThree, (anyOrder.*board)[i].lastThree) << i;
+      EXPECT_EQ((inOrder.*board)[i].change, (anyOrder.*board)[i].change) << i;
+    }
+  }
+
+  PlayersTally tally;
+  for (const GameEntry& game : shuffled) AddPlayerGame(tally, game);
+  std::vector<PlayerLine> lines = RankedPlayers(tally);
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(tally.first.startInstant, ordered.front().startInstant);
+  EXPECT_EQ(tally.last.sequence, ordered.back().sequence);
+  for (const PlayerLine& line : lines) {
+    std::vector<GameEntry> own;
+    for (const GameEntry& game : ordered)
+      if (game.name == line.name) own.push_back(game);
+    PlayerFigures figures = PlayerFiguresOf(line.name, own);
+    EXPECT_EQ(line.games, figures.scores.games);
+    EXPECT_EQ(line.best, figures.scores.best);
+    EXPECT_EQ(line.latest.back().score, figures.scores.last);
+    EXPECT_TRUE(Real48Equal(line.recentAverage, figures.scores.recentAverage)) << line.name.Str();
+    ASSERT_EQ(line.latest.size(), std::min<size_t>(own.size(), PlayerLineScores));
+    for (size_t i = 0; i < line.latest.size(); ++i)
+      EXPECT_EQ(line.latest[i].score, own[own.size() - line.latest.size() + i].score);
+    std::vector<GameEntry> reversed(own.rbegin(), own.rend());
+    EXPECT_EQ(PlayerFiguresOf(line.name, reversed).games.front().sequence, own.front().sequence);
+  }
+}
+
+}  // namespace
