@@ -37,6 +37,7 @@ using StartedText = ShortString<25>;
 struct GameEntry {
   int64_t startInstant = 0;  // the moment play began in seconds since 1970 UTC, for the order
   uint64_t sequence = 0;     // the place among the games read (file order; a later history after an earlier one)
+  uint16_t log = 0;          // which of the histories read holds it (0: the first named)
   StartedText started;       // that moment as written: local date and time, ISO 8601
   String8 name;              // the game's form: code page 437, 8 characters, capitals
   int16_t hits = 0;

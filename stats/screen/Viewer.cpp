@@ -128,7 +128,7 @@ static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) 
     if (game.name == argument.typed) typed.push_back(game);
     else if (game.name == argument.asBytes) asBytes.push_back(game);
   }
-  ViewerBoards = ClubBoardsOf(tallies);
+  ViewerBoards = ClubBoardsOf(tallies, ViewerFiles.members);
   ClubCursor = 0;
   if (!typed.empty()) ShowPlayer(argument.typed, std::move(typed));
   else if (!asBytes.empty()) ShowPlayer(argument.asBytes, std::move(asBytes));
@@ -143,7 +143,7 @@ void OpenViewer(StoredFiles files, bool named, const std::string& name, int toda
   ViewerFiles = std::move(files);
   ReadBoardsAndPlayer(named, name, today);
   CurrentPage = ClubPage;
-  if (ViewerBoards.games == 0) {
+  if (ViewerBoards.games + ViewerBoards.offBoards == 0) {
     ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
   } else if (named) {
     if (PlayerChosen()) CurrentPage = ProgressPage;
