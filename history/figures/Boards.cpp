@@ -75,28 +75,53 @@ Board ByBest(const BoardTallies& tallies, int window) {
   return board;
 }
 
+// Each player's record in the member file, or -1.
+std::vector<int> RecordsOf(const BoardTallies& tallies, const std::vector<MemberRecord>& members) {
+  std::unordered_map<uint64_t, int> memberAt;
+  for (size_t i = 0; i < members.size(); ++i) memberAt.try_emplace(NameKey(members[i].name), int(i));
+  std::vector<int> records(tallies.names.size(), -1);
+  for (size_t p = 0; p < records.size(); ++p) {
+    auto member = memberAt.find(NameKey(tallies.names[p]));
+    if (member != memberAt.end()) records[p] = member->second;
+  }
+  return records;
+}
+
 // Where each player stands before the ranking sorts: the members in the
 // member file's order, then the others by their first games.
-std::vector<uint64_t> FileOrderOf(const BoardTallies& tallies, const std::vector<MemberRecord>& members) {
-  std::unordered_map<uint64_t, size_t> memberAt;
-  for (size_t i = 0; i < members.size(); ++i) memberAt.try_emplace(NameKey(members[i].name), i);
+std::vector<uint64_t> FileOrderOf(const BoardTallies& tallies, const std::vector<int>& records, size_t members) {
   std::vector<size_t> others(tallies.names.size());
   for (size_t p = 0; p < others.size(); ++p) others[p] = p;
   std::sort(others.begin(), others.end(),
             [&](size_t a, size_t b) { return Later(tallies.firstGames[b], tallies.firstGames[a]); });
   std::vector<uint64_t> rank(tallies.names.size());
   for (size_t i = 0; i < others.size(); ++i) {
-    auto member = memberAt.find(NameKey(tallies.names[others[i]]));
-    rank[others[i]] = member != memberAt.end() ? member->second : members.size() + i;
+    int record = records[others[i]];
+    rank[others[i]] = record >= 0 ? uint64_t(record) : members + i;
   }
   return rank;
 }
 
+// The recent average a player is ranked by: a member's as his record holds
+// it, which keydash.rnk ranks (it counts the games played before the history
+// began), while the window holds his record's games: now, or at the end of
+// yesterday when he has played none since; else the history's.
+Real48 RankedAverage(const BoardTallies& tallies, size_t player, int window, const BoardLine& line,
+                     const std::vector<int>& records, const std::vector<MemberRecord>& members) {
+  const std::array<WindowTally, BoardWindows>& tally = tallies.players[player];
+  bool recordHolds = window == AllNow || tally[AllNow].games == tally[AllBefore].games;
+  if (records[player] < 0 || !recordHolds) return line.recentAverage;
+  return members[size_t(records[player])].recentAverage;
+}
+
 // The all-time board: the ranking's own order of the players taken in the
 // member file's order, with its shared positions.
-Board ByRanking(const BoardTallies& tallies, int window, const std::vector<uint64_t>& fileOrder) {
+Board ByRanking(const BoardTallies& tallies, int window, const std::vector<uint64_t>& fileOrder,
+                const std::vector<int>& records, const std::vector<MemberRecord>& members) {
   std::vector<size_t> players;
   Board lines = LinesOf(tallies, window, players);
+  for (size_t line = 0; line < lines.size(); ++line)
+    lines[line].recentAverage = RankedAverage(tallies, players[line], window, lines[line], records, members);
   std::vector<size_t> filed(lines.size());
   for (size_t i = 0; i < filed.size(); ++i) filed[i] = i;
   std::sort(filed.begin(), filed.end(), [&](size_t a, size_t b) { return fileOrder[players[a]] < fileOrder[players[b]]; });
@@ -190,12 +215,13 @@ ClubBoards ClubBoardsOf(const BoardTallies& tallies, const std::vector<MemberRec
   boards.day = ByBest(tallies, DayNow);
   boards.week = ByBest(tallies, WeekNow);
   boards.challenge = ByBest(tallies, ChallengeNow);
-  std::vector<uint64_t> fileOrder = FileOrderOf(tallies, members);
-  boards.allTime = ByRanking(tallies, AllNow, fileOrder);
+  std::vector<int> records = RecordsOf(tallies, members);
+  std::vector<uint64_t> fileOrder = FileOrderOf(tallies, records, members.size());
+  boards.allTime = ByRanking(tallies, AllNow, fileOrder, records, members);
   MarkChanges(boards.day, ByBest(tallies, DayBefore));
   MarkChanges(boards.week, ByBest(tallies, WeekBefore));
   MarkChanges(boards.challenge, ByBest(tallies, ChallengeBefore));
-  MarkChanges(boards.allTime, ByRanking(tallies, AllBefore, fileOrder));
+  MarkChanges(boards.allTime, ByRanking(tallies, AllBefore, fileOrder, records, members));
   boards.races = RacesOf(tallies.races);
   return boards;
 }

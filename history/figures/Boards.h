@@ -25,7 +25,7 @@ struct BoardLine {
   int best = 0;
   int games = 0;
   double lastThree = 0;  // mean of the last three scores (of all while fewer)
-  Real48 recentAverage;  // the ranking's recent average of the board's games (records/Statistics.h)
+  Real48 recentAverage;  // the ranking's (records/Statistics.h); on all time a member's record's
   int place = 0;         // 1 for the top
   bool isNew = false;    // not on the board as it stood at the end of yesterday
   int change = 0;        // places gained since then (negative: lost)
@@ -33,7 +33,9 @@ struct BoardLine {
 // Today's, this week's and the challenge's board: by best score, then the
 // mean of the last three, then the name, places 1, 2, 3 ...  The all-time
 // board: in the ranking's order (records/Ranking.h, RankingOrder), by the
-// recent average, equal averages in the order of the member file (the
+// recent average (a member's as his record holds it, which counts the games
+// before the history began; at the end of yesterday too when he has played
+// none since), equal averages in the order of the member file (the
 // players without a record after them, in the order of their first
 // games), sharing their place as keydash.rnk shows them.
 using Board = std::vector<BoardLine>;

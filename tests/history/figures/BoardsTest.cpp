@@ -45,10 +45,12 @@ ClubBoards BoardsOf(std::vector<GameEntry> games, const std::vector<MemberRecord
   return ClubBoardsOf(tallies, members);
 }
 
-MemberRecord Member(const char* name) {
+// A member's record, its recent average as the game keeps it.
+MemberRecord Member(const char* name, double recentAverage = 0) {
   MemberRecord member;
   member.name = String8(name);
   member.name.Append(std::string(8, ' '));
+  member.recentAverage = fromDouble(recentAverage);
   return member;
 }
 
@@ -78,13 +80,31 @@ TEST(Boards, TheAllTimeBoardIsTheRankingsOrder) {
       Game("2026-12-04T10:00:00+09:00", "BOB", 150), Game("2026-12-04T11:00:00+09:00", "BOB", 250),
       Game("2026-12-05T10:00:00+09:00", "OLD", 200),  // no record in the member file
   };
-  Board board = BoardsOf(games, {Member("BOB"), Member("AMI"), Member("KEN"), Member("ZED")}).allTime;
+  Board board = BoardsOf(games, {Member("BOB", 200), Member("AMI", 200), Member("KEN", 100), Member("ZED", 200)}).allTime;
   EXPECT_EQ(Names(board), "1:BOB 1:AMI 1:ZED 1:OLD 5:KEN ");
   EXPECT_EQ(FormatFixed(board[0].recentAverage, 0, 2), "200.00") << "two games: the mean of both";
   EXPECT_EQ(FormatFixed(board[4].recentAverage, 0, 2), "100.00");
   EXPECT_EQ(board[4].best, 400);
   // Without a member file, all in the order of their first games.
   EXPECT_EQ(Names(BoardsOf(games).allTime), "1:ZED 1:AMI 1:BOB 1:OLD 5:KEN ");
+}
+
+// A member's average is his record's, as keydash.rnk ranks it, whatever
+// games the history lacks (OLD played for years before it began); at the
+// end of yesterday too while he has played none since, the history's when
+// he has (AMI's game of today is in her record).
+TEST(Boards, TheAllTimeBoardRanksAMemberByHisRecord) {
+  std::vector<GameEntry> games = {
+      Game("2026-12-20T09:00:00+09:00", "OLD", 100), Game("2026-12-20T10:00:00+09:00", "KEN", 200),
+      Game("2026-12-20T11:00:00+09:00", "KEN", 200), Game("2026-12-20T12:00:00+09:00", "AMI", 180),
+      Game("2026-12-21T09:00:00+09:00", "AMI", 190),
+  };
+  Board board = BoardsOf(games, {Member("OLD", 250), Member("AMI", 260)}).allTime;
+  ASSERT_EQ(Names(board), "1:AMI 2:OLD 3:KEN ");
+  EXPECT_EQ(FormatFixed(board[1].recentAverage, 0, 2), "250.00");
+  EXPECT_EQ(board[0].change, 2) << "third at the end of yesterday, by her games then";
+  EXPECT_EQ(board[1].change, -1) << "first at the end of yesterday, by his record";
+  EXPECT_EQ(board[2].change, -1);
 }
 
 // HANAKO led all time until today, when TARO's two games beat her
@@ -202,7 +222,7 @@ TEST(Boards, TheBoardsAreAlikeInAnyOrderTheGamesCome) {
   StartBoards(anyOrder, DayNumber("2026-12-21"));
   for (const GameEntry& game : ordered) AddBoardGame(inOrder, game);
   for (const GameEntry& game : shuffled) AddBoardGame(anyOrder, game);
-  std::vector<MemberRecord> members = {Member("P007"), Member("P003")};
+  std::vector<MemberRecord> members = {Member("P007", 150), Member("P003", 250)};
   ClubBoards a = ClubBoardsOf(inOrder, members), b = ClubBoardsOf(anyOrder, members);
   for (auto board : {&ClubBoards::day, &ClubBoards::week, &ClubBoards::challenge, &ClubBoards::allTime}) {
     ASSERT_FALSE((a.*board).empty());
