@@ -46,6 +46,7 @@ const char* const KeyList[] = {
     "Home End      Minute: the first, the last game",
     "Space, Enter  Minute: replay it against the best",
     "\xe2\x86\x91 \xe2\x86\x93 Enter     Club: choose a player, open the pages",
+    "PgUp PgDn     Club: ten lines; Home End: the ends",
     "r             Club: the races, the boards again",
     "?             this list (any key closes it)",
     "q, Escape     end",
