@@ -601,3 +601,28 @@ TEST_F(ViewerScreen, TheRacesNewestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A race of more racers than the screen's rows hold shows as far as it
+// goes, the arrow saying more lies below, and the race after it is reached.
+TEST_F(ViewerScreen, ARaceTallerThanTheScreenShowsItsTop) {
+  VirtualSetDate(2026, 12, 24);
+  std::vector<GameEntry> games;
+  char name[16];
+  games.push_back(MadeGame("2026-12-23T09:00:00+09:00", "EARLY", 200, PlayMode::Race));
+  for (int i = 0; i < 90; ++i) {
+    std::snprintf(name, sizeof name, "R%07d", i + 1);
+    games.push_back(MadeGame("2026-12-24T09:00:00+09:00", name, 300 - i, PlayMode::Race));
+  }
+  VirtualRunResult run = RunOn({"r", Down, "q"}, [&] { View(games, "", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(Row(shots[1], 4).find("2026-12-24 09:00:00"), 3u) << shots[1];
+  EXPECT_NE(Row(shots[1], 4).find("1 R0000001 300"), std::string::npos) << shots[1];
+  EXPECT_NE(Row(shots[1], 23).find("R00000"), std::string::npos) << "its racers down to the last row\n" << shots[1];
+  EXPECT_NE(Row(shots[1], 23).find("\xe2\x86\x93"), std::string::npos) << shots[1];
+  EXPECT_NE(Row(shots[2], 4).find("\xe2\x96\xba" "2026-12-23 09:00:00  1 EARLY 200"), std::string::npos) << shots[2];
+}
+
+}  // namespace
