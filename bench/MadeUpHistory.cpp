@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "history/Calendar.h"
 #include "history/Columns.h"
@@ -18,10 +19,10 @@ const char* const Words[] = {"kakimasu", "tatemono", "sakura", "hashiru", "denwa
 
 }  // namespace
 
-GameEntry MadeUpGame(int index, int games, int players, std::mt19937& random) {
+GameEntry MadeUpGame(int index, int games, int players, std::mt19937& random, int days) {
   GameEntry game;
   int last = DayNumber("2026-12-21");
-  int day = last - 5 * 365 + int((long long)index * 5 * 365 / games);
+  int day = last - days + int((long long)index * days / games);
   char started[40];
   std::snprintf(started, sizeof started, "%sT%02d:%02d:%02d+09:00", DateText(day).c_str(), index / 60 % 24,
                 index % 60, index * 7 % 60);
@@ -50,7 +51,7 @@ GameEntry MadeUpGame(int index, int games, int players, std::mt19937& random) {
 
 // Written a megabyte at a time, so that a million games never stand in
 // memory as text.
-MadeUpHistory::MadeUpHistory(int games, int players) {
+MadeUpHistory::MadeUpHistory(int games, int players, int days) {
   char pattern[] = "/tmp/keydash-statsbench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) std::abort();
   path = pattern;
@@ -59,7 +60,7 @@ MadeUpHistory::MadeUpHistory(int games, int players) {
   std::string text(HistoryHeaderLine());
   std::mt19937 random(17);
   for (int i = 0; i < games; ++i) {
-    AppendGameLine(text, MadeUpGame(i, games, players, random));
+    AppendGameLine(text, MadeUpGame(i, games, players, random, days));
     text += '\n';
     if (text.size() > (1 << 20) || i + 1 == games) {
       if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
@@ -75,9 +76,9 @@ MadeUpHistory::~MadeUpHistory() {
   rmdir(path.c_str());
 }
 
-MadeUpHistory& MadeUpHistoryOf(int games, int players) {
-  static std::map<std::pair<int, int>, std::unique_ptr<MadeUpHistory>> made;
-  std::unique_ptr<MadeUpHistory>& history = made[{games, players}];
-  if (!history) history = std::make_unique<MadeUpHistory>(games, players);
+MadeUpHistory& MadeUpHistoryOf(int games, int players, int days) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<MadeUpHistory>> made;
+  std::unique_ptr<MadeUpHistory>& history = made[{games, players, days}];
+  if (!history) history = std::make_unique<MadeUpHistory>(games, players, days);
   return *history;
 }

@@ -6,12 +6,16 @@
 Plays KEYDASH in tmux (80x25, its own socket), captures the title screen, a
 game in progress and the ranking with their colours (capture-pane -e), then
 opens keydash-stats' five pages on the history of tests/stats/history (with
-that game added), and turns each capture into a PNG under docs/ with
-ansi_to_png.py.  Then three racers race in one folder, each in a tmux
-server of his own, and the first one's lobby, race and result are taken
-too (--race: those alone).  Needs tmux,
-python3-pil and fonts-dejavu-core (installed when missing).
+that game added, and today's games of a few more players for the Club page:
+the challenge of the day and two races) and the Club page's races, and turns
+each capture into a PNG under docs/ with ansi_to_png.py.  Then three
+racers race in one folder, each in a tmux server of his own, and the first
+one's lobby, race and result are taken too (--race: those alone).  Needs
+tmux, python3-pil and fonts-dejavu-core (installed when missing).
 """
+import csv
+import datetime
+import io
 import os
 import random
 import shutil
@@ -90,6 +94,42 @@ def write_dump(directory):
             line = "%s%s %d %d %d %d  %sE%+03d %d %d\r\n" % (
                 name, date, games, hits, misses, best, mantissa, int(exponent), last, previous)
             f.write(line.encode("ascii"))
+
+
+def add_club_day(directory):
+    """Today's games of a few more players, as the game writes them: ordinary
+    ones, the challenge of the day (mode daily) and two races (mode race,
+    the racers sharing `started`), for the Club page's picture.  Each line
+    is one of the history's own, renamed and moved to its new time."""
+    path = os.path.join(directory, "keydash.log")
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    header, lines = rows[0], rows[1:]
+    now = datetime.datetime.now().astimezone().replace(microsecond=0)
+    pick = random.Random(7)
+    games = []
+
+    def game(minutes_ago, name, mode):
+        line = list(pick.choice(lines))
+        line[header.index("started")] = (now - datetime.timedelta(minutes=minutes_ago)).isoformat()
+        line[header.index("name")] = name
+        line[header.index("mode")] = mode
+        games.append(line)
+
+    players = ["AIKO", "MIKA", "SORA", "RIN", "KEN", "NAO"]
+    for i, name in enumerate(players):
+        game(90 - 7 * i, name, "")
+    for i, name in enumerate(players[:4]):
+        game(60 - 5 * i, name, "daily")
+    for name in players[1:5]:
+        game(30, name, "race")
+    for name in players[:3]:
+        game(20, name, "race")
+    games.sort(key=lambda line: line[0])
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(games)
+    with open(path, "a", encoding="utf-8") as f:
+        f.write(out.getvalue())
 
 
 def type_for(seconds, rate):
@@ -195,6 +235,7 @@ def main():
         # The history of many games for the keydash-stats picture; the game
         # below adds its own line to it.
         shutil.copy(os.path.join(ROOT, "tests", "stats", "history", "keydash.log"), directory)
+        add_club_day(directory)
 
         start(binary, directory, "-s", "kenji")
         wait_for("GO !!!!")
@@ -219,6 +260,12 @@ def main():
             wait_for(page)
             if name:
                 capture(name)
+        # The Club page's races.
+        tmux("send-keys", "-t", "pictures", "5", "r")
+        wait_for("races, the newest first")
+        capture("stats-club-races")
+        tmux("send-keys", "-t", "pictures", "r", "3")
+        wait_for("[3 Minute]")
         # The minute replayed against the best game, 20 seconds in.
         tmux("send-keys", "-t", "pictures", "Up", "Up", "Space")
         wait_for("20 s  ", 30)

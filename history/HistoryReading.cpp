@@ -344,6 +344,7 @@ bool NextGame(HistoryReading& reading, GameEntry& game) {
     }
     if (reading.logs.size() > 1 && GivenFromAnother(reading, game, log)) continue;
     game.sequence = reading.given++;
+    game.log = log;
     return true;
   }
 }

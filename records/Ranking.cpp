@@ -1,5 +1,6 @@
 #include "records/Ranking.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -31,21 +32,34 @@ int LoadRanking(CheckedFile& members) {
   return int(records);
 }
 
-// Carries the highest remaining average to the front on each pass; equal
-// averages are never exchanged.
+// The slots rearranged by the ranking's order of their averages.
 void SortRanking(int n) {
-  RankingSlot* slots = RankingBlock.get();
-  for (int i = 2; i <= n; ++i) {
-    for (int j = n; j >= i; --j) {
-      if (Real48Less(SlotAverage(j - 1), SlotAverage(j))) slots[j - 2].swap(slots[j - 1]);
-    }
-  }
+  std::vector<Real48> averages;
+  for (int i = 1; i <= n; ++i) averages.push_back(SlotAverage(i));
+  std::vector<int> order = RankingOrder(averages);
+  std::vector<RankingSlot> sorted;
+  for (int from : order) sorted.push_back(RankingBlock[size_t(from)]);
+  std::copy(sorted.begin(), sorted.end(), RankingBlock.get());
+}
+
+// A stable sort, highest first: equal averages are never exchanged, so
+// they keep the member file's order.
+std::vector<int> RankingOrder(const std::vector<Real48>& averages) {
+  std::vector<int> order(averages.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return Real48Less(averages[size_t(b)], averages[size_t(a)]); });
+  return order;
+}
+
+int16_t RankingPositionAfter(int line, Real48 average, Real48 above, int16_t previous) {
+  return line > 1 && Real48Less(average, above) ? int16_t(line) : previous;
 }
 
 MemberRecord RankedMember(int i) { return UnpackMemberRecord(RankingBlock[i - 1].data()); }
 
 int16_t RankingPosition(int i, int16_t previous) {
-  return i > 1 && Real48Less(SlotAverage(i), SlotAverage(i - 1)) ? int16_t(i) : previous;
+  return i > 1 ? RankingPositionAfter(i, SlotAverage(i), SlotAverage(i - 1), previous) : previous;
 }
 
 // A text blank-padded to `width` (never cut).

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "records/MemberRecord.h"
+#include "records/Real48.h"
 
 constexpr const char* RankingFileName = "keydash.rnk";
 constexpr const char* RankingReplacementName = "keydash.rnk.new";  // the report while it is written
@@ -30,14 +32,24 @@ extern std::unique_ptr<RankingSlot[]> RankingBlock;  // 64 slots while the ranki
 // once never write the same new report.  More than MaxRankedMembers
 // records: the file is closed again, nothing is loaded, and the answer is -1.
 int LoadRanking(CheckedFile& members);
-// Bubble sort of the first n slots on the recent average, highest first;
-// equal averages stay in file order.
+// The first n slots in the ranking's order (RankingOrder).
 void SortRanking(int n);
 // The member in slot i (counted from 1).
 MemberRecord RankedMember(int i);
 // The position of slot i: the previous slot's position when their averages
 // are equal (shared), else i.
 int16_t RankingPosition(int i, int16_t previous);
+
+// The one order of the ranking, on its screen, in keydash.rnk and on
+// keydash-stats' all-time board: `averages` are the members' recent
+// averages in the member file's order; the answer lists their indexes, the
+// highest average first, equal averages in the file's order (the member
+// who joined first comes first).
+std::vector<int> RankingOrder(const std::vector<Real48>& averages);
+// The position of the member on line `line` (counted from 1) of the
+// ranking, `above` the average of the line before and `previous` its
+// position: shared when the averages are equal, else the line's number.
+int16_t RankingPositionAfter(int line, Real48 average, Real48 above, int16_t previous);
 
 // The new report: a file beside keydash.rnk that replaces it at
 // CloseRanking, so that a link in its place is replaced, never written

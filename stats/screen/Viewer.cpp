@@ -23,7 +23,6 @@ bool KeyListShown = false;
 std::string ViewerNotice;
 StoredFiles ViewerFiles;
 ClubBoards ViewerBoards;
-int ClubCursor = 0;
 PlayerFigures ViewerPlayer;
 int ChosenGame = 0;
 
@@ -57,8 +56,7 @@ void ChoosePlayer(const String8& name) {
 // Up and Down walk the games (or the board), the page keys a page further.
 static void MoveChoice(int step) {
   if (CurrentPage == ClubPage) {
-    int lines = int(ViewerBoards.allTime.size());
-    ClubCursor = lines == 0 ? 0 : (ClubCursor + step < 0 ? 0 : ClubCursor + step >= lines ? lines - 1 : ClubCursor + step);
+    MoveClubCursor(step);
   } else if (CurrentPage == MinutePage && PlayerChosen()) {
     int games = int(ViewerPlayer.games.size());
     int next = ChosenGame + step;
@@ -88,9 +86,10 @@ bool ViewerKey(int key) {
   else if (key == PageDownKey) MoveChoice(10);
   else if (key == HomeKey) MoveChoice(-1000000);
   else if (key == EndKey) MoveChoice(1000000);
-  else if (CurrentPage == ClubPage && key == EnterKey && !ViewerBoards.allTime.empty()) {
-    ChoosePlayer(ViewerBoards.allTime[size_t(ClubCursor)].name);
-    ShowPage(ProgressPage);
+  else if (CurrentPage == ClubPage && key == EnterKey) {
+    if (OpenClubChoice()) ShowPage(ProgressPage);
+  } else if (CurrentPage == ClubPage && (key == 'r' || key == 'R')) {
+    ToggleClubRaces();
   } else if (CurrentPage == MinutePage && (key == SpaceKey || key == EnterKey) && PlayerChosen()) {
     if (ReplaySecond >= 0) StopReplay();
     else StartReplay();
@@ -128,8 +127,7 @@ static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) 
     if (game.name == argument.typed) typed.push_back(game);
     else if (game.name == argument.asBytes) asBytes.push_back(game);
   }
-  ViewerBoards = ClubBoardsOf(tallies);
-  ClubCursor = 0;
+  ViewerBoards = ClubBoardsOf(tallies, ViewerFiles.members);
   if (!typed.empty()) ShowPlayer(argument.typed, std::move(typed));
   else if (!asBytes.empty()) ShowPlayer(argument.asBytes, std::move(asBytes));
 }
@@ -143,20 +141,19 @@ void OpenViewer(StoredFiles files, bool named, const std::string& name, int toda
   ViewerFiles = std::move(files);
   ReadBoardsAndPlayer(named, name, today);
   CurrentPage = ClubPage;
-  if (ViewerBoards.games == 0) {
+  if (ViewerBoards.games + ViewerBoards.offBoards == 0) {
     ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
   } else if (named) {
     if (PlayerChosen()) CurrentPage = ProgressPage;
     else ViewerNotice = "No games of " + name + " in keydash.log.";
   }
-  for (size_t line = 0; line < ViewerBoards.allTime.size(); ++line)
-    if (PlayerChosen() && ViewerBoards.allTime[line].name == ViewerPlayer.name) ClubCursor = int(line);
+  PlaceClubCursorOn(ViewerPlayer.name);
 }
 
 void ChooseFirstPlayer() {
   if (PlayerChosen() || ViewerBoards.allTime.empty()) return;
   ChoosePlayer(ViewerBoards.allTime.front().name);
-  ClubCursor = 0;
+  PlaceClubCursorOn(ViewerPlayer.name);
 }
 
 void RunViewer(StoredFiles& files, const StatsOptions& options) {

@@ -22,8 +22,16 @@ extern bool KeyListShown;         // the list of keys (?) over the page
 extern std::string ViewerNotice;  // one line on the Club page: a name without games, no history yet
 
 extern StoredFiles ViewerFiles;   // the histories, open, read again for a player chosen
-extern ClubBoards ViewerBoards;   // today's, this week's and the all-time board
-extern int ClubCursor;            // the chosen line of the all-time board
+extern ClubBoards ViewerBoards;   // the club's boards and races
+
+// The Club page: its four boards, the all-time, today's, this week's and
+// today's challenge's, in the order the cursor runs through them.
+constexpr int ClubBoardCount = 4;
+extern int ClubCursor;                       // the chosen line, counted through the boards in turn
+extern int ClubFirstLines[ClubBoardCount];   // the first line each board shows
+extern bool ClubRacesShown;                  // the race results in place of the boards
+extern int RaceCursor;                       // the chosen race (0: the newest)
+extern int RaceFirstShown;                   // the first race shown
 
 extern PlayerFigures ViewerPlayer;  // the player of pages 1 to 4, his games and figures (none: no games)
 extern int ChosenGame;              // the game of ViewerPlayer.games the Minute page shows
@@ -36,6 +44,21 @@ bool PlayerChosen();
 // Choose the player of pages 1 to 4: his games read from ViewerFiles and
 // his figures computed (no games: no player).
 void ChoosePlayer(const String8& name);
+
+// The Club page's keys: the cursor moved `step` lines on through the
+// boards (back when negative; the race list's entries when it shows),
+// never past the first or the last line, every board's window following.
+void MoveClubCursor(int step);
+// The player of the cursor's line (none when the boards are empty).
+String8 ClubChosenName();
+// The cursor on `name`'s all-time line (the first line when he has none),
+// every window from its top, the boards shown.
+void PlaceClubCursorOn(const String8& name);
+// Enter: the cursor's player chosen (ChoosePlayer); false when there is
+// none to choose (the boards empty, or the races shown).
+bool OpenClubChoice();
+// r: the race results in place of the boards, and back.
+void ToggleClubRaces();
 
 // Draw the whole screen: header, the current page, footer, key list.
 void DrawViewerScreen();

@@ -31,7 +31,7 @@ void DrawHeader() {
 void DrawFooter() {
   std::string keys = " Tab \xe2\x86\x90\xe2\x86\x92 1-5 page  ";  // Tab ←→
   if (CurrentPage == MinutePage) keys += ReplaySecond >= 0 ? "\xe2\x86\x91\xe2\x86\x93 game  Space stop  " : "\xe2\x86\x91\xe2\x86\x93 game  Space replay  ";
-  if (CurrentPage == ClubPage) keys += "\xe2\x86\x91\xe2\x86\x93 player  Enter open  ";
+  if (CurrentPage == ClubPage) keys += ClubRacesShown ? "\xe2\x86\x91\xe2\x86\x93 race  r boards  " : "\xe2\x86\x91\xe2\x86\x93 player  Enter open  r races  ";
   keys += "? keys  q quit";
   PutText(1, 24, BarColour, PadRight(keys, 68));
   PutText(69, 24, BarTitleColour, " " + DateText(ViewerBoards.today) + " ");
@@ -46,6 +46,8 @@ const char* const KeyList[] = {
     "Home End      Minute: the first, the last game",
     "Space, Enter  Minute: replay it against the best",
     "\xe2\x86\x91 \xe2\x86\x93 Enter     Club: choose a player, open the pages",
+    "PgUp PgDn     Club: ten lines; Home End: the ends",
+    "r             Club: the races, the boards again",
     "?             this list (any key closes it)",
     "q, Escape     end",
 };

@@ -1,17 +1,29 @@
 // A player plays three games (in virtual time, the tests' typist at the
 // keys) and runs keydash-stats: the history the game wrote shows those
 // three games, the player's weakest keys and minute, and the figures agree
-// with the member file the game kept.
+// with the member file the game kept.  A club's players play and the
+// session's ranking is written: the Club page's all-time board orders them
+// as keydash.rnk does.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <regex>
+#include <utility>
+#include <vector>
+
+#include "app/RankingScreen.h"
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
 #include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
+#include "history/Calendar.h"
+#include "history/PlayerNames.h"
+#include "history/StoredFiles.h"
+#include "records/Ranking.h"
 #include "stats/StatsMain.h"
+#include "stats/screen/Viewer.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Typist.h"
@@ -36,6 +48,10 @@ class StatsOfPlayedGames : public VirtualTest {
   // A new player's games, as the play flow runs them.
   static VirtualRunResult PlayAs(const char* name) {
     WriteWholeFile(MemberFileName, "");
+    return PlayOnAs(name);
+  }
+  // The same in a club: the member file as the players before left it.
+  static VirtualRunResult PlayOnAs(const char* name) {
     CurrentMember = MemberRecord{};
     CurrentMember.name.Assign(name);
     MemberFound = false;
@@ -89,6 +105,79 @@ TEST_F(StatsOfPlayedGames, ShowsTheThreeGamesTheWeakestKeysAndTheMinute) {
 
   std::string players = Stats({});
   EXPECT_NE(players.find("\nTARO           3"), std::string::npos) << players;
+}
+
+}  // namespace
+
+namespace {
+
+// Each of keydash.rnk's lines: the position, the recent average and the name.
+std::vector<std::string> RankingLines(const std::string& report) {
+  std::vector<std::string> lines;
+  static const std::regex line(R"(^([ 0-9]{2})  ( *-?[0-9]+\.[0-9]{2})  (.{8})  )");
+  std::smatch match;
+  for (size_t at = 0; at < report.size(); at = report.find('\n', at) + 1) {
+    std::string row = report.substr(at, report.find('\n', at) - at);
+    if (std::regex_search(row, match, line)) lines.push_back(match[1].str() + " " + match[2].str() + " " + match[3].str());
+    if (report.find('\n', at) == std::string::npos) break;
+  }
+  return lines;
+}
+
+// Five players, the typist at the keys: CHO, then AMI, one game each of
+// the same score (equal averages: the member file's order, not the
+// names'), BOB a session of
+// one game, the best of all, then one of three far lower ones (the mean
+// of his last three, his best aside), DAN two games (the mean of both),
+// EVE three short ones.  The ranking of the last session's end and the
+// viewer's all-time board list them alike: places, averages and names, in
+// order.
+TEST_F(StatsOfPlayedGames, TheAllTimeBoardOrdersThePlayersAsKeydashRnk) {
+  struct Session {
+    const char* name;
+    double rate;
+    const char* keys;
+    const char* answers;
+  };
+  const Session sessions[] = {
+      {"CHO     ", 6, "h", "n"},
+      {"BOB     ", 8, "h", "n"},
+      {"AMI     ", 6, "h", "n"},
+      {"BOB     ", 5, "hhhhhhhm", "yyn"},
+      {"DAN     ", 5, "hhhhhhhhhhhhhhhhhm", "yn"},
+      {"EVE     ", 8, "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhe", "yyn"},
+  };
+  WriteWholeFile(MemberFileName, "");
+  for (const Session& session : sessions) {
+    TypistPlan plan;
+    plan.keysPerSecond = session.rate;
+    plan.keys = session.keys;
+    plan.answers = session.answers;
+    StartTypist(plan);
+    ASSERT_EQ(PlayOnAs(session.name).failure, "") << session.name;
+  }
+  ASSERT_EQ(GamesNotKept, 0);
+  ASSERT_EQ(VirtualRun([] { WriteRanking(); }).failure, "");
+  std::vector<std::string> ranked = RankingLines(ReadWholeFile(RankingFileName));
+  ASSERT_EQ(ranked.size(), 5u) << ReadWholeFile(RankingFileName);
+
+  StoredFiles files;
+  std::string problem;
+  ASSERT_TRUE(OpenStoredFiles(dir.path, {}, files, problem)) << problem;
+  OpenViewer(std::move(files), false, "", DayNumber("2026-06-15"));
+  std::vector<std::string> board;
+  for (const BoardLine& line : ViewerBoards.allTime)
+    board.push_back(IntText(line.place, 2) + " " + FormatFixed(line.recentAverage, 6, 2) + " " + line.name.Str());
+  EXPECT_EQ(board, ranked);
+  // What the order turns on: two equal averages, and the best game of
+  // all not first.
+  EXPECT_EQ(ranked[0], " 1 360.00 CHO     ");
+  EXPECT_EQ(ranked[1], " 1 360.00 AMI     ");
+  auto bob = std::find_if(ViewerBoards.allTime.begin(), ViewerBoards.allTime.end(),
+                          [](const BoardLine& line) { return line.name == "BOB     "; });
+  ASSERT_NE(bob, ViewerBoards.allTime.end());
+  EXPECT_GT(bob->place, 1);
+  for (const BoardLine& line : ViewerBoards.allTime) EXPECT_LE(line.best, bob->best) << line.name.Str();
 }
 
 }  // namespace

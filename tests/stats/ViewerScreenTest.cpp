@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "history/StoredFiles.h"
 #include "stats/StatsMain.h"
 #include "stats/screen/Viewer.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/Screen.h"
 #include "tests/support/StoredHistory.h"
 #include "tests/support/TempDir.h"
@@ -34,6 +37,7 @@ constexpr int64_t KeyGap = 200000;  // microseconds of virtual time between keys
 
 // Keys without a code, as the keyboard queues them: 0 and the scan code.
 const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2), PageUp("\0I", 2), End("\0O", 2);
+const std::string PageDown("\0Q", 2), Home("\0G", 2);
 
 // Row `row` of a screen taken by ScreenDump, in UTF-8.
 std::string Row(const std::string& dump, int row) { return TextLine(dump, row); }
@@ -61,8 +65,8 @@ void View(const std::vector<GameEntry>& games, const std::string& name, bool mon
 void ViewFixture(const std::string& name, bool monochrome) { ViewFolder(Fixture, name, monochrome); }
 
 // A whole minute of `name` at `started` without a miss, its hits spread
-// evenly.
-GameEntry MadeGame(const char* started, const std::string& name, int hits) {
+// evenly, of the kind `mode`.
+GameEntry MadeGame(const char* started, const std::string& name, int hits, PlayMode mode = PlayMode::Ordinary) {
   GameEntry game;
   ReadStartInstant(started, game.startInstant);
   game.started = started;
@@ -72,6 +76,7 @@ GameEntry MadeGame(const char* started, const std::string& name, int hits) {
   game.score = int16_t(hits);
   game.seconds = 60;
   game.hitsPerSecond.fill(int16_t(hits / 60));
+  game.mode = mode;
   return game;
 }
 
@@ -167,17 +172,18 @@ TEST_F(ViewerScreen, ProgressOfGamesShorterThanAMinuteOverFiveDays) {
 }
 
 // Far down a club of 10,000 players every place shows whole, the names
-// and figures in their columns beside it.
+// and figures in their columns beside it.  (End is the last line of the
+// boards, this week's third; six lines up, the all-time board's last.)
 TEST_F(ViewerScreen, TheBottomOfABigClub) {
-  VirtualRunResult run = RunOn({End, "q"}, [] { View(BigClub(10000), "", false); });
+  VirtualRunResult run = RunOn({End, Up, Up, Up, Up, Up, Up, "q"}, [] { View(BigClub(10000), "", false); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
-  ASSERT_EQ(shots.size(), 2u);
-  ExpectScreenFile("stats-club-big", shots[1]);
+  ASSERT_EQ(shots.size(), 8u);
+  ExpectScreenFile("stats-club-big", shots[7]);
   shots.clear();
   VirtualReset();
   VirtualSetDate(2026, 12, 21);
   ASSERT_TRUE(RunOn({"5", "q"}, [] { View(BigClub(1200), "p0001200", false); }).failure.empty());
-  EXPECT_NE(Row(shots[1], 23).find("\xe2\x96\xba" "1200 P0001200"), std::string::npos) << shots[1];
+  EXPECT_NE(Row(shots[1], 23).find("\xe2\x96\xba" "1197 P0001200"), std::string::npos) << shots[1];
 }
 
 // Counts that a long history makes long keep to their columns.
@@ -212,15 +218,17 @@ TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
 }
 
 // A player of 100,000 games on the club's board: the games whole, the
-// mean of the last three and the change beside them.
+// recent average and the change beside them.  (The record's count of games
+// is 16 bits: past 32,767 the recent average is the game's own, odd as it
+// is, which keydash.rnk shows too.)
 TEST_F(ViewerScreen, AHundredThousandGamesOnTheBoard) {
   std::vector<GameEntry> games;
   for (int g = 0; g < 100000; ++g) games.push_back(MadeGame("2026-12-14T10:00:00+00:00", "MANY", 200));
   games.push_back(MadeGame("2026-12-15T10:00:00+00:00", "FEW", 150));
   VirtualRunResult run = RunOn({"q"}, [&] { View(games, "", false); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
-  EXPECT_NE(Row(shots[0], 6).find("1 MANY       200 100000   200.0   ="), std::string::npos) << shots[0];
-  EXPECT_NE(Row(shots[0], 7).find("2 FEW        150      1   150.0   ="), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[0], 6).find("1 FEW       150.00   150      1   ="), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[0], 7).find("2 MANY     -643.67   200 100000   ="), std::string::npos) << shots[0];
 }
 
 // A game far into a long history replayed: its line whole, the replay
@@ -377,6 +385,244 @@ TEST_F(ViewerScreen, TheReplayGrowsSecondBySecondAtTheRealPace) {
   ASSERT_EQ(status.size(), 8u);
   EXPECT_NE(status[4].find("10 s  28 hits, best 28"), std::string::npos) << status[4] << ": the hits so far of both";
   EXPECT_EQ(status[7].find("hits, best"), std::string::npos) << "over after the minute";
+}
+
+// The Club page of a club as it plays.
+
+// Player `i` of 64: names of two syllables, "KAMI" to "KEKE".
+std::string ClubName(int i) {
+  static const char* const syllables[] = {"KA", "MI", "TO", "RU", "SA", "NO", "YU", "KE"};
+  return std::string(syllables[i / 8]) + syllables[i % 8];
+}
+
+// `day` of December 2026 at hh:mm, in Tokyo.
+std::string Started(int day, int hour, int minute) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2026-12-%02dT%02d:%02d:00+09:00", day, hour, minute);
+  return text;
+}
+
+// 64 players over the ten days up to Thursday 2026-12-24, every one of
+// them today; a third of them played today's challenge (and two of those
+// yesterday's too), eight raced this morning, five of them again after.
+std::vector<GameEntry> ClubOf64() {
+  std::vector<GameEntry> games;
+  for (int day = 15; day <= 24; ++day)
+    for (int i = 0; i < 64; ++i) {
+      if (day < 24 && (i + day) % 3 != 0) continue;
+      int score = 150 + (i * 37) % 180 + (i * 13 + day * 29) % 61 - 30;
+      games.push_back(MadeGame(Started(day, 8 + i / 16, i % 16 * 3).c_str(), ClubName(i), score));
+    }
+  for (int i = 0; i < 64; i += 3)
+    games.push_back(MadeGame(Started(24, 13 + i / 32, i % 32).c_str(), ClubName(i), 200 + (i * 53) % 140, PlayMode::Daily));
+  for (int i : {3, 6}) games.push_back(MadeGame(Started(23, 13, i).c_str(), ClubName(i), 250 + i, PlayMode::Daily));
+  for (int i = 40; i < 48; ++i) games.push_back(MadeGame(Started(24, 7, 0).c_str(), ClubName(i), 180 + (i * 29) % 90, PlayMode::Race));
+  for (int i = 40; i < 45; ++i) games.push_back(MadeGame(Started(24, 7, 5).c_str(), ClubName(i), 200 + (i * 31) % 70, PlayMode::Race));
+  std::stable_sort(games.begin(), games.end(), StartedBefore);
+  return games;
+}
+
+// A club of 64 players today, the cursor walked down the all-time board
+// to its 40th line: every board shows that player and marks him; today's
+// challenge holds its 22 players; the races are counted.
+TEST_F(ViewerScreen, AClubOf64PlayersTodayScrolledToThe40th) {
+  for (bool mono : {false, true}) {
+    shots.clear();
+    VirtualReset();
+    VirtualSetDate(2026, 12, 24);
+    VirtualSetTimeOfDay(20, 0, 0);
+    std::vector<std::string> keys(39, Down);
+    keys.push_back("q");
+    VirtualRunResult run = RunOn(keys, [mono] { View(ClubOf64(), "", mono); });
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    ASSERT_EQ(shots.size(), 40u);
+    const std::string& club = shots[39];
+    ExpectScreenFile(mono ? "stats-club-64-mono" : "stats-club-64", club);
+    if (mono) continue;
+    EXPECT_NE(Row(club, 2).find("64 players, "), std::string::npos) << club;
+    EXPECT_NE(Row(club, 2).find(" 2 races"), std::string::npos) << club;
+    EXPECT_NE(Row(club, 4).find("All time (64), by recent average"), std::string::npos) << club;
+    EXPECT_NE(Row(club, 4).find("Today (64), best first"), std::string::npos) << club;
+    EXPECT_NE(club.find("This week (64), best first"), std::string::npos) << club;
+    EXPECT_NE(club.find("Today's challenge (22), best first"), std::string::npos) << club;
+    // The 40th of all time on the last row, and marked on the other boards.
+    std::string fortieth = Row(club, 23);
+    ASSERT_EQ(fortieth.rfind("\xe2\x96\xba", 0), 0u) << fortieth;
+    std::string name = fortieth.substr(fortieth.find(' ', 5) + 1, 4);
+    int marks = 0;
+    for (int row = 6; row <= 23; ++row) {
+      std::string text = Row(club, row);
+      size_t mark = text.find("\xe2\x96\xba", 40);
+      if (mark != std::string::npos && text.find(name, mark) != std::string::npos) ++marks;
+    }
+    EXPECT_GE(marks, 2) << name << " marked on today's and this week's boards\n" << club;
+  }
+}
+
+// The cursor's place: the row and column of its mark, the first cell of
+// the chosen line's colour.
+std::pair<int, int> CursorCell() {
+  for (int row = 6; row <= 23; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (VirtualAttributeAt(column, row) == 0x60) return {row, column};
+  return {0, 0};
+}
+
+// The board of the cursor's line: the heading nearest above it in its
+// half.
+std::string BoardOfCell(std::pair<int, int> cell) {
+  for (int row = cell.first - 1; row >= 4; --row) {
+    std::string text = ScreenCells(row, cell.second, 80);
+    for (const char* board : {"All time (", "Today (", "This week (", "Today's challenge ("})
+      if (text.rfind(board, 0) == 0) return board;
+  }
+  return "";
+}
+
+// Down from the first line reaches every line of every board, one after
+// the other, and stops at the last; PgDn goes ten at a time to the same
+// last line, and Home back to the first.
+TEST_F(ViewerScreen, DownAndPageDownReachEveryLineOfEveryBoard) {
+  VirtualSetDate(2026, 12, 24);
+  std::vector<std::string> seen;  // each line as the cursor met it: its board and its text
+  const int total = 64 + 64 + 64 + 22;
+  int64_t at = KeyGap;
+  auto look = [&seen] {
+    std::pair<int, int> cell = CursorCell();
+    seen.push_back(BoardOfCell(cell) + ScreenCells(cell.first, cell.second, cell.second + 34));
+  };
+  for (int key = 0; key < total + 2; ++key, at += KeyGap)
+    VirtualAt(at, [&, key] {
+      look();
+      VirtualType(key < total + 1 ? Down : PageUp);
+    });
+  for (int key = 0; key < total / 10 + 3; ++key, at += KeyGap)
+    VirtualAt(at, [&, key] {
+      look();
+      VirtualType(key == 0 ? Home : PageDown);
+    });
+  VirtualAt(at, [&] {
+    look();
+    VirtualType("q");
+  });
+  VirtualRunResult run = VirtualRun([] { View(ClubOf64(), "", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(seen.size(), size_t(total + 2 + total / 10 + 4));
+  std::vector<std::string> lines(seen.begin(), seen.begin() + total);
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), size_t(total)) << "a new line at every Down";
+  std::map<std::string, int> perBoard;
+  for (const std::string& line : lines) ++perBoard[line.substr(0, line.find('(') + 1)];
+  EXPECT_EQ(perBoard, (std::map<std::string, int>{{"All time (", 64}, {"Today (", 64}, {"This week (", 64}, {"Today's challenge (", 22}}));
+  EXPECT_EQ(seen[0].rfind("All time (", 0), 0u);
+  EXPECT_EQ(seen[size_t(total)], seen[size_t(total) - 1]) << "Down stops at the last line";
+  EXPECT_EQ(seen[size_t(total) - 1].rfind("Today's challenge (", 0), 0u);
+  EXPECT_EQ(seen[size_t(total) + 2], seen[size_t(total) - 11]) << "PgUp: ten lines back";
+  std::vector<std::string> paged(seen.begin() + total + 3, seen.end());  // after Home, then at each PgDn
+  ASSERT_EQ(paged.size(), size_t(total / 10 + 3));
+  for (size_t k = 0; 10 * k < size_t(total); ++k) EXPECT_EQ(paged[k], lines[10 * k]) << k;
+  EXPECT_EQ(paged.back(), lines.back()) << "PgDn stops at the last line";
+}
+
+// A board far down: 300 players this week and today, the cursor at the end
+// of the boards, this week's 300th line; the all-time board and today's
+// show that player.
+TEST_F(ViewerScreen, ABoardFarDown) {
+  VirtualSetDate(2026, 12, 24);
+  std::vector<GameEntry> games;
+  char name[16];
+  for (int i = 1; i <= 300; ++i) {
+    std::snprintf(name, sizeof name, "Q%04d", i);
+    games.push_back(MadeGame(Started(22, 9, i % 60).c_str(), name, 100 + (i * 7) % 300));
+    games.push_back(MadeGame(Started(24, 10, i % 60).c_str(), name, 400 - i));
+  }
+  std::stable_sort(games.begin(), games.end(), StartedBefore);
+  VirtualRunResult run = RunOn({End, "q"}, [&] { View(games, "", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 2u);
+  ExpectScreenFile("stats-club-far", shots[1]);
+}
+
+// The races: the race games of one second in one history, the newest first,
+// their racers by score with their places; the same second in another
+// history another race; a racer who left wrote no line.  Twenty racers wrap
+// over the rows they need.  r goes there and back.
+TEST_F(ViewerScreen, TheRacesNewestFirst) {
+  VirtualSetDate(2026, 12, 24);
+  std::vector<GameEntry> first, second;
+  char name[16];
+  for (int i = 0; i < 20; ++i) {
+    std::snprintf(name, sizeof name, "RACER%02d", i + 1);
+    first.push_back(MadeGame("2026-12-22T21:30:00+09:00", name, 300 - 9 * i + (i == 5 ? 9 : 0), PlayMode::Race));  // a tie for 5th
+  }
+  for (const char* racer : {"TARO", "HANAKO", "KEN"})
+    first.push_back(MadeGame("2026-12-24T09:00:00+09:00", racer, std::string(racer) == "KEN" ? 244 : 251, PlayMode::Race));
+  first.push_back(MadeGame("2026-12-24T09:00:00+09:00", "JIRO", 260));  // an ordinary game of the same second
+  first.push_back(MadeGame("2026-12-24T09:10:00+09:00", "TARO", 270, PlayMode::Race));
+  first.push_back(MadeGame("2026-12-24T09:10:00+09:00", "KEN", 230, PlayMode::Race));
+  second.push_back(MadeGame("2026-12-24T09:00:00+09:00", "MIKA", 280, PlayMode::Race));
+  second.push_back(MadeGame("2026-12-24T09:00:00+09:00", "YUKI", 265, PlayMode::Race));
+  for (bool mono : {false, true}) {
+    shots.clear();
+    VirtualReset();
+    VirtualSetDate(2026, 12, 24);
+    VirtualRunResult run = RunOn({"5", "r", Down, "r", "q"}, [&] {
+      TempDir folder;
+      WriteHistoryOf(folder.path, first);
+      std::string other = folder.path + "/other.log";
+      WriteWholeFile(other, HistoryTextOf(second));
+      StoredFiles files;
+      std::string problem;
+      ASSERT_TRUE(OpenStoredFiles(folder.path, {folder.path + "/keydash.log", other}, files, problem)) << problem;
+      StatsOptions options;
+      options.named = true;
+      options.name = "taro";
+      options.monochrome = mono;
+      RunViewer(files, options);
+    });
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    ASSERT_EQ(shots.size(), 5u);
+    ExpectScreenFile(mono ? "stats-club-races-mono" : "stats-club-races", shots[2]);
+    if (mono) continue;
+    const std::string& races = shots[2];
+    EXPECT_NE(Row(races, 2).find("4 races, the newest first"), std::string::npos) << races;
+    const std::string mark = "\xe2\x96\xba";  // ►: the cursor's race, the chosen player
+    EXPECT_EQ(Row(races, 4), mark + "2026-12-24 09:10:00 " + mark + "1 TARO 270  2 KEN 230") << races;
+    EXPECT_EQ(Row(races, 5), " 2026-12-24 09:00:00  1 HANAKO 251 " + mark + "1 TARO 251  3 KEN 244") << races;
+    EXPECT_EQ(Row(races, 5).find("JIRO"), std::string::npos) << "no race of his";
+    EXPECT_EQ(Row(races, 6), " 2026-12-24 09:00:00  1 MIKA 280  2 YUKI 265") << races;
+    EXPECT_EQ(Row(races, 7), " 2026-12-22 21:30:00  1 RACER01 300  2 RACER02 291  3 RACER03 282") << races;
+    EXPECT_EQ(Row(races, 8), "                      4 RACER04 273  5 RACER05 264  5 RACER06 264") << races;
+    EXPECT_EQ(Row(races, 13), "                      19 RACER19 138  20 RACER20 129") << races;
+    EXPECT_NE(Row(shots[3], 5).find("\xe2\x96\xba" "2026-12-24 09:00:00"), std::string::npos) << shots[3];
+    EXPECT_NE(Row(shots[4], 4).find("All time ("), std::string::npos) << "r: the boards again\n" << shots[4];
+    EXPECT_NE(Row(shots[2], 24).find("r boards"), std::string::npos);
+    EXPECT_NE(Row(shots[1], 24).find("r races"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A race of more racers than the screen's rows hold shows as far as it
+// goes, the arrow saying more lies below, and the race after it is reached.
+TEST_F(ViewerScreen, ARaceTallerThanTheScreenShowsItsTop) {
+  VirtualSetDate(2026, 12, 24);
+  std::vector<GameEntry> games;
+  char name[16];
+  games.push_back(MadeGame("2026-12-23T09:00:00+09:00", "EARLY", 200, PlayMode::Race));
+  for (int i = 0; i < 90; ++i) {
+    std::snprintf(name, sizeof name, "R%07d", i + 1);
+    games.push_back(MadeGame("2026-12-24T09:00:00+09:00", name, 300 - i, PlayMode::Race));
+  }
+  VirtualRunResult run = RunOn({"r", Down, "q"}, [&] { View(games, "", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(Row(shots[1], 4).find("2026-12-24 09:00:00"), 3u) << shots[1];
+  EXPECT_NE(Row(shots[1], 4).find("1 R0000001 300"), std::string::npos) << shots[1];
+  EXPECT_NE(Row(shots[1], 23).find("R00000"), std::string::npos) << "its racers down to the last row\n" << shots[1];
+  EXPECT_NE(Row(shots[1], 23).find("\xe2\x86\x93"), std::string::npos) << shots[1];
+  EXPECT_NE(Row(shots[2], 4).find("\xe2\x96\xba" "2026-12-23 09:00:00  1 EARLY 200"), std::string::npos) << shots[2];
 }
 
 }  // namespace

@@ -190,46 +190,11 @@ TEST(Figures, MissedWordsNameTheirCharacters) {
   EXPECT_EQ(PlayerFiguresOf(games[0].name, games).words[0].word, "kaki") << "4 and 4: ties by the word";
 }
 
-// HANAKO led all time until today, when TARO beat her best; yesterday's
-// board had only HANAKO, and JIRO is new this week.
-std::vector<GameEntry> ClubGames() {
-  std::vector<GameEntry> games = {
-      Game("2026-12-14T10:00:00+09:00", "HANAKO", 220, 0),
-      Game("2026-12-15T10:00:00+09:00", "TARO", 200, 0),
-      Game("2026-12-20T10:00:00+09:00", "HANAKO", 210, 0),
-      Game("2026-12-21T09:00:00+09:00", "JIRO", 150, 0),
-      Game("2026-12-21T10:00:00+09:00", "TARO", 230, 0),
-      Game("2026-12-21T11:00:00+09:00", "HANAKO", 100, 0),
-  };
-  for (size_t i = 0; i < games.size(); ++i) games[i].sequence = i;
-  return games;
-}
-
 ClubBoards BoardsOf(const std::vector<GameEntry>& games) {
   BoardTallies tallies;
   StartBoards(tallies, DayNumber("2026-12-21"));
   for (const GameEntry& game : games) AddBoardGame(tallies, game);
-  return ClubBoardsOf(tallies);
-}
-
-TEST(Figures, TheBoardsShowTheChangeOfPlaceSinceTheDayBefore) {
-  ClubBoards boards = BoardsOf(ClubGames());
-  EXPECT_EQ(boards.weekStart, DayNumber("2026-12-21"));
-  ASSERT_EQ(boards.allTime.size(), 3u);
-  EXPECT_EQ(boards.allTime[0].name, "TARO    ");
-  EXPECT_EQ(boards.allTime[0].change, 1);
-  EXPECT_FALSE(boards.allTime[0].isNew);
-  EXPECT_EQ(boards.allTime[1].name, "HANAKO  ");
-  EXPECT_EQ(boards.allTime[1].change, -1);
-  EXPECT_EQ(boards.allTime[1].games, 3);
-  EXPECT_NEAR(boards.allTime[1].lastThree, (220 + 210 + 100) / 3.0, 1e-9);
-  EXPECT_TRUE(boards.allTime[2].isNew) << "JIRO played first today";
-  ASSERT_EQ(boards.day.size(), 3u);
-  EXPECT_EQ(boards.day[2].name, "HANAKO  ");
-  EXPECT_EQ(boards.day[2].change, -2) << "first of yesterday's board, third of today's";
-  EXPECT_TRUE(boards.day[0].isNew);
-  EXPECT_EQ(boards.week.size(), 3u) << "the week began today, a Monday";
-  EXPECT_EQ(boards.games, 6);
+  return ClubBoardsOf(tallies, {});
 }
 
 // Games of many players over three weeks, many starting at the same
