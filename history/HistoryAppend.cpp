@@ -8,6 +8,7 @@
 #include "history/Csv.h"
 #include "history/GameLine.h"
 #include "history/HistoryReader.h"
+#include "history/HistoryUpgrade.h"
 #include "platform/Cp437.h"
 #include "platform/FileAppend.h"
 #include "platform/Process.h"
@@ -113,6 +114,27 @@ GameEntry GameOfEntry(const HistoryEntry& entry, const String8& name, int16_t hi
   return game;
 }
 
+namespace {
+
+// An older version's history is brought to the new header first; when
+// that fails the line goes under the old one, and the notice says why.
+// False with `reason` when the history cannot be appended to at all.
+bool OpenAndUpgrade(AppendFile& log, std::string& reason) {
+  if (!FinishHistoryCopy(reason)) return false;
+  if (!FileAppendOpen(log, HistoryFileName, MemberFileName, reason)) return false;
+  std::string header;
+  if (log.size == 0 || !FileAppendFirstLine(log, header, reason) || LaterColumnsMissing(header).empty())
+    return true;  // a first line that cannot be read is the append's to report
+  std::string why;
+  if (!UpgradeHistory(log, header, why)) {
+    ProcessSetExitNotice("keydash: " + std::string(HistoryFileName) + " keeps its older header: " + why + "\n");
+    if (!FinishHistoryCopy(reason)) return false;
+  }
+  return FileAppendOpen(log, HistoryFileName, MemberFileName, reason);
+}
+
+}  // namespace
+
 // The record reaches the disk first: a line must never stand for a game
 // that the member file lost.  The history is never the member file under
 // another name.
@@ -121,7 +143,7 @@ void AppendGameToHistory(CheckedFile& memberFile, int16_t hits, int16_t misses, 
   GameEntry game = GameOfEntry(CurrentHistoryEntry, CurrentMember.name, hits, misses, score);
   AppendFile log;
   std::string text, reason;
-  if (!FileAppendOpen(log, HistoryFileName, MemberFileName, reason)) {
+  if (!OpenAndUpgrade(log, reason)) {
     NoteGameNotKept(reason);
   } else if (!TextToAppend(log, game, text, reason)) {
     FileAppendClose(log);

@@ -10,7 +10,10 @@
 //
 // A new history starts with its header (history/Columns.h); under an
 // existing one's header the line has that header's columns in its order
-// (one the game does not know stays empty).  A history that cannot be
+// (one the game does not know stays empty).  An older version's history,
+// whose header lacks the later columns, is brought to the new header first
+// (history/HistoryUpgrade.h); when that fails, the line goes under the old
+// header and the notice at the exit says why.  A history that cannot be
 // written (platform/FileAppend.h), or whose header lacks a column of the
 // line, is counted in GamesNotKept and left for the notice at the exit.
 
