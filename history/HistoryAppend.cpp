@@ -123,8 +123,12 @@ bool OpenAndUpgrade(AppendFile& log, std::string& reason) {
   if (!FinishHistoryCopy(reason)) return false;
   if (!FileAppendOpen(log, HistoryFileName, MemberFileName, reason)) return false;
   std::string header;
-  if (log.size == 0 || !FileAppendFirstLine(log, header, reason) || LaterColumnsMissing(header).empty())
-    return true;  // a first line that cannot be read is the append's to report
+  if (log.size == 0) return true;
+  if (!FileAppendFirstLine(log, header, reason)) {
+    FileAppendClose(log);
+    return false;
+  }
+  if (LaterColumnsMissing(header).empty()) return true;
   std::string why;
   if (!UpgradeHistory(log, header, why)) {
     ProcessSetExitNotice("keydash: " + std::string(HistoryFileName) + " keeps its older header: " + why + "\n");
