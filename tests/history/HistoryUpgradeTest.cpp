@@ -134,11 +134,14 @@ TEST_F(HistoryUpgradeTest, TheFileKeepsItsOwnerAndModeAndIsUpgradedOnce) {
   EXPECT_EQ(status.st_uid, 4321u);
   EXPECT_EQ(status.st_gid, 4322u);
   std::string once = ReadWholeFile(HistoryFileName);
-  FreshProgram();
+  auto next = SessionOf("taro", 1);
   VirtualLogDiskCalls(true);
-  ASSERT_EQ(VirtualRun(SessionOf("taro", 1)).exitCode, 0);
-  for (const std::string& call : VirtualDiskCallLog())
-    EXPECT_EQ(call.find("keydash.log.new"), std::string::npos) << "rewritten again: " << call;
+  ASSERT_EQ(VirtualRun(next).exitCode, 0);
+  ASSERT_FALSE(VirtualDiskCallLog().empty());
+  for (const std::string& call : VirtualDiskCallLog())  // only the look for a copy to finish
+    if (call != "lstat keydash.log.new") {
+      EXPECT_EQ(call.find("keydash.log.new"), std::string::npos) << call;
+    }
   std::string twice = ReadWholeFile(HistoryFileName);
   EXPECT_EQ(twice.substr(0, once.size()), once);
   EXPECT_EQ(LinesAfter(twice, 0).size(), 4u);
@@ -160,6 +163,40 @@ TEST_F(HistoryUpgradeTest, ALinkIsNeitherUpgradedNorWritten) {
     EXPECT_EQ(ReadWholeFile("elsewhere.csv"), old);
     EXPECT_EQ(std::filesystem::is_symlink(HistoryFileName), !hard);
   }
+}
+
+// A full disk while the new file is written: the history as it was, the
+// game's line under the old header, the notice saying why; the next game
+// brings it to the new header.
+TEST_F(HistoryUpgradeTest, AFullDiskLeavesTheOldHeaderAndSaysSo) {
+  const std::string old = OldHeader + "\n" + L1 + "\n";
+  WriteWholeFile(HistoryFileName, old);
+  WriteMemberFile({});
+  auto first = SessionOf("taro", 1);
+  VirtualLogDiskCalls(true);
+  ASSERT_EQ(VirtualRun(first).exitCode, 0);
+  long write = 0;
+  for (size_t call = 0; call < VirtualDiskCallLog().size() && write == 0; ++call)
+    if (VirtualDiskCallLog()[call].rfind("write keydash.log.new", 0) == 0) write = long(call + 1);
+  ASSERT_GT(write, 0);
+  WriteWholeFile(HistoryFileName, old);
+  WriteMemberFile({});
+  FreshProgram();
+  auto program = SessionOf("taro", 1);
+  VirtualFailDiskCall(write, ENOSPC);
+  ASSERT_EQ(VirtualRun(program).exitCode, 0);
+  EXPECT_EQ(VirtualStandardError(), "keydash: keydash.log keeps its older header: No space left on device\n");
+  std::string now = ReadWholeFile(HistoryFileName);
+  ASSERT_EQ(now.substr(0, old.size()), old);
+  History history = ReadHistoryText(now);
+  EXPECT_EQ(history.skippedLines, 0);
+  EXPECT_EQ(history.games.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(HistoryReplacementName));
+  EXPECT_EQ(UnpackRecords(ReadWholeFile(MemberFileName)).at(0).games, 1);
+  FreshProgram();
+  ASSERT_EQ(VirtualRun(SessionOf("taro", 1)).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile(HistoryFileName).rfind(OldHeader + Later + "\n", 0), 0u);
+  EXPECT_EQ(ReadHistoryText(ReadWholeFile(HistoryFileName)).games.size(), 3u);
 }
 
 // The start of a failing run: the member file and an older history, in a
