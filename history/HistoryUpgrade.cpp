@@ -109,8 +109,9 @@ std::vector<const char*> LaterColumnsMissing(std::string_view header) {
   std::string scratch;
   std::vector<const char*> missing;
   if (!SplitCsvLine(header, names, scratch)) return missing;
-  if (std::find(names.begin(), names.end(), std::string_view(HistoryColumnNames[ColumnStarted])) == names.end())
-    return missing;
+  for (int column = 0; column < FirstLaterColumn; ++column)
+    if (std::find(names.begin(), names.end(), std::string_view(HistoryColumnNames[column])) == names.end())
+      return missing;
   for (int column = FirstLaterColumn; column < HistoryColumnCount; ++column)
     if (std::find(names.begin(), names.end(), std::string_view(HistoryColumnNames[column])) == names.end())
       missing.push_back(HistoryColumnNames[column]);

@@ -29,7 +29,8 @@
 constexpr const char* HistoryReplacementName = "keydash.log.new";  // the history while it is brought to the new header
 
 // The later columns a header line lacks, in this version's order; none for
-// a line that is no header (no field "started") or has them all.
+// a line that has them all, or is no header the game writes under (one
+// without a column every history has had, which no game is added to).
 std::vector<const char*> LaterColumnsMissing(std::string_view header);
 
 // With the member file's lock held, before the history is opened: the copy

@@ -199,6 +199,18 @@ TEST_F(HistoryUpgradeTest, AFullDiskLeavesTheOldHeaderAndSaysSo) {
   EXPECT_EQ(ReadHistoryText(ReadWholeFile(HistoryFileName)).games.size(), 3u);
 }
 
+// A header the game cannot write under (without a column every history
+// has had) is no older history: it is left as it is, and the game is not
+// kept there, as before.
+TEST_F(HistoryUpgradeTest, AHeaderWithoutAnOlderColumnIsLeftAsItIs) {
+  const std::string old = "started,name,hits,misses,score\n" + L1 + "\n";
+  WriteWholeFile(HistoryFileName, old);
+  WriteMemberFile({});
+  ASSERT_EQ(VirtualRun(SessionOf("taro", 1)).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile(HistoryFileName), old);
+  EXPECT_EQ(VirtualStandardError(), "keydash: game not kept in keydash.log: keydash.log has no column miss_rate\n");
+}
+
 // The start of a failing run: the member file and an older history, in a
 // folder with the sticky bit maybe another member's.
 struct Start {
