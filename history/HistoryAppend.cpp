@@ -42,10 +42,13 @@ int16_t MissRateTenths(const HistoryEntry& entry) {
 
 // "keydash: game not kept in keydash.log: <reason>", counting the games
 // when more than one is missing.
+std::string NotKeptNotice;  // the notice of the games not kept, once there is one
+
 void NoteGameNotKept(const std::string& reason) {
   GamesNotKept = int16_t(GamesNotKept + 1);
   std::string games = GamesNotKept == 1 ? "game" : std::to_string(GamesNotKept) + " games";
-  ProcessSetExitNotice("keydash: " + games + " not kept in " + HistoryFileName + ": " + reason + "\n");
+  NotKeptNotice = "keydash: " + games + " not kept in " + HistoryFileName + ": " + reason + "\n";
+  ProcessSetExitNotice(NotKeptNotice);
 }
 
 // The line of a game under a header, in its columns' order; false with
@@ -130,7 +133,10 @@ bool OpenAndUpgrade(AppendFile& log, std::string& reason) {
   }
   if (LaterColumnsMissing(header).empty()) return true;
   std::string why;
-  if (!UpgradeHistory(log, header, why)) {
+  if (UpgradeHistory(log, header, why)) {
+    if (GamesNotKept == 0) NotKeptNotice.clear();  // of an earlier run in this process
+    ProcessSetExitNotice(NotKeptNotice);  // an earlier game's failed upgrade is no longer news
+  } else {
     ProcessSetExitNotice("keydash: " + std::string(HistoryFileName) + " keeps its older header: " + why + "\n");
     if (!FinishHistoryCopy(reason)) return false;
   }

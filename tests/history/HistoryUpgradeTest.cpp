@@ -197,6 +197,16 @@ TEST_F(HistoryUpgradeTest, AFullDiskLeavesTheOldHeaderAndSaysSo) {
   ASSERT_EQ(VirtualRun(SessionOf("taro", 1)).exitCode, 0);
   EXPECT_EQ(ReadWholeFile(HistoryFileName).rfind(OldHeader + Later + "\n", 0), 0u);
   EXPECT_EQ(ReadHistoryText(ReadWholeFile(HistoryFileName)).games.size(), 3u);
+  // Two games in one run: the second upgrades, and the notice of the
+  // first's failure is withdrawn.
+  WriteWholeFile(HistoryFileName, old);
+  FreshProgram();
+  auto twoGames = SessionOf("taro", 2);
+  VirtualFailDiskCall(write, ENOSPC);
+  ASSERT_EQ(VirtualRun(twoGames).exitCode, 0);
+  EXPECT_EQ(VirtualStandardError(), "");
+  EXPECT_EQ(ReadWholeFile(HistoryFileName).rfind(OldHeader + Later + "\n", 0), 0u);
+  EXPECT_EQ(ReadHistoryText(ReadWholeFile(HistoryFileName)).games.size(), 3u);
 }
 
 // A header the game cannot write under (without a column every history
