@@ -8,6 +8,7 @@
 #include "history/Csv.h"
 #include "history/GameLine.h"
 #include "history/HistoryReader.h"
+#include "history/HistoryUpgrade.h"
 #include "platform/Cp437.h"
 #include "platform/FileAppend.h"
 #include "platform/Process.h"
@@ -41,10 +42,13 @@ int16_t MissRateTenths(const HistoryEntry& entry) {
 
 // "keydash: game not kept in keydash.log: <reason>", counting the games
 // when more than one is missing.
+std::string NotKeptNotice;  // the notice of the games not kept, once there is one
+
 void NoteGameNotKept(const std::string& reason) {
   GamesNotKept = int16_t(GamesNotKept + 1);
   std::string games = GamesNotKept == 1 ? "game" : std::to_string(GamesNotKept) + " games";
-  ProcessSetExitNotice("keydash: " + games + " not kept in " + HistoryFileName + ": " + reason + "\n");
+  NotKeptNotice = "keydash: " + games + " not kept in " + HistoryFileName + ": " + reason + "\n";
+  ProcessSetExitNotice(NotKeptNotice);
 }
 
 // The line of a game under a header, in its columns' order; false with
@@ -102,10 +106,44 @@ GameEntry GameOfEntry(const HistoryEntry& entry, const String8& name, int16_t hi
   std::copy(std::begin(entry.hitsPerSecond), std::end(entry.hitsPerSecond), game.hitsPerSecond.begin());
   for (int code = 0; code < 256; ++code)
     if (entry.hitsByKey[code] > 0) game.hitsByKey.push_back(KeyHits{uint8_t(code), entry.hitsByKey[code]});
-  for (int i = 0; i < entry.missCount && i < HistoryMaxMisses; ++i)
-    game.missed.push_back(KeyMiss{entry.misses[i].expected, Cp437ToUtf8(entry.misses[i].word.View())});
+  for (int i = 0; i < entry.missCount && i < HistoryMaxMisses; ++i) {
+    const HistoryMiss& miss = entry.misses[i];
+    game.missed.push_back(KeyMiss{miss.expected, Cp437ToUtf8(miss.word.View()), miss.second, miss.typed});
+  }
+  game.timed = true;
+  game.milliseconds = entry.milliseconds;
+  game.laps.assign(entry.laps, entry.laps + std::min<int>(entry.lapCount, HistoryMaxLaps));
+  game.mode = entry.mode;
   return game;
 }
+
+namespace {
+
+// An older version's history is brought to the new header first; when
+// that fails the line goes under the old one, and the notice says why.
+// False with `reason` when the history cannot be appended to at all.
+bool OpenAndUpgrade(AppendFile& log, std::string& reason) {
+  if (!FinishHistoryCopy(reason)) return false;
+  if (!FileAppendOpen(log, HistoryFileName, MemberFileName, reason)) return false;
+  std::string header;
+  if (log.size == 0) return true;
+  if (!FileAppendFirstLine(log, header, reason)) {
+    FileAppendClose(log);
+    return false;
+  }
+  if (LaterColumnsMissing(header).empty()) return true;
+  std::string why;
+  if (UpgradeHistory(log, header, why)) {
+    if (GamesNotKept == 0) NotKeptNotice.clear();  // of an earlier run in this process
+    ProcessSetExitNotice(NotKeptNotice);  // an earlier game's failed upgrade is no longer news
+  } else {
+    ProcessSetExitNotice("keydash: " + std::string(HistoryFileName) + " keeps its older header: " + why + "\n");
+    if (!FinishHistoryCopy(reason)) return false;
+  }
+  return FileAppendOpen(log, HistoryFileName, MemberFileName, reason);
+}
+
+}  // namespace
 
 // The record reaches the disk first: a line must never stand for a game
 // that the member file lost.  The history is never the member file under
@@ -115,7 +153,7 @@ void AppendGameToHistory(CheckedFile& memberFile, int16_t hits, int16_t misses, 
   GameEntry game = GameOfEntry(CurrentHistoryEntry, CurrentMember.name, hits, misses, score);
   AppendFile log;
   std::string text, reason;
-  if (!FileAppendOpen(log, HistoryFileName, MemberFileName, reason)) {
+  if (!OpenAndUpgrade(log, reason)) {
     NoteGameNotKept(reason);
   } else if (!TextToAppend(log, game, text, reason)) {
     FileAppendClose(log);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "history/Columns.h"
+#include "history/HistoryUpgrade.h"
 #include "platform/FileLook.h"
 #include "platform/FileReplaceByCopy.h"
 #include "records/Import.h"
@@ -60,9 +61,25 @@ void ReadMembersUnderLock(CheckedFile& member, const std::string& folder, std::v
   ReadMembers(member, -1, members);
 }
 
+// The game's own history of a folder, as a holder of the lock finds it:
+// when a copy into it is under way (an upgrade in a sticky folder, cut
+// short), the marked new file up to its mark instead, as the next game
+// will leave it.
+void TakeMarkedHistory(CheckedFile& history, const std::string& folder, int64_t& length) {
+  std::string scratchPath = folder + "/" + HistoryReplacementName;
+  CheckedFile scratch;
+  long marked = 0;
+  if (!ReplacementOpenMarked(FileId::History, scratchPath.c_str(), scratch, marked)) return;
+  FileAbandon(history);
+  history = scratch;
+  history.name = "";  // read through its descriptor only
+  length = marked;
+}
+
 // The length of a history as a game leaves it, under the lock the game
 // appends under (without a member file no game records there).
-int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vector<MemberRecord>* members) {
+int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vector<MemberRecord>* members,
+                      bool gamesOwn) {
   std::string memberPath = folder + "/" + MemberFileName;
   CheckedFile member;
   std::string reason;
@@ -70,6 +87,7 @@ int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vect
     return history != nullptr ? FileSize(*history) : 0;
   FileLockExclusive(member);  // the game's own protocol: lock, then follow a file renamed into place
   int64_t length = history != nullptr ? FileSize(*history) : 0;
+  if (history != nullptr && gamesOwn) TakeMarkedHistory(*history, folder, length);
   if (members != nullptr) ReadMembersUnderLock(member, folder, *members);
   FileClose(member);  // and the lock with it, before the history is read
   return length;
@@ -89,7 +107,7 @@ bool OpenOneHistory(const std::string& path, const std::string& shown, bool firs
     return false;
   }
   if (opened == FileLookOpen::Missing) {
-    if (first) LookUnderLock(nullptr, FolderOf(path), &files.members);
+    if (first) LookUnderLock(nullptr, FolderOf(path), &files.members, false);
     return true;
   }
   files.historyFound = true;
@@ -97,7 +115,10 @@ bool OpenOneHistory(const std::string& path, const std::string& shown, bool firs
     problem = "cannot read " + shown + ": " + reason;
     return false;
   }
-  log.length = LookUnderLock(&log.file, FolderOf(path), first ? &files.members : nullptr);
+  bool gamesOwn = path.size() >= std::strlen(HistoryFileName) &&
+                  path.compare(path.size() - std::strlen(HistoryFileName), std::string::npos, HistoryFileName) == 0 &&
+                  (path.size() == std::strlen(HistoryFileName) || path[path.size() - std::strlen(HistoryFileName) - 1] == '/');
+  log.length = LookUnderLock(&log.file, FolderOf(path), first ? &files.members : nullptr, gamesOwn);
   log.file.name = "";  // the path goes with this function; the file is only read through its descriptor
   files.logs.push_back(std::move(log));
   return true;

@@ -15,7 +15,8 @@
 // file leaves no members.  When a copy into the member file is under way
 // (platform/FileReplaceByCopy.h: a run killed in the middle of an import),
 // the records are read from its marked new file, as the copy will leave
-// them.  A failure of the member file's lock ends the program with the
+// them; so is a folder's keydash.log while a copy into it is under way
+// (history/HistoryUpgrade.h).  A failure of the member file's lock ends the program with the
 // game's run-time error, as it would end the game.
 
 #include <cstdint>

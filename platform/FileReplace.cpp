@@ -46,7 +46,7 @@ void ReplacementDiscard(ReplacementFile& replacement) {
 // or group: he keeps what he has), then its permissions.  Set-user, set-group
 // and sticky bits are not carried over: a data file has no use for them, and
 // the file they would come from may be anyone's.
-static int TakeOwnerAndMode(int descriptor, const struct stat& model) {
+int TakeOwnerAndMode(int descriptor, const struct stat& model) {
   struct stat now {};
   if (DiskStatus(descriptor, now) != 0) return errno;
   if (now.st_uid != model.st_uid || now.st_gid != model.st_gid) {

@@ -34,6 +34,11 @@ bool RegularFileStatus(const char* name, struct stat& status);
 // The status of an open file (a failure is reported as its size's).
 void OpenFileStatus(CheckedFile& file, struct stat& status);
 
+// Give the open file the owner and group of `model` where this process may
+// (a player who is not root keeps what he cannot set), then its
+// permissions (without set-user, set-group and sticky bits).  0, or errno.
+int TakeOwnerAndMode(int descriptor, const struct stat& model);
+
 // Create the new file `scratchName` in the current directory afresh,
 // removing whatever had that name (a file left by an interrupted run, or a
 // link someone put there).  Unless `model` is null, it gets the owner, group

@@ -18,7 +18,7 @@ constexpr size_t MarkSize = MarkStart.size() + MarkDigits + 1;
 constexpr size_t CopyChunk = 65536;  // one read and one write of the copy
 
 // The mark of a copy of `length` bytes under way.
-static std::string MarkOf(long length) {
+std::string CopyMarkOf(long length) {
   char digits[MarkDigits + 1];
   std::snprintf(digits, sizeof digits, "%020ld", length);
   return std::string(MarkStart) + digits + "\n";
@@ -49,7 +49,7 @@ static void CloseCopyFiles(CopyFiles& files) {
 // regular file of one name only: writing a hard link would change its other
 // name too.  -1 with errno otherwise (EPERM for a name that is no such
 // file); `status` is the open file's.
-static int OpenRegularOfOneName(const char* name, int flags, struct stat& status) {
+int OpenRegularOfOneName(const char* name, int flags, struct stat& status) {
   int descriptor;
   do descriptor = DiskOpen(name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   while (descriptor < 0 && errno == EINTR);
@@ -92,7 +92,7 @@ static bool Flushed(int descriptor) { return DiskFlush(descriptor) == 0 || errno
 // Whether an open new file of `size` bytes ends with the mark of a copy:
 // `length` the length of the content before it, -1 for a file that does
 // not end with the mark of that length.  False when it cannot be read.
-static bool ReadMarkedLength(int scratch, off_t size, long& length) {
+bool ReadCopyMark(int scratch, off_t size, long& length) {
   length = -1;
   if (size < off_t(MarkSize)) return true;
   char mark[MarkSize];
@@ -101,7 +101,7 @@ static bool ReadMarkedLength(int scratch, off_t size, long& length) {
   while (got < 0 && errno == EINTR);
   if (got < 0) return false;
   long content = long(size) - long(MarkSize);
-  if (got == ssize_t(MarkSize) && std::string_view(mark, MarkSize) == MarkOf(content)) length = content;
+  if (got == ssize_t(MarkSize) && std::string_view(mark, MarkSize) == CopyMarkOf(content)) length = content;
   return true;
 }
 
@@ -109,26 +109,36 @@ static bool ReadMarkedLength(int scratch, off_t size, long& length) {
 // error against `id`.
 static long MarkedLength(CopyFiles& files, FileId id, off_t size) {
   long length;
-  if (!ReadMarkedLength(files.scratch, size, length)) CopyFail(files, id, FileOp::Read, 0);
+  if (!ReadCopyMark(files.scratch, size, length)) CopyFail(files, id, FileOp::Read, 0);
   return length;
+}
+
+bool CopyMarkedContent(int scratch, int target, long length, FileOp& op) {
+  std::vector<char> chunk(std::min(size_t(length), CopyChunk));
+  for (long at = 0; at < length;) {
+    size_t want = std::min(size_t(length - at), chunk.size());
+    ssize_t got = DiskReadAt(scratch, chunk.data(), want, off_t(at));
+    if (got < 0 && errno == EINTR) continue;
+    op = FileOp::Read;
+    if (got == 0) errno = 0;  // cut short by someone else
+    if (got <= 0) return false;
+    op = FileOp::Write;
+    if (!WriteAll(target, chunk.data(), size_t(got))) return false;
+    at += long(got);
+  }
+  op = FileOp::Write;
+  if (DiskTruncate(target, off_t(length)) != 0) return false;
+  op = FileOp::Close;
+  return Flushed(target);
 }
 
 // The first `length` bytes of the marked file over the target from its
 // start, then the target cut there and flushed: the copy is whole on the
 // disk before its mark is taken back.
 static void CopyContent(CopyFiles& files, FileId id, long length) {
-  std::vector<char> chunk(std::min(size_t(length), CopyChunk));
-  for (long at = 0; at < length;) {
-    size_t want = std::min(size_t(length - at), chunk.size());
-    ssize_t got = DiskReadAt(files.scratch, chunk.data(), want, off_t(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) CopyFail(files, id, FileOp::Read, 0);
-    if (got == 0) CopyFail(files, id, FileOp::Read, 100);  // cut short by someone else
-    if (!WriteAll(files.target, chunk.data(), size_t(got))) CopyFail(files, id, FileOp::Write, 0);
-    at += long(got);
-  }
-  if (DiskTruncate(files.target, off_t(length)) != 0) CopyFail(files, id, FileOp::Write, 0);
-  if (!Flushed(files.target)) CopyFail(files, id, FileOp::Close, 0);
+  FileOp op = FileOp::Write;
+  if (!CopyMarkedContent(files.scratch, files.target, length, op))
+    CopyFail(files, id, op, op == FileOp::Read && errno == 0 ? 100 : 0);
   int target = files.target;
   files.target = -1;
   if (DiskClose(target) != 0 && errno != EINTR) CopyFail(files, id, FileOp::Close, 0);
@@ -190,7 +200,7 @@ void ReplacementInstallByCopy(ReplacementFile& replacement) {
   }
   if (files.scratch < 0) RefuseCopy(replacement, files);
 
-  std::string mark = MarkOf(replacement.written);
+  std::string mark = CopyMarkOf(replacement.written);
   if (!WriteAll(files.scratch, mark.data(), mark.size())) AbandonCopy(replacement, files, FileOp::Write);
   if (!Flushed(files.scratch)) AbandonCopy(replacement, files, FileOp::Close);
   if (missing) files.target = FileCreateNew(replacement.target, O_WRONLY);
@@ -244,7 +254,7 @@ bool ReplacementOpenMarked(FileId id, const char* scratchName, CheckedFile& file
   struct stat status {};
   int scratch = OpenRegularOfOneName(scratchName, O_RDONLY, status);
   if (scratch < 0) return false;
-  if (!ReadMarkedLength(scratch, status.st_size, length) || length < 0) {
+  if (!ReadCopyMark(scratch, status.st_size, length) || length < 0) {
     DiskClose(scratch);
     return false;
   }

@@ -16,6 +16,10 @@
 // old or new, whole, as after a rename; one that does not (a player's `cat`)
 // may find it half written while the copy runs.
 
+#include <sys/stat.h>
+
+#include <string>
+
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 
@@ -45,3 +49,20 @@ void ReplacementFinishCopy(FileId id, const char* scratchName, const char* targe
 // the copy is finished: the reader takes those instead of a target that
 // may be half copied.  Never fails: a file it cannot look at is no copy.
 bool ReplacementOpenMarked(FileId id, const char* scratchName, CheckedFile& file, long& length);
+
+// The pieces of a copy, for a file whose failures must not end the program
+// (the history, history/HistoryUpgrade.h), in the same form.
+// The mark of a copy of `length` bytes under way, as it ends the new file.
+std::string CopyMarkOf(long length);
+// Whether an open new file of `size` bytes ends with the mark of a copy:
+// `length` the length of the content before it, -1 when it does not.
+// False with errno when it cannot be read.
+bool ReadCopyMark(int scratch, off_t size, long& length);
+// Open `name` never through a link nor waiting on a FIFO, a regular file of
+// one name only; -1 with errno otherwise (EPERM for a name that is no such
+// file), `status` the open file's.
+int OpenRegularOfOneName(const char* name, int flags, struct stat& status);
+// The first `length` bytes of `scratch` over `target` from its start, the
+// target cut there and flushed to the disk.  False with errno and the
+// failing operation `op` (a read that finds the file shorter: errno 0).
+bool CopyMarkedContent(int scratch, int target, long length, FileOp& op);

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "history/Columns.h"
+#include "platform/FileReplaceByCopy.h"
 #include "stats/StatsMain.h"
 #include "platform/Utf8.h"
 #include "tests/support/RecordFiles.h"
@@ -115,6 +117,23 @@ TEST(StatsViewCsv, GivesAnOlderHistorysGamesInTheNewColumns) {
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.err, "");
   EXPECT_EQ(shown.out, HistoryHeaderLine() + older.substr(0, older.size() - 1) + ",,,,,\n" + newer);
+}
+
+// An upgrade in a sticky folder cut short in its copy: the history half
+// copied, the marked new file beside it whole.  keydash-stats reads the
+// games the next game will leave, from the marked file.
+TEST(StatsViewCsv, ReadsTheHistoryAsTheCopyUnderWayWillLeaveIt) {
+  TempDir dir;
+  std::string history = ReadWholeFile(Fixtures + "history/keydash.log");
+  WriteWholeFile(dir.path + "/keydash.mem", "");
+  WriteWholeFile(dir.path + "/keydash.log", history.substr(0, history.size() / 2) + "cut short");
+  WriteWholeFile(dir.path + "/keydash.log.new", history + CopyMarkOf(long(history.size())));
+  Shown marked = RunIn(dir.path, {"--csv"});
+  EXPECT_EQ(marked.status, 0);
+  EXPECT_EQ(marked.err, "");
+  WriteWholeFile(dir.path + "/keydash.log", history);
+  std::remove((dir.path + "/keydash.log.new").c_str());
+  EXPECT_EQ(marked.out, RunIn(dir.path, {"--csv"}).out);
 }
 
 TEST(StatsViewDamaged, ReadsTheWholeLinesAndCountsTheRest) {
