@@ -46,7 +46,10 @@ void OpenViewerOn(const MadeUpHistory& dir) {
   StoredFiles files;
   std::string problem;
   if (!OpenStoredFiles(dir.path, {}, files, problem)) std::abort();
-  OpenViewer(std::move(files), true, "p0000042", DayNumber("2026-12-21"));
+  StatsOptions options;
+  options.named = true;
+  options.name = "p0000042";
+  OpenViewer(std::move(files), options, DayNumber("2026-12-21"));
 }
 
 // From the files to the first frame of P0000042's Progress page.

@@ -15,6 +15,7 @@
 #include "history/HistoryReading.h"
 #include "history/Calendar.h"
 #include "history/PlayerNames.h"
+#include "stats/TextHelpers.h"
 
 const char* const ViewerPageNames[ViewerPageCount] = {"Progress", "Keys", "Minute", "Words", "Club"};
 
@@ -22,6 +23,7 @@ int CurrentPage = ClubPage;
 bool KeyListShown = false;
 std::string ViewerNotice;
 StoredFiles ViewerFiles;
+GameChoice ViewerChoice;
 ClubBoards ViewerBoards;
 int ClubCursor = 0;
 PlayerFigures ViewerPlayer;
@@ -50,7 +52,8 @@ void ChoosePlayer(const String8& name) {
   std::vector<GameEntry> games;
   GameEntry game;
   while (NextGame(reading, game))
-    if (game.name == name) games.push_back(game);
+    if (game.name == name && StartedSince(ViewerChoice, game)) KeepLatest(games, game, ViewerChoice.last);
+  KeepOnlyLatest(games, ViewerChoice.last);
   ShowPlayer(name, std::move(games));
 }
 
@@ -111,10 +114,14 @@ static int Today() {
   return DayNumberOf(date.year, date.month, date.day);
 }
 
-// The boards of every game read, and the games of the player NAME (of
-// either name the argument stands for, the one typed first), in one
-// reading.
-static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) {
+// The boards of every game read, and the chosen games of the player NAME
+// (of either name the argument stands for, the one typed first), in one
+// reading; the games read at all and the lines skipped, for a notice.
+struct GamesRead {
+  long games = 0;
+  long skipped = 0;
+};
+static GamesRead ReadBoardsAndPlayer(bool named, const std::string& name, int today) {
   NameArgument argument = GameNamesOfArgument(name);
   HistoryReading reading;
   StartReading(reading, ViewerFiles, named ? GameParts::WholeOfChosen : GameParts::Counts, argument, false);
@@ -122,32 +129,39 @@ static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) 
   StartBoards(tallies, today);
   std::vector<GameEntry> typed, asBytes;
   GameEntry game;
+  GamesRead read;
   while (NextGame(reading, game)) {
+    ++read.games;
     AddBoardGame(tallies, game);
-    if (!named) continue;
-    if (game.name == argument.typed) typed.push_back(game);
-    else if (game.name == argument.asBytes) asBytes.push_back(game);
+    if (!named || !StartedSince(ViewerChoice, game)) continue;
+    if (game.name == argument.typed) KeepLatest(typed, game, ViewerChoice.last);
+    else if (game.name == argument.asBytes) KeepLatest(asBytes, game, ViewerChoice.last);
   }
+  KeepOnlyLatest(typed, ViewerChoice.last);
+  KeepOnlyLatest(asBytes, ViewerChoice.last);
   ViewerBoards = ClubBoardsOf(tallies);
   ClubCursor = 0;
   if (!typed.empty()) ShowPlayer(argument.typed, std::move(typed));
   else if (!asBytes.empty()) ShowPlayer(argument.asBytes, std::move(asBytes));
+  read.skipped = reading.skippedLines;
+  return read;
 }
 
-void OpenViewer(StoredFiles files, bool named, const std::string& name, int today) {
+void OpenViewer(StoredFiles files, const StatsOptions& options, int today) {
   KeyListShown = false;
+  ViewerChoice = options.choice;
   ViewerNotice.clear();
   ViewerPlayer = PlayerFigures();
   StopReplay();
   CloseStoredFiles(ViewerFiles);
   ViewerFiles = std::move(files);
-  ReadBoardsAndPlayer(named, name, today);
+  GamesRead read = ReadBoardsAndPlayer(options.named, options.name, today);
   CurrentPage = ClubPage;
-  if (ViewerBoards.games == 0) {
-    ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
-  } else if (named) {
+  if (read.games == 0) {
+    ViewerNotice = read.skipped > 0 ? NoGameReadNote(options) : NoHistoryNote(options, ViewerFiles.historyFound);
+  } else if (options.named) {
     if (PlayerChosen()) CurrentPage = ProgressPage;
-    else ViewerNotice = "No games of " + name + " in keydash.log.";
+    else ViewerNotice = NoGamesNote(options);
   }
   for (size_t line = 0; line < ViewerBoards.allTime.size(); ++line)
     if (PlayerChosen() && ViewerBoards.allTime[line].name == ViewerPlayer.name) ClubCursor = int(line);
@@ -162,7 +176,7 @@ void ChooseFirstPlayer() {
 void RunViewer(StoredFiles& files, const StatsOptions& options) {
   ProcessInstallSignalHandlers();
   MonoDisplay = options.monochrome;
-  OpenViewer(std::move(files), options.named, options.name, Today());
+  OpenViewer(std::move(files), options, Today());
   SavedVideoMode = GetVideoMode();
   SetVideoMode(TextVideoMode);
   SetCursorVisible(false);

@@ -38,17 +38,23 @@ const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2),
 // Row `row` of a screen taken by ScreenDump, in UTF-8.
 std::string Row(const std::string& dump, int row) { return TextLine(dump, row); }
 
-// keydash-stats NAME (no name: "") on the screen with the files of
+// keydash-stats with these arguments on the screen, with the files of
 // `folder` opened as the program opens them.
-void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
-  StoredFiles files;
-  std::string problem;
-  ASSERT_TRUE(OpenStoredFiles(folder, {}, files, problem)) << problem;
+void ViewFolderWith(const std::string& folder, const std::vector<std::string>& arguments) {
   StatsOptions options;
-  options.named = !name.empty();
-  options.name = name;
-  options.monochrome = monochrome;
+  std::string problem;
+  ASSERT_TRUE(ReadStatsOptions(arguments, options, problem)) << problem;
+  StoredFiles files;
+  ASSERT_TRUE(OpenStoredFiles(folder, options.logs, files, problem)) << problem;
   RunViewer(files, options);
+}
+
+// keydash-stats NAME (no name: "") on the screen.
+void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
+  std::vector<std::string> arguments;
+  if (!name.empty()) arguments.push_back(name);
+  if (monochrome) arguments.push_back("-m");
+  ViewFolderWith(folder, arguments);
 }
 
 // The same on a history of these games, written to a folder of its own.
@@ -325,11 +331,39 @@ TEST_F(ViewerScreen, WithoutANameTheClubOpensAndEnterOpensAPlayer) {
   EXPECT_NE(Row(shots[2], 1).find("PLAYER: TARO"), std::string::npos);
 }
 
+// --since and --last choose the games of the pages as of the text, and the
+// header says which: the date as given, the count.
+TEST_F(ViewerScreen, SinceAndLastChooseThePagesGamesAndTheHeaderSaysSo) {
+  StatsRun text;
+  text.directory = Fixture;
+  std::string out, err;
+  ASSERT_EQ(RunStats({"--since", "2026-12-01", "taro"}, text, out, err), 0) << err;
+  EXPECT_NE(out.find("TARO  Wing Commander  16 games, 2026-12-01 to 2026-12-21"), std::string::npos) << out;
+  VirtualRunResult run = RunOn({"3", "q"}, [] { ViewFolderWith(Fixture, {"--since", "2026-12-01", "taro"}); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(Row(shots[0], 1), " since 2026-12-01 [1 Progress] 2 Keys 3 Minute 4 Words 5 Club  PLAYER: TARO");
+  EXPECT_NE(Row(shots[0], 2).find("16 games from 2026-12-01 to 2026-12-21"), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[1], 2).find("Game 16 of 16"), std::string::npos) << shots[1];
+  shots.clear();
+  VirtualReset();
+  VirtualSetDate(2026, 12, 21);
+  run = RunOn({"3", "q"}, [] { ViewFolderWith(Fixture, {"--last", "5", "--since=2026-12-01", "taro"}); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(Row(shots[1], 1), " since 2026-12-01, last 5  1 Progress 2 Keys [3 Minute] 4 Words 5 Club  TARO");
+  EXPECT_NE(Row(shots[1], 2).find("Game 5 of 5  2026-12-21"), std::string::npos) << shots[1];
+}
+
+// The notice names the player as the game does and the text view says it.
 TEST_F(ViewerScreen, ANameWithoutGamesOpensTheClubWithOneLine) {
   VirtualRunResult run = Run({"q"}, "zed");
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   EXPECT_NE(Row(shots[0], 1).find("[5 Club]"), std::string::npos);
-  EXPECT_NE(Row(shots[0], 2).find("No games of zed in keydash.log."), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[0], 2).find("No games of ZED in keydash.log."), std::string::npos) << shots[0];
+  StatsRun text;
+  text.directory = Fixture;
+  std::string out, err;
+  ASSERT_EQ(RunStats({"zed"}, text, out, err), 0) << err;
+  EXPECT_EQ(out, "No games of ZED in keydash.log.\n");
 }
 
 // ? lists the keys over the page; the next key only closes the list; q
