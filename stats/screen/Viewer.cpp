@@ -175,7 +175,7 @@ void ChooseFirstPlayer() {
 
 void RunViewer(StoredFiles& files, const StatsOptions& options) {
   ProcessInstallSignalHandlers();
-  MonoDisplay = options.monochrome;
+  MonoDisplay = options.monochrome || NoColourAsked();  // NO_COLOR: the looks of -m
   OpenViewer(std::move(files), options, Today());
   SavedVideoMode = GetVideoMode();
   SetVideoMode(TextVideoMode);

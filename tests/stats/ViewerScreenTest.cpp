@@ -154,6 +154,16 @@ TEST_F(ViewerScreen, ProgressAndClubInMonochrome) {
   EXPECT_EQ(TrimmedScreenRow(25), "");
 }
 
+// NO_COLOR set and not empty: the pages of -m.
+TEST_F(ViewerScreen, NoColourGivesThePagesOfMinusM) {
+  setenv("NO_COLOR", "yes", 1);
+  VirtualRunResult run = Run({"5", "q"}, "taro");
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ExpectScreenFile("stats-progress-mono", shots[0]);
+  ExpectScreenFile("stats-club-mono", shots[1]);
+}
+
 // A player none of whose games lasted the whole minute, over five days:
 // the row of bests says so within its column, and every day of the axis
 // is labelled, the last one too.
