@@ -1,8 +1,8 @@
 #pragma once
 // The kind of minute being played.
 
-#include <cstdint>
+#include "history/Columns.h"
 
-// The kind of minute being played, as the history's column `mode` names it.
-enum class PlayMode : uint8_t { Ordinary, Practice, Daily, Race };
+// PlayMode, the kind of minute, is the history's (history/Columns.h): its
+// column `mode` names it.  The play flow never plays PlayMode::Other.
 extern PlayMode GameMode;  // set by the play flow before each game

@@ -2,7 +2,8 @@
 
 const char* const HistoryColumnNames[HistoryColumnCount] = {
     "started", "name", "hits", "misses", "score", "miss_rate",
-    "ended", "seconds", "hits_per_second", "hits_by_key", "missed"};
+    "ended", "seconds", "hits_per_second", "hits_by_key", "missed",
+    "milliseconds", "laps", "miss_seconds", "typed", "mode"};
 
 std::string HistoryHeaderLine() {
   std::string header;
@@ -17,4 +18,15 @@ const char* GameEndWord(GameEnd ended) {
     case GameEnd::Time: break;
   }
   return "time";
+}
+
+const char* PlayModeWord(PlayMode mode) {
+  switch (mode) {
+    case PlayMode::Practice: return "practice";
+    case PlayMode::Daily: return "daily";
+    case PlayMode::Race: return "race";
+    case PlayMode::Ordinary:
+    case PlayMode::Other: break;
+  }
+  return "";
 }

@@ -19,11 +19,17 @@ struct KeyHits {
 };
 
 // One miss: the expected character and the word it was in (UTF-8; for a
-// blank, the word before it).
+// blank, the word before it); and, where the line says (GameEntry::timed),
+// the second it came in and the key typed instead.
 struct KeyMiss {
   uint8_t key = 0;
   std::string word;
+  int8_t second = 0;  // the second of the game it came in, 1..60, as hits_per_second counts them; 0 unknown
+  uint8_t typed = 0;  // the key typed instead (a code page 437 code, the blank 32); with `second`
 };
+
+// The word of a mode this version does not know (history/Columns.h).
+using ModeText = ShortString<15>;
 
 // The local date and time as written: at most "2026-12-22T09:47:21+01:00".
 using StartedText = ShortString<25>;
@@ -42,6 +48,14 @@ struct GameEntry {
   std::array<int16_t, HistorySeconds> hitsPerSecond{};  // hits of seconds 1..60
   std::vector<KeyHits> hitsByKey;                        // ascending by key
   std::vector<KeyMiss> missed;                           // in the order of the misses
+  // The later columns.  An older version's line has none of them: `timed`
+  // false, and an ordinary game.
+  bool timed = false;         // milliseconds, laps and each miss's second and typed key are known
+  int32_t milliseconds = 0;   // the game's length, from the start of its minute to its end, 0..60000
+  std::vector<int32_t> laps;  // the lap marks' times in hundredths of a second, of 100, 200, ... points
+                              // (empty below 100); kept with the lists, as `missed` is
+  PlayMode mode = PlayMode::Ordinary;
+  ModeText modeWord;          // the word of PlayMode::Other, as written; else empty
   std::string writtenLine;  // the line read, when it is the very line the game is written as
                             // (history/GameLine.h) and the reading keeps it; else empty
 };

@@ -17,6 +17,14 @@ std::string KeyText(uint8_t key) {
   return text;
 }
 
+void AppendTypedKeyText(std::string& out, uint8_t key) {
+  if (key >= 0x20 && key != 0x7F && key != '_') return AppendKeyText(out, key);
+  static const char Hex[] = "0123456789ABCDEF";
+  out += "U+00";
+  out += Hex[key >> 4];
+  out += Hex[key & 15];
+}
+
 namespace {
 
 // A whole number in decimal, without a temporary string (a history of a
@@ -49,6 +57,13 @@ void AppendList(std::string& out, const Items& items, Item appendItem) {
 
 }  // namespace
 
+void AppendHundredths(std::string& out, int32_t hundredths) {
+  AppendNumber(out, hundredths / 100);
+  out += '.';
+  out += char('0' + hundredths / 10 % 10);
+  out += char('0' + hundredths % 10);
+}
+
 void AppendGameField(std::string& out, const GameEntry& game, HistoryColumn column) {
   switch (column) {
     case ColumnStarted: out += game.started.View(); break;
@@ -79,6 +94,21 @@ void AppendGameField(std::string& out, const GameEntry& game, HistoryColumn colu
         out += ':';
         out += miss.word;
       });
+      break;
+    case ColumnMilliseconds:
+      if (game.timed) AppendNumber(out, game.milliseconds);
+      break;
+    case ColumnLaps:
+      if (game.timed) AppendList(out, game.laps, [&](int32_t lap) { AppendHundredths(out, lap); });
+      break;
+    case ColumnMissSeconds:
+      if (game.timed) AppendList(out, game.missed, [&](const KeyMiss& miss) { AppendNumber(out, miss.second); });
+      break;
+    case ColumnTyped:
+      if (game.timed) AppendList(out, game.missed, [&](const KeyMiss& miss) { AppendTypedKeyText(out, miss.typed); });
+      break;
+    case ColumnMode:
+      out += game.mode == PlayMode::Other ? game.modeWord.View() : std::string_view(PlayModeWord(game.mode));
       break;
     case HistoryColumnCount: break;
   }

@@ -10,6 +10,15 @@
 // A key as the lists write it: its UTF-8 glyph, the blank as "_".
 void AppendKeyText(std::string& out, uint8_t key);
 std::string KeyText(uint8_t key);
+// A key typed, as `typed` writes it: as the lists write a key, except that
+// a key with no printable form (the control codes 0 to 31 and 127: Tab,
+// Enter, Backspace, Ctrl with a letter) and the underscore, whose glyph
+// the lists give the blank, are written "U+" and the code in four
+// hexadecimal digits ("U+0009" for Tab, "U+005F" for "_"): never one
+// glyph, so never a printable key, and nothing CSV quotes.
+void AppendTypedKeyText(std::string& out, uint8_t key);
+// A time in hundredths of a second as the lap marks show it: "14.92".
+void AppendHundredths(std::string& out, int32_t hundredths);
 
 // Appends the field of `column` of a game, quoted as CSV needs it (a name
 // with a comma; a list holding a comma or a quote as a key).

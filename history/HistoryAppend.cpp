@@ -48,17 +48,17 @@ void NoteGameNotKept(const std::string& reason) {
 }
 
 // The line of a game under a header, in its columns' order; false with
-// the name of the first column of the line that it lacks.  A header the
-// viewer could not read lacks them all.
+// the name of the first column every history has had that it lacks.  A
+// header the viewer could not read lacks them all.
 bool LineUnderHeader(std::string_view header, const GameEntry& game, std::string& line, std::string& missing) {
   if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a spreadsheet's byte order mark
   if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
   std::vector<std::string_view> names;
   std::string scratch;
   if (!SplitCsvLine(header, names, scratch)) names.clear();
-  for (const char* column : HistoryColumnNames) {
-    if (std::find(names.begin(), names.end(), std::string_view(column)) != names.end()) continue;
-    missing = column;
+  for (int column = 0; column < FirstLaterColumn; ++column) {
+    if (std::find(names.begin(), names.end(), std::string_view(HistoryColumnNames[column])) != names.end()) continue;
+    missing = HistoryColumnNames[column];
     return false;
   }
   line.clear();

@@ -95,25 +95,74 @@ inline bool ReadItemCount(const char*& at, const char* end, int16_t& count, bool
   return true;
 }
 
-// The key that starts an item, "_" for the blank, and the mark after it
-// ('=' or ':').
-inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key, char mark) {
+// The glyph of a key at the start of an item, "_" for the blank.
+inline bool ReadItemGlyph(const char*& at, const char* end, uint8_t& key) {
   auto lead = static_cast<uint8_t>(*at);
   if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII, nearly every key: its own code
     key = lead == '_' ? uint8_t(' ') : lead;
     ++at;
-  } else {
-    char32_t character = 0;
-    size_t length;
-    if (ReadUtf8(std::string_view(at, size_t(end - at)), 0, character, length) != Utf8Form::Character) return false;
-    int code = Cp437CodeOfGlyph(character);
-    if (code <= 0) return false;
-    key = uint8_t(code);
-    at += length;
+    return true;
   }
-  if (at == end || *at != mark) return false;
+  char32_t character = 0;
+  size_t length;
+  if (ReadUtf8(std::string_view(at, size_t(end - at)), 0, character, length) != Utf8Form::Character) return false;
+  int code = Cp437CodeOfGlyph(character);
+  if (code <= 0) return false;
+  key = uint8_t(code);
+  at += length;
+  return true;
+}
+
+// The key that starts an item and the mark after it ('=' or ':').
+inline bool ReadItemKey(const char*& at, const char* end, uint8_t& key, char mark) {
+  if (!ReadItemGlyph(at, end, key) || at == end || *at != mark) return false;
   ++at;
   return true;
+}
+
+// Whether `at` closes an item: the list's end or a blank.
+inline bool ItemEnds(const char* at, const char* end) { return at == end || *at == ' '; }
+
+// The value of an upper-case hexadecimal digit, -1 for any other character.
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A key typed, the whole item, as AppendTypedKeyText writes it: "U+" and
+// four digits for a control code or the underscore, else its glyph.
+inline bool ReadItemTyped(const char*& at, const char* end, uint8_t& key) {
+  if (end - at >= 6 && at[0] == 'U' && at[1] == '+' && ItemEnds(at + 6, end)) {
+    int code = 0;
+    for (int i = 2; i < 6; ++i) {
+      int digit = HexDigit(at[i]);
+      if (digit < 0) return false;
+      code = code * 16 + digit;
+    }
+    if (code >= 0x20 && code != '_' && code != 0x7F) return false;  // a key with a glyph of its own
+    key = uint8_t(code);
+    at += 6;
+    return true;
+  }
+  return ReadItemGlyph(at, end, key) && ItemEnds(at, end);
+}
+
+// A time as the lap marks show it, closing its item: up to four digits of
+// whole seconds, a point and two digits ("14.92"), in hundredths.
+inline bool ReadItemHundredths(const char*& at, const char* end, int32_t& hundredths, bool& plain) {
+  const char* start = at;
+  int32_t whole = 0;
+  for (; at < end && uint8_t(*at - '0') < 10; ++at) {
+    if (at - start == 4) return false;
+    whole = whole * 10 + (*at - '0');
+  }
+  if (at == start || end - at < 3 || at[0] != '.' || uint8_t(at[1] - '0') >= 10 || uint8_t(at[2] - '0') >= 10)
+    return false;
+  plain = plain && PlainDigits(std::string_view(start, size_t(at - start)));
+  hundredths = whole * 100 + (at[1] - '0') * 10 + (at[2] - '0');
+  at += 3;
+  return ItemEnds(at, end);
 }
 
 bool ReadHitsPerSecond(std::string_view list, std::array<int16_t, HistorySeconds>& hits, bool& plain) {
@@ -156,10 +205,77 @@ bool ReadMissed(std::string_view list, bool keep, std::vector<KeyMiss>& missed, 
       if (count == missed.size()) missed.emplace_back();
       missed[count].key = key;
       missed[count].word.assign(text);
+      missed[count].second = 0;
+      missed[count].typed = 0;
     }
     ++count;
   }
   if (keep) missed.resize(count);
+  return true;
+}
+
+// The lap times: as many as the hundreds the score reached can have
+// (`fewest` to `most`), kept into `laps` when `keep`.
+bool ReadLaps(std::string_view list, bool keep, size_t fewest, size_t most, std::vector<int32_t>& laps,
+              bool& plain) {
+  if (keep) laps.clear();
+  const char* at = list.data();
+  const char* end = at + list.size();
+  size_t count = 0;
+  for (; NextItem(at, end, list.data(), plain); ++count) {
+    int32_t lap;
+    if (count == most || !ReadItemHundredths(at, end, lap, plain)) return false;
+    if (keep) laps.push_back(lap);
+  }
+  return count >= fewest;
+}
+
+// The second of each miss, 1..60, one for every miss, into the misses
+// kept (when `keep`: `missed` holds them all).
+bool ReadMissSeconds(std::string_view list, bool keep, size_t misses, std::vector<KeyMiss>& missed, bool& plain) {
+  const char* at = list.data();
+  const char* end = at + list.size();
+  size_t count = 0;
+  for (; NextItem(at, end, list.data(), plain); ++count) {
+    int16_t second;
+    if (count == misses || !ReadItemCount(at, end, second, plain) || second < 1 || second > HistorySeconds)
+      return false;
+    if (keep) missed[count].second = int8_t(second);
+  }
+  return count == misses;
+}
+
+// The key typed at each miss, one for every miss, into the misses kept.
+bool ReadTyped(std::string_view list, bool keep, size_t misses, std::vector<KeyMiss>& missed, bool& plain) {
+  const char* at = list.data();
+  const char* end = at + list.size();
+  size_t count = 0;
+  for (; NextItem(at, end, list.data(), plain); ++count) {
+    uint8_t key;
+    if (count == misses || !ReadItemTyped(at, end, key)) return false;
+    if (keep) missed[count].typed = key;
+  }
+  return count == misses;
+}
+
+// The mode's word: none for an ordinary game, one of this version's, or a
+// later version's word (small letters, digits and "-", a letter first, up
+// to 15 characters), read as Other with its word; anything else is no mode.
+bool ReadMode(std::string_view text, PlayMode& mode, ModeText& word) {
+  word = ModeText();
+  mode = PlayMode::Ordinary;
+  if (text.empty()) return true;
+  for (PlayMode known : {PlayMode::Practice, PlayMode::Daily, PlayMode::Race}) {
+    if (text == std::string_view(PlayModeWord(known))) {
+      mode = known;
+      return true;
+    }
+  }
+  if (text.size() > 15 || text[0] < 'a' || text[0] > 'z') return false;
+  for (char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  mode = PlayMode::Other;
+  word = ModeText(text);
   return true;
 }
 
@@ -207,12 +323,44 @@ bool PlainPercent(std::string_view text) {
   return point != std::string_view::npos && point + 2 == text.size() && PlainDigits(text.substr(0, point));
 }
 
+// A later column's field: empty when its header lacks the column or the
+// line ends before it (an older version's line, or a spreadsheet's that
+// leaves out empty fields at its end).
+std::string_view LaterField(const HistoryScan& scan, int column) {
+  int at = scan.columns[column];
+  return at >= 0 && size_t(at) < scan.fields.size() ? scan.fields[size_t(at)] : std::string_view();
+}
+
+// The later columns of a game whose other fields are read: none of the
+// timed facts without its milliseconds, and with them as many laps as its
+// score and hits allow and a second and a typed key for every miss.
+bool ReadLaterFields(const HistoryScan& scan, GameEntry& game, bool keep, bool& plain) {
+  std::string_view milliseconds = LaterField(scan, ColumnMilliseconds), laps = LaterField(scan, ColumnLaps),
+                   seconds = LaterField(scan, ColumnMissSeconds), typed = LaterField(scan, ColumnTyped);
+  if (!ReadMode(LaterField(scan, ColumnMode), game.mode, game.modeWord)) return false;
+  game.laps.clear();
+  game.timed = !milliseconds.empty();
+  if (!game.timed) {
+    game.milliseconds = 0;
+    return laps.empty() && seconds.empty() && typed.empty();
+  }
+  int value;
+  if (!ReadInteger(milliseconds, value) || value > HistoryMillis) return false;
+  game.milliseconds = value;
+  size_t most = size_t(std::min(game.hits / 100, HistoryMaxLaps));
+  size_t fewest = size_t(std::min(std::max(game.score, int16_t(0)) / 100, HistoryMaxLaps));
+  size_t misses = size_t(game.misses);
+  plain = plain && PlainNumber(milliseconds);
+  return ReadLaps(laps, keep, fewest, most, game.laps, plain) && ReadMissSeconds(seconds, keep, misses, game.missed, plain) &&
+         ReadTyped(typed, keep, misses, game.missed, plain);
+}
+
 // Reads one game from the fields of a line, every field checked; false
 // when one does not read.  `plain` falls unless every field is written as
 // the line's writer writes it.
 bool ReadGameFields(const HistoryScan& scan, GameEntry& game, bool& plain) {
   const std::vector<std::string_view>& fields = scan.fields;
-  for (int column = 0; column < HistoryColumnCount; ++column)
+  for (int column = 0; column < FirstLaterColumn; ++column)
     if (scan.columns[column] < 0 || size_t(scan.columns[column]) >= fields.size()) return false;
   auto field = [&](int column) { return fields[size_t(scan.columns[column])]; };
   if (!ReadStartInstant(field(ColumnStarted), game.startInstant)) return false;
@@ -232,19 +380,21 @@ bool ReadGameFields(const HistoryScan& scan, GameEntry& game, bool& plain) {
   if (!ReadMissed(field(ColumnMissed), keep, game.missed, misses, plain)) return false;
   if (!keep) game.missed.clear();
   if (misses != size_t(game.misses)) return false;
+  if (!ReadLaterFields(scan, game, keep, plain)) return false;
   plain = plain && PlainName(field(ColumnName)) && PlainNumber(field(ColumnHits)) && PlainNumber(field(ColumnMisses)) &&
           PlainNumber(field(ColumnScore)) && PlainPercent(field(ColumnMissRate)) && PlainNumber(field(ColumnSeconds));
   return true;
 }
 
-// A header line sets the columns; one that lacks a column this version
-// reads makes the lines under it unreadable (and is itself one).
+// A header line sets the columns; one that lacks a column every history
+// has had makes the lines under it unreadable (and is itself one).  One
+// without the later columns is an older version's: its lines lack them too.
 void ReadHeader(HistoryScan& scan) {
   bool whole = true;
   for (int column = 0; column < HistoryColumnCount; ++column) {
     auto found = std::find(scan.fields.begin(), scan.fields.end(), std::string_view(HistoryColumnNames[column]));
     scan.columns[column] = found == scan.fields.end() ? -1 : int(found - scan.fields.begin());
-    whole = whole && found != scan.fields.end();
+    whole = whole && (found != scan.fields.end() || column >= FirstLaterColumn);
   }
   if (!whole) ++scan.skippedLines;
 }

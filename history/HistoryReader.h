@@ -4,15 +4,25 @@
 //
 // The columns are found by the names in the header line (the first line, or
 // any later line with a field "started", as where two histories were put
-// together; one that lacks a column this version reads makes the lines
+// together; one that lacks a column every history has had makes the lines
 // under it damaged, and is itself one); a text without a header is read in
 // this version's column order.  Columns past the ones read are ignored.
+// The later columns (history/Columns.h) may be missing from a header or
+// from the end of a line: an older version's line, read with `timed` false
+// and as an ordinary game.
 // A line is damaged, skipped and counted, when a field is missing or does
 // not read (a date and time that is not ISO 8601 with seconds, a name with
 // a character code page 437 lacks, counts that are not whole numbers in
 // range, a score that is not hits - misses, an unknown end, not exactly 60
 // hits per second, a list item that is not "c=n" or "c:word", a number of
-// misses in the list other than misses), when its last line end is missing
+// misses in the list other than misses; milliseconds that are not 0 to
+// 60000, laps, miss seconds or typed keys without them, lap times that are
+// not "s.hh" or fewer or more than the hundreds the score and the hits
+// allow, a number of miss seconds or typed keys other than misses, a
+// second outside 1 to 60, a typed key that is not one glyph or "U+" and
+// the four digits of a control code or the underscore, a mode that is not
+// a word of small letters; a word this version does not know is a later
+// version's mode, read as PlayMode::Other), when its last line end is missing
 // (a line cut short), when a quote is left open, or when it is longer than
 // MaxHistoryLineBytes.  Empty lines are no games and are passed over
 // without counting.
@@ -33,7 +43,8 @@
 
 // What a reading keeps of each game it reads.
 enum class GameParts : uint8_t {
-  Counts,         // the start, name, counts, end, seconds and hits a second, not the lists of keys and misses
+  Counts,         // the start, name, counts, end, seconds, hits a second, milliseconds and mode, not the lists
+                  // of keys, misses and laps
   Whole,          // everything
   WholeOfChosen,  // everything of the chosen player's games (HistoryScan::chosen), the counts of the others'
 };

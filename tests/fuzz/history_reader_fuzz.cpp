@@ -47,7 +47,8 @@ static long SkippedAtFirstLook(std::string_view text) {
 
 static bool SameSummary(const GameEntry& a, const GameEntry& b) {
   return a.startInstant == b.startInstant && a.sequence == b.sequence && a.name == b.name && a.score == b.score &&
-         a.seconds == b.seconds && a.hitsPerSecond == b.hitsPerSecond;
+         a.seconds == b.seconds && a.hitsPerSecond == b.hitsPerSecond && a.timed == b.timed &&
+         a.milliseconds == b.milliseconds && a.mode == b.mode && a.modeWord == b.modeWord;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -96,7 +96,7 @@ std::string ExpectedLine(const std::string& nameField, int32_t start, int32_t se
     line << (first ? "" : " ") << Shown(code) << '=' << count;
     first = false;
   }
-  line << ',' << missed << '\n';
+  line << ',' << missed << ",,,,,\n";
   return line.str();
 }
 

@@ -53,7 +53,7 @@ TEST(HistoryLine, EveryColumnInOrder) {
   for (int i = 2; i < 60; ++i) perSecond += " 0";
   EXPECT_EQ(LineOf(ShortGame(), String8("TARO    "), 5, 2, 3),
             "2026-12-02T09:07:05+01:00,TARO,5,2,3,28.6,escape,3," + perSecond +
-                ",_=1 -=1 a=1 k=2,k:kakimasu _:tatemono\n");
+                ",_=1 -=1 a=1 k=2,k:kakimasu _:tatemono,,,,,\n");
 }
 
 TEST(HistoryLine, NoKeyAtAllLeavesTheListsEmpty) {
@@ -63,7 +63,7 @@ TEST(HistoryLine, NoKeyAtAllLeavesTheListsEmpty) {
   std::string zeros = "0";
   for (int i = 1; i < 60; ++i) zeros += " 0";
   EXPECT_EQ(LineOf(entry, String8("GUEST   "), 0, 0, 0),
-            "2027-01-09T00:00:00+00:00,GUEST,0,0,0,0.0,time,60," + zeros + ",,\n");
+            "2027-01-09T00:00:00+00:00,GUEST,0,0,0,0.0,time,60," + zeros + ",,,,,,,\n");
 }
 
 // The name without its padding, in UTF-8, quoted where a reader would

@@ -1,6 +1,7 @@
 // Reading keydash.log: what a whole line gives, the forms a line may take
-// and still be read (RFC 4180 quoting, CR LF, columns by the header), and
-// each way a line can be damaged, which skips and counts it.
+// and still be read (RFC 4180 quoting, CR LF, columns by the header, an
+// older version's line without the later columns), and each way a line can
+// be damaged, which skips and counts it.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "history/Csv.h"
 #include "history/GameLine.h"
 #include "history/HistoryReader.h"
 
 namespace {
 
-const std::string Header = "started,name,hits,misses,score,miss_rate,ended,seconds,hits_per_second,hits_by_key,missed\n";
+const std::string Header = HistoryHeaderLine();
+const std::string OlderHeader =
+    "started,name,hits,misses,score,miss_rate,ended,seconds,hits_per_second,hits_by_key,missed\n";
 
 // Seconds 1..5 played, 2 hits each, 0 for the rest.
 std::string HitsPerSecond() {
@@ -22,10 +26,19 @@ std::string HitsPerSecond() {
   return list;
 }
 
-// The fields of a whole game, to be changed one at a time.
+// The fields of a whole game, to be changed one at a time: Escape after
+// 5.48 s, a miss in the 2nd second (l typed for k) and one in the 4th (Tab
+// typed for a blank).
 std::vector<std::string> GoodFields() {
   return {"2026-12-22T09:47:21+01:00", "TARO", "10", "2", "8", "16.7", "escape", "5", HitsPerSecond(),
-          "_=2 a=4 k=4", "k:kakimasu _:tatemono"};
+          "_=2 a=4 k=4", "k:kakimasu _:tatemono", "5480", "", "2 4", "l U+0009", ""};
+}
+
+// The same game as an older version wrote it: the first eleven fields.
+std::vector<std::string> OlderFields() {
+  std::vector<std::string> fields = GoodFields();
+  fields.resize(FirstLaterColumn);
+  return fields;
 }
 
 std::string Joined(const std::vector<std::string>& fields) {
@@ -57,6 +70,14 @@ TEST(HistoryReader, ReadsEveryFieldOfAWholeLine) {
   ASSERT_EQ(game.missed.size(), 2u);
   EXPECT_EQ(game.missed[1].key, ' ');
   EXPECT_EQ(game.missed[1].word, "tatemono");
+  EXPECT_TRUE(game.timed);
+  EXPECT_EQ(game.milliseconds, 5480);
+  EXPECT_TRUE(game.laps.empty());
+  EXPECT_EQ(game.missed[0].second, 2);
+  EXPECT_EQ(game.missed[0].typed, 'l');
+  EXPECT_EQ(game.missed[1].second, 4);
+  EXPECT_EQ(game.missed[1].typed, '\t');
+  EXPECT_EQ(game.mode, PlayMode::Ordinary);
   EXPECT_EQ(game.writtenLine + "\n", Joined(GoodFields())) << "kept as the very line it is written as";
   GameEntry made = game;
   made.writtenLine.clear();
@@ -129,7 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NegativeScore", -1, Good.substr(0, 26) + "TARO,1,3,-2,75.0,misses,60," + HitsPerSecond() + ",a=1,a:aka a:aka a:aka\n", true},
         LineCase{"CrLf", -1, Good.substr(0, Good.size() - 1) + "\r\n", true},
         LineCase{"ExtraColumn", -1, Good.substr(0, Good.size() - 1) + ",later\n", true},
-        LineCase{"EmptyLists", -1, Good.substr(0, 26) + "TARO,0,0,0,0.0,time,60," + HitsPerSecond() + ",,\n", true}));
+        LineCase{"EmptyLists", -1, Good.substr(0, 26) + "TARO,0,0,0,0.0,time,60," + HitsPerSecond() + ",,,60000,,,,\n", true},
+        // An older version's line under this header: without the later
+        // fields, or with them empty (it follows the header it finds).
+        LineCase{"WithoutTheLaterFields", -1, Joined(OlderFields()), true},
+        LineCase{"TheLaterFieldsEmpty", -1, Joined(OlderFields()).substr(0, Joined(OlderFields()).size() - 1) + ",,,,,\n", true},
+        LineCase{"ARace", 15, "race", true},
+        LineCase{"ALaterVersionsMode", 15, "zen-2", true},
+        LineCase{"TypedAComma", 14, "\", U+0009\"", true},
+        LineCase{"TypedABlankAndAnUnderscore", 14, "_ U+005F", true},
+        LineCase{"TypedACodePageLetter", 14, "\xC3\xA9 U+0009", true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, HistoryReaderLineTest,
@@ -161,7 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MissWithoutWord", 10, "k:kakimasu _", false},
         LineCase{"FewerMissesListed", 10, "k:kakimasu", false},
         LineCase{"MoreMissesListed", 10, "k:kakimasu _:tatemono a:aka", false},
-        LineCase{"MissingColumns", -1, "2026-12-22T09:47:21+01:00,TARO,10,2,8\n", false}));
+        LineCase{"MissingColumns", -1, "2026-12-22T09:47:21+01:00,TARO,10,2,8\n", false},
+        LineCase{"MillisecondsAWord", 11, "soon", false},
+        LineCase{"MillisecondsPastTheMinute", 11, "60001", false},
+        LineCase{"MissSecondsWithoutMilliseconds", 11, "", false},
+        LineCase{"ALapBelowAHundred", 12, "14.92", false},
+        LineCase{"MissSecondZero", 13, "0 4", false},
+        LineCase{"MissSecondSixtyOne", 13, "2 61", false},
+        LineCase{"FewerMissSeconds", 13, "2", false},
+        LineCase{"FewerTyped", 14, "l", false},
+        LineCase{"MoreTyped", 14, "l U+0009 x", false},
+        LineCase{"TypedTwoGlyphs", 14, "ll U+0009", false},
+        LineCase{"TypedAPrintableKeyByItsCode", 14, "l U+0041", false},
+        LineCase{"TypedAShortCode", 14, "l U+009", false},
+        LineCase{"ModeInCapitals", 15, "RACE", false},
+        LineCase{"ModeANumber", 15, "3", false},
+        LineCase{"ModeWithABlank", 15, "\"a race\"", false}));
 
 TEST(HistoryReader, ALastLineWithoutItsLineEndIsCutAndCounted) {
   History history = ReadHistoryText(Header + Good + Good.substr(0, Good.size() - 1));
@@ -197,6 +242,120 @@ TEST(HistoryReader, AHeaderLaterOnStartsAnotherHistoryAndALackingOneIsCounted) {
   History spaced = ReadHistoryText("\n" + Header + "\n\r\n" + Good + "\n");
   EXPECT_EQ(spaced.games.size(), 1u);
   EXPECT_EQ(spaced.skippedLines, 0);
+}
+
+// The laps of a long game: as many as the hundreds its score reached can
+// have been shown, at least one for each hundred of its score, at most one
+// for each hundred of its hits.
+TEST(HistoryReader, ReadsTheLapsOfALongGame) {
+  std::vector<std::string> fields = GoodFields();
+  fields[2] = "320", fields[3] = "2", fields[4] = "318", fields[6] = "time", fields[7] = "60", fields[11] = "60000";
+  const struct {
+    const char* laps;
+    std::vector<int32_t> read;  // empty: the line is damaged
+  } cases[] = {
+      {"14.92 28.61 43.80", {1492, 2861, 4380}},
+      {"9.05 19.50 30.00", {905, 1950, 3000}},
+      {"0.99 100.00 3599.99", {99, 10000, 359999}},
+      {"14.92 28.61", {}},              // the score reached 300: its mark was shown
+      {"14.92 28.61 43.80 55.00", {}},  // 320 hits cannot reach 400
+      {"14.9 28.61 43.80", {}},
+      {"14.920 28.61 43.80", {}},
+      {"14,92 28.61 43.80", {}},
+      {"12345.00 28.61 43.80", {}},
+  };
+  for (const auto& c : cases) {
+    fields[12] = c.laps;
+    History history = ReadHistoryText(Header + Joined(fields));
+    if (c.read.empty()) {
+      EXPECT_EQ(history.skippedLines, 1) << c.laps;
+      continue;
+    }
+    ASSERT_EQ(history.games.size(), 1u) << c.laps;
+    EXPECT_EQ(history.games[0].laps, c.read) << c.laps;
+    GameEntry made = history.games[0];
+    made.writtenLine.clear();
+    EXPECT_EQ(GameLine(made) + "\n", Joined(fields)) << "written back as it was";
+    EXPECT_TRUE(ReadHistoryText(Header + Joined(fields), GameParts::Counts).games[0].laps.empty())
+        << "kept with the lists only";
+  }
+}
+
+// An older version's history, and one put after it that has the later
+// columns: the older lines read as they always did, without the facts of
+// the later columns, and are written in this version's columns.
+TEST(HistoryReader, ReadsAnOlderHistoryAsItAlwaysDidAndAHeaderWithTheLaterColumnsAfterIt) {
+  std::vector<std::string> older = OlderFields();
+  std::string text = OlderHeader + Joined(older) + Header + Joined(GoodFields());
+  History history = ReadHistoryText(text);
+  EXPECT_EQ(history.skippedLines, 0);
+  ASSERT_EQ(history.games.size(), 2u);
+  const GameEntry& old = history.games[0];
+  EXPECT_FALSE(old.timed);
+  EXPECT_EQ(old.milliseconds, 0);
+  EXPECT_EQ(old.mode, PlayMode::Ordinary);
+  ASSERT_EQ(old.missed.size(), 2u);
+  EXPECT_EQ(old.missed[0].second, 0);
+  EXPECT_EQ(old.missed[0].typed, 0);
+  EXPECT_EQ(old.hits, 10);
+  EXPECT_EQ(old.writtenLine, "") << "not the line it is written as";
+  EXPECT_EQ(GameLine(old) + "\n", Joined(older).substr(0, Joined(older).size() - 1) + ",,,,,\n");
+  EXPECT_TRUE(history.games[1].timed);
+  EXPECT_EQ(history.games[1].writtenLine + "\n", Joined(GoodFields()));
+  // The later columns in another order, or some of them only.
+  std::string partial = OlderHeader.substr(0, OlderHeader.size() - 1) + ",mode,milliseconds\n";
+  std::vector<std::string> fields = OlderFields();
+  fields.insert(fields.end(), {"daily", ""});
+  History some = ReadHistoryText(partial + Joined(fields));
+  ASSERT_EQ(some.games.size(), 1u);
+  EXPECT_EQ(some.games[0].mode, PlayMode::Daily);
+  EXPECT_FALSE(some.games[0].timed);
+}
+
+// A mode this version knows is read as such; a later version's word is
+// read as PlayMode::Other and written back as it came.
+TEST(HistoryReader, ReadsEveryModeAndKeepsALaterVersionsWord) {
+  const struct {
+    const char* word;
+    PlayMode mode;
+  } cases[] = {{"", PlayMode::Ordinary}, {"practice", PlayMode::Practice}, {"daily", PlayMode::Daily},
+               {"race", PlayMode::Race},  {"relay", PlayMode::Other},       {"x2-team", PlayMode::Other}};
+  for (const auto& c : cases) {
+    std::vector<std::string> fields = GoodFields();
+    fields[15] = c.word;
+    History history = ReadHistoryText(Header + Joined(fields), GameParts::Counts);
+    ASSERT_EQ(history.games.size(), 1u) << c.word;
+    GameEntry game = history.games[0];
+    EXPECT_EQ(game.mode, c.mode) << c.word;
+    EXPECT_EQ(game.modeWord, c.mode == PlayMode::Other ? c.word : "") << c.word;
+    game = ReadHistoryText(Header + Joined(fields)).games[0];
+    game.writtenLine.clear();
+    EXPECT_EQ(GameLine(game) + "\n", Joined(fields)) << c.word;
+  }
+}
+
+// Every key the keyboard can give, typed at a miss, is written so that it
+// reads back as itself: never taken for another key, and quoted only when
+// it is a comma or a quote.
+TEST(HistoryReader, EveryKeyTypedAtAMissReadsBackAsItself) {
+  std::vector<std::string> fields = GoodFields();
+  for (int code = 0; code < 256; ++code) {
+    std::string typed;
+    AppendTypedKeyText(typed, uint8_t(code));
+    bool printable = code >= 0x20 && code != 0x7F && code != '_';
+    if (!printable) EXPECT_EQ(typed.substr(0, 4), "U+00") << code;
+    fields[14].clear();
+    AppendCsvField(fields[14], "l " + typed);
+    std::string line = Header + Joined(fields);
+    History history = ReadHistoryText(line);
+    ASSERT_EQ(history.games.size(), 1u) << code << " " << typed;
+    EXPECT_EQ(history.games[0].missed[1].typed, code) << typed;
+    GameEntry game = history.games[0];
+    game.writtenLine.clear();
+    std::string written = GameLine(game);
+    EXPECT_EQ(written.find('"') != std::string::npos, code == ',' || code == '"') << typed;
+    EXPECT_EQ(written + "\n", Joined(fields)) << typed;
+  }
 }
 
 TEST(HistoryReader, OrdersTheGamesByTheMomentTheyStarted) {

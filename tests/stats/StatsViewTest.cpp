@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "history/Columns.h"
 #include "stats/StatsMain.h"
 #include "platform/Utf8.h"
 #include "tests/support/RecordFiles.h"
@@ -95,6 +96,25 @@ TEST(StatsViewCsv, OfEverythingIsTheHistoryAsTheGameWritesIt) {
   Shown shown = RunIn(Fixtures + "history", {"--csv"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out, ReadWholeFile(Fixtures + "history/keydash.log"));
+}
+
+// An older version's history with a history of this version's put after
+// it: the older games in this version's columns, the later fields empty,
+// and the newer one with its facts as it stands.
+TEST(StatsViewCsv, GivesAnOlderHistorysGamesInTheNewColumns) {
+  TempDir dir;
+  std::string history = ReadWholeFile(Fixtures + "history/keydash.log");
+  size_t first = history.find('\n') + 1, second = history.find('\n', first) + 1;
+  std::string older = history.substr(first, second - first - 6) + "\n";  // HANAKO's first game, without ",,,,,"
+  std::string newer = history.substr(second, history.find('\n', second) + 1 - second);  // DE,LA's
+  newer.replace(newer.size() - 6, 5, ",60000,31.42,3 9 9 17 24 40 41 58,o y U+0009 _ , U+005F m u,race");
+  newer.insert(newer.rfind(",o y") + 1, "\"").insert(newer.rfind(",race"), "\"");
+  std::string olderHeader = history.substr(0, history.find(",milliseconds")) + "\n";
+  WriteWholeFile(dir.path + "/keydash.log", olderHeader + older + HistoryHeaderLine() + newer);
+  Shown shown = RunIn(dir.path, {"--csv"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.err, "");
+  EXPECT_EQ(shown.out, HistoryHeaderLine() + older.substr(0, older.size() - 1) + ",,,,,\n" + newer);
 }
 
 TEST(StatsViewDamaged, ReadsTheWholeLinesAndCountsTheRest) {
