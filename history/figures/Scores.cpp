@@ -31,6 +31,8 @@ Real48 RecentAverageOf(const RecentScores& recent) {
   return record.recentAverage;
 }
 
+bool CountsForScores(const GameEntry& game) { return game.mode != PlayMode::Practice; }
+
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   ScoreFigures figures;
   figures.games = int(games.size());
@@ -44,6 +46,7 @@ ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   figures.last = games.back().score;
   figures.recentAverage = RecentAverageOf(recent);
   figures.averageOfLast10 = MeanScore(games, games.size() - std::min<size_t>(games.size(), 10), games.size());
+  figures.meanScore = MeanScore(games, 0, games.size());
   return figures;
 }
 
