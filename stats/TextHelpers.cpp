@@ -14,6 +14,12 @@ std::string OneDecimal(double value) {
   return text;
 }
 
+std::string ShortDecimal(double value) {
+  std::string text = OneDecimal(value);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text;
+}
+
 std::string PadRight(std::string_view text, int width) {
   std::string padded(text);
   int missing = width - Utf8Width(text);

@@ -11,6 +11,8 @@
 // A number with one decimal, halves rounded away from zero ("2.3" for
 // 2.25), never "-0.0".
 std::string OneDecimal(double value);
+// The same without a decimal that is naught: "232" for 232.0, "2.1".
+std::string ShortDecimal(double value);
 // Text blank-filled on the right to `width` columns (never cut).
 std::string PadRight(std::string_view text, int width);
 // Text blank-filled on the left to `width` columns (never cut).
