@@ -28,6 +28,7 @@ ClubBoards ViewerBoards;
 int ClubCursor = 0;
 PlayerFigures ViewerPlayer;
 int ChosenGame = 0;
+int WordsTop = 0;
 
 static constexpr int CtrlCKey = 3, BreakExitCode = 255;
 static constexpr int TabKey = 9, EnterKey = 13, EscapeKey = 27, SpaceKey = 32;
@@ -43,6 +44,7 @@ static void ShowPlayer(const String8& name, std::vector<GameEntry> games) {
   StopReplay();
   ViewerPlayer = PlayerFiguresOf(name, std::move(games));
   ChosenGame = int(ViewerPlayer.games.size()) - 1;
+  WordsTop = 0;
 }
 
 void ChoosePlayer(const String8& name) {
@@ -57,7 +59,13 @@ void ChoosePlayer(const String8& name) {
   ShowPlayer(name, std::move(games));
 }
 
-// Up and Down walk the games (or the board), the page keys a page further.
+// A step of `step` from `at` within 0 .. count - 1 (0 for none).
+static int Stepped(int at, int step, int count) {
+  long next = long(at) + step;
+  return count <= 0 || next < 0 ? 0 : next >= count ? count - 1 : int(next);
+}
+
+// Up and Down walk the games (or the board, or the words), the page keys a page further.
 static void MoveChoice(int step) {
   if (CurrentPage == ClubPage) {
     int lines = int(ViewerBoards.allTime.size());
@@ -67,8 +75,14 @@ static void MoveChoice(int step) {
     int next = ChosenGame + step;
     ChosenGame = next < 0 ? 0 : next >= games ? games - 1 : next;
     StopReplay();
+  } else if (CurrentPage == WordsPage && PlayerChosen()) {
+    int words = int(ViewerPlayer.words.size());
+    WordsTop = Stepped(WordsTop, step, words - WordRows + 1);
   }
 }
+
+// How far the page keys go: a screen of the words, ten games or places.
+static int PageStep() { return CurrentPage == WordsPage ? WordRows : 10; }
 
 static void ShowPage(int page) {
   StopReplay();
@@ -81,14 +95,15 @@ bool ViewerKey(int key) {
     KeyListShown = false;
     return true;
   }
+  ReplayResult.clear();  // a replay's result stays until a key
   if (key == '?') KeyListShown = true;
   else if (key == TabKey || key == RightKey) ShowPage(CurrentPage + 1);
   else if (key == ShiftTabKey || key == LeftKey) ShowPage(CurrentPage - 1);
   else if (key >= '1' && key <= '5') ShowPage(key - '1');
   else if (key == UpKey) MoveChoice(-1);
   else if (key == DownKey) MoveChoice(1);
-  else if (key == PageUpKey) MoveChoice(-10);
-  else if (key == PageDownKey) MoveChoice(10);
+  else if (key == PageUpKey) MoveChoice(-PageStep());
+  else if (key == PageDownKey) MoveChoice(PageStep());
   else if (key == HomeKey) MoveChoice(-1000000);
   else if (key == EndKey) MoveChoice(1000000);
   else if (CurrentPage == ClubPage && key == EnterKey && !ViewerBoards.allTime.empty()) {

@@ -30,9 +30,15 @@ extern int ClubCursor;            // the chosen line of the all-time board
 
 extern PlayerFigures ViewerPlayer;  // the player of pages 1 to 4, his games and figures (none: no games)
 extern int ChosenGame;              // the game of ViewerPlayer.games the Minute page shows
+extern int WordsTop;                // the first of ViewerPlayer.words the Words page shows
+constexpr int WordRows = 18;
+// The line of Progress and Minute for a player who has only practised.
+constexpr const char* OnlyPracticeLine = "Only practice so far: the scores come with the first game.";        // the words the Words page shows at once
 
 // The replay of the Minute page: the seconds shown so far, -1 when none runs.
 extern int ReplaySecond;
+// The result of the replay that ran to its end, shown until a key ("" for none).
+extern std::string ReplayResult;
 
 // Whether pages 1 to 4 have a player to show.
 bool PlayerChosen();

@@ -46,6 +46,7 @@ void DrawHeader() {
 void DrawFooter() {
   std::string keys = " Tab \xe2\x86\x90\xe2\x86\x92 1-5 page  ";  // Tab ←→
   if (CurrentPage == MinutePage) keys += ReplaySecond >= 0 ? "\xe2\x86\x91\xe2\x86\x93 game  Space stop  " : "\xe2\x86\x91\xe2\x86\x93 game  Space replay  ";
+  if (CurrentPage == WordsPage) keys += "\xe2\x86\x91\xe2\x86\x93 PgUp PgDn Home End scroll  ";
   if (CurrentPage == ClubPage) keys += "\xe2\x86\x91\xe2\x86\x93 player  Enter open  ";
   keys += "? keys  q quit";
   PutText(1, 24, BarColour, PadRight(keys, 68));
@@ -60,6 +61,8 @@ const char* const KeyList[] = {
     "PgUp PgDn     Minute: ten games back, on",
     "Home End      Minute: the first, the last game",
     "Space, Enter  Minute: replay it against the best",
+    "\xe2\x86\x91 \xe2\x86\x93 PgUp PgDn Words: a line, a screen up, down",
+    "Home End      Words: the top, the end of the list",
     "\xe2\x86\x91 \xe2\x86\x93 Enter     Club: choose a player, open the pages",
     "?             this list (any key closes it)",
     "q, Escape     end",
