@@ -151,8 +151,10 @@ void WriteLapMark() {
   std::string mark = "(";
   mark += IntText(Score, 3);
   mark += "):";
-  mark += FormatFixed(ElapsedSeconds, 6, 2);
+  std::string shown = FormatFixed(ElapsedSeconds, 6, 2);
+  mark += shown;
   WriteText(mark);
+  NoteLap(Score / 100, shown);
 }
 
 // Score, lap mark and status bar follow every key.
@@ -178,7 +180,7 @@ void JudgeKey(uint8_t key) {
     NoteEscape();
     EscapePressed = true;
   } else {
-    NoteMiss(expected);
+    NoteMiss(expected, key);
     JudgeMiss(expected);
   }
   ShowScore();
@@ -246,6 +248,7 @@ bool PlayGame() {
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);
+  NotePlayEnd();
   return FinishGame();
 }
 

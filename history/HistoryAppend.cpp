@@ -102,8 +102,14 @@ GameEntry GameOfEntry(const HistoryEntry& entry, const String8& name, int16_t hi
   std::copy(std::begin(entry.hitsPerSecond), std::end(entry.hitsPerSecond), game.hitsPerSecond.begin());
   for (int code = 0; code < 256; ++code)
     if (entry.hitsByKey[code] > 0) game.hitsByKey.push_back(KeyHits{uint8_t(code), entry.hitsByKey[code]});
-  for (int i = 0; i < entry.missCount && i < HistoryMaxMisses; ++i)
-    game.missed.push_back(KeyMiss{entry.misses[i].expected, Cp437ToUtf8(entry.misses[i].word.View())});
+  for (int i = 0; i < entry.missCount && i < HistoryMaxMisses; ++i) {
+    const HistoryMiss& miss = entry.misses[i];
+    game.missed.push_back(KeyMiss{miss.expected, Cp437ToUtf8(miss.word.View()), miss.second, miss.typed});
+  }
+  game.timed = true;
+  game.milliseconds = entry.milliseconds;
+  game.laps.assign(entry.laps, entry.laps + std::min<int>(entry.lapCount, HistoryMaxLaps));
+  game.mode = entry.mode;
   return game;
 }
 

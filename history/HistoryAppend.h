@@ -29,6 +29,8 @@ constexpr int HistoryMaxMisses = 27;  // a game ends at its 27th miss
 struct HistoryMiss {
   uint8_t expected = 0;  // the character that should have been typed
   String16 word;         // the word it is in; for a blank, the word before it
+  int8_t second = 0;     // the second of the minute it came in, 1..60
+  uint8_t typed = 0;     // the key typed instead
 };
 
 // What the game notes while it runs, in fixed room (no key of the game
@@ -45,6 +47,10 @@ struct HistoryEntry {
   int16_t hitsByKey[256] = {};                 // hits by expected character code
   HistoryMiss misses[HistoryMaxMisses];        // every miss, in order
   int16_t missCount = 0;
+  int32_t milliseconds = 0;                    // the game's length, 0..60000
+  int32_t laps[HistoryMaxLaps] = {};           // the time each lap mark shows, in hundredths: 100, 200, ...
+  int16_t lapCount = 0;                        // the marks shown
+  PlayMode mode = PlayMode::Ordinary;
 };
 
 extern HistoryEntry CurrentHistoryEntry;  // the game now played; the game loop fills it

@@ -31,6 +31,11 @@ ClockDate ClockToday();
 // (+3600 for UTC+01:00).  The PC had none; the history of games needs it.
 int32_t ClockUtcOffset();
 
+// Microseconds of a clock that only runs forward, whatever the time of day
+// does (set back, summer time): a game's length to the millisecond for its
+// history.  The PC's finest reading was the tick; the history needs finer.
+int64_t ClockMonotonicMicros();
+
 // Microseconds from now until the tick reading next changes, and until the
 // second of the time of day next changes.  Idle() sleeps until the sooner.
 int64_t ClockMicrosToNextTick();

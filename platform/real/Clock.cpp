@@ -32,6 +32,9 @@ uint16_t ClockReadTicks() {
   return static_cast<uint16_t>(TimerPeriods(MonotonicNanos()) / TicksDivisor);
 }
 
+// The tick's own source, in microseconds.
+int64_t ClockMonotonicMicros() { return MonotonicMicros(); }
+
 // The sooner boundary is reached when the remaining periods have passed;
 // rounding up keeps the answer at or after the boundary.
 int64_t ClockMicrosToNextTick() {

@@ -100,6 +100,9 @@ ClockDate ClockToday() { return CivilFromDays(LocalNow() / MicrosPerDay); }
 
 int64_t ClockMicrosToNextTick() { return VirtualMicrosToNextTick(); }
 
+// Virtual time itself, which the time of day set back leaves running.
+int64_t ClockMonotonicMicros() { return Now; }
+
 int64_t ClockMicrosToNextSecond() { return MicrosPerSecond - LocalNow() % MicrosPerSecond; }
 
 // Fixed, so that every virtual run draws the same words.

@@ -135,6 +135,7 @@ TEST_F(RaceSession, AloneThePlayerOpensTheRaceAndStartsItWithEnter) {
   EXPECT_EQ(Field(lines[0], 0), Started(race.start));
   EXPECT_EQ(Field(lines[0], 2), "40");
   EXPECT_EQ(Field(lines[0], 6), "escape");
+  EXPECT_EQ(Field(lines[0], 15), "race") << "a race's minute, by its mode";
   std::vector<MemberRecord> members = UnpackRecords(ReadWholeFile(MemberFileName));
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(members[0].games, 1);

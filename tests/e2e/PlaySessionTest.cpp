@@ -10,7 +10,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include "history/HistoryReader.h"
 
 #include "records/MemberRecord.h"
 #include "tests/support/TmuxSession.h"
@@ -72,6 +74,7 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
   ASSERT_TRUE(tmux.WaitForText("OK? (Yes/No/Quit)"));
   tmux.SendKeys("y");
   ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+  auto seen = std::chrono::steady_clock::now();
 
   // Fifteen characters of the line with two deliberate misses among them
   // (no word holds a "q"), a few keys at a time: more than twelve hits in
@@ -85,6 +88,7 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
   }
   ASSERT_TRUE(tmux.WaitForText("HIT:  15  MISS:   2")) << tmux.CaptureText();
   EXPECT_EQ(TextLine(tmux.CaptureText(), 12).substr(0, 16), line.substr(0, 15) + "_");
+  auto escaped = std::chrono::steady_clock::now();
   tmux.SendKeys("Escape");
 
   ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
@@ -112,6 +116,23 @@ TEST_F(PlaySession, NewPlayerFromTitleToRanking) {
   std::string history = ReadWholeFile(dir.path + "/keydash.log");
   EXPECT_TRUE(history.starts_with("started,name,hits,misses,score,miss_rate,ended,seconds,")) << history;
   EXPECT_NE(history.find(",KANA,15,2,13,11.8,escape,"), std::string::npos) << history;
+  // Its length on the real clock: at least from when the line was seen to
+  // the Escape, at most a second more (the start before it was seen, the
+  // key's way through tmux); the misses' keys and seconds.
+  History read = ReadHistoryText(history);
+  ASSERT_EQ(read.games.size(), 1u) << history;
+  const GameEntry& game = read.games[0];
+  long shortest = long(std::chrono::duration_cast<std::chrono::milliseconds>(escaped - seen).count());
+  EXPECT_TRUE(game.timed);
+  EXPECT_GE(game.milliseconds, shortest) << history;
+  EXPECT_LE(game.milliseconds, shortest + 1000) << history;
+  EXPECT_NEAR(game.seconds, game.milliseconds / 1000, 1) << history;  // the same second, but at its very edge
+  ASSERT_EQ(game.missed.size(), 2u);
+  for (const KeyMiss& miss : game.missed) {
+    EXPECT_EQ(miss.typed, 'q');
+    EXPECT_GE(miss.second, 1);
+    EXPECT_LE(miss.second, game.seconds + 1);
+  }
 }
 
 TEST_F(PlaySession, NameOnTheCommandLineInMonochromeStartsAtOnce) {

@@ -42,15 +42,45 @@ std::string WordUnder(const std::string& row, int column) {
 
 std::string Shown(uint8_t code) { return code == ' ' ? "_" : std::string(1, char(code)); }
 
+// A key typed as `typed` must show it: a control code (the typist's Enter)
+// by its code, a blank as "_".
+std::string TypedShown(uint8_t code) {
+  if (code >= 0x20) return Shown(code);
+  char text[8];
+  std::snprintf(text, sizeof text, "U+%04X", code);
+  return text;
+}
+
+// The virtual time at which the time of day reached `second`: 12:00:00.00
+// at time 0, as every test starts.
+int64_t MicrosOfSecond(int32_t second) { return int64_t(second - 12 * 3600) * 1000000; }
+
+// The lap marks as the screen showed them at the first "Try again? (Y/N)":
+// "(100): 14.92" from column 68 of rows 3 on.
+std::string LapsShown() {
+  if (TypistPrompts().empty()) return "?";
+  std::istringstream rows(TypistPrompts()[0].screen);
+  std::string row, laps;
+  for (int number = 1; std::getline(rows, row); ++number) {
+    if (number < 3 || row.size() < 80 || row[67] != '(') continue;
+    std::string time = row.substr(73, 6);
+    laps += (laps.empty() ? "" : " ") + time.substr(time.find_first_not_of(' '));
+  }
+  return laps;
+}
+
 // The line the history must hold for the keys the typist typed in the game
 // that started at `start` (the second of the day) in a zone at UTC+09:00;
-// `setBackAt` is the time of day at which the clock was set back, if it was.
-std::string ExpectedLine(const std::string& nameField, int32_t start, int32_t setBackAt = -1) {
+// `setBackAt` is the time of day at which the clock was set back, if it
+// was, and `setBackMicros` the virtual time it was set back at.
+std::string ExpectedLine(const std::string& nameField, int32_t start, int32_t setBackAt = -1,
+                         int64_t setBackMicros = -1) {
   int hits = 0, misses = 0, seconds = setBackAt < 0 ? 60 : setBackAt - start;
+  int64_t startMicros = MicrosOfSecond(start), endMicros = setBackMicros;
   std::string ended = "time";
   int perSecond[60] = {};
   std::map<uint8_t, int> byKey;
-  std::string missed;
+  std::string missed, missSeconds, typed;
   int32_t last = start;  // the time of day before the latest key
   for (const TypedKey& k : TypistLog()) {
     if (k.second >= start + 60) break;
@@ -64,14 +94,18 @@ std::string ExpectedLine(const std::string& nameField, int32_t start, int32_t se
     if (k.kind == 'e') {
       ended = "escape";
       seconds = second - start;
+      endMicros = k.micros;
       break;
     }
     if (k.kind == 'm') {
       ++misses;
       missed += (missed.empty() ? "" : " ") + Shown(k.expected) + ":" + WordUnder(k.line, k.markerColumn);
+      missSeconds += (missSeconds.empty() ? "" : " ") + std::to_string(second - start + 1);
+      typed += (typed.empty() ? "" : " ") + TypedShown(k.key);
       if (misses == 27) {
         ended = "misses";
         seconds = second - start;
+        endMicros = k.micros;
         break;
       }
       if (setBack) break;
@@ -96,7 +130,9 @@ std::string ExpectedLine(const std::string& nameField, int32_t start, int32_t se
     line << (first ? "" : " ") << Shown(code) << '=' << count;
     first = false;
   }
-  line << ',' << missed << ",,,,,\n";
+  // The minute run out is the minute; an early end, the time to it.
+  int64_t milliseconds = endMicros < 0 ? 60000 : (endMicros - startMicros + 500) / 1000;
+  line << ',' << missed << ',' << milliseconds << ',' << LapsShown() << ',' << missSeconds << ',' << typed << ",\n";
   return line.str();
 }
 
@@ -138,6 +174,7 @@ struct Game {
   const char* what;
   TypistPlan plan;
   const char* ending;
+  const char* shows;  // a part the line must hold
 };
 
 std::ostream& operator<<(std::ostream& out, const Game& game) { return out << game.what; }
@@ -167,6 +204,7 @@ TEST_P(WholeGame, WritesTheLineOfWhatWasTyped) {
   ASSERT_FALSE(run.exited);
   std::string expected = ExpectedLine("M\xc3\x9cLLER", StartSecond);
   EXPECT_NE(expected.find(std::string(",") + game.ending + ","), std::string::npos) << expected;
+  EXPECT_NE(expected.find(game.shows), std::string::npos) << expected;
   EXPECT_EQ(ReadWholeFile(HistoryFileName), Header + expected);
   EXPECT_EQ(GamesNotKept, 0);
 }
@@ -176,9 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Six keys a second for the minute: capitals (Enter for "-") and a
         // wrong key every 20 keys, on letters, blanks and "-" alike.
-        Game{"TimeRunsOut", Plan(6, "hHHHHHHHHmHHHHHHHHHH", true), "time"},
-        Game{"Escape", Plan(8, Repeat("h", 30) + "m" + Repeat("h", 10) + "........e", false), "escape"},
-        Game{"TwentySeventhMiss", Plan(7, "hhhh" + Repeat("hm", 27), false), "misses"}),
+        // Its three laps and its misses by the second, Enter typed for a
+        // blank among them.
+        Game{"TimeRunsOut", Plan(6, "hHHHHHHHHmHHHHHHHHHH", true), "time", ",60000,18.56 36.91 55.58,2 5 9 "},
+        Game{"NoMiss", Plan(5, "h", true), "time", ",60000,19.88 39.88 59.87,,,\n"},
+        Game{"UnderAHundred", Plan(1.5, "hhhm", true), "time", ",60000,,3 5 8 "},
+        Game{"Escape", Plan(8, Repeat("h", 30) + "m" + Repeat("h", 10) + "........e", false), "escape", ",6,"},
+        // 26.6 s: its length to the millisecond, where its seconds say 26.
+        Game{"EscapeAt26Seconds", Plan(4, Repeat("h", 60) + "m" + Repeat("h", 44) + "e", false), "escape", ",26375,25.38,"},
+        Game{"TwentySeventhMiss", Plan(7, "hhhh" + Repeat("hm", 27), false), "misses", ",misses,8,"}),
     [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.what); });
 
 // The plan of the minute-long game meets what the line must show: misses
@@ -211,8 +255,9 @@ TEST_F(GameHistoryTest, AClockSetBackEndsAsTimeAfterTheSecondsPlayed) {
   VirtualRunResult run = PlayGames();
   ASSERT_EQ(run.failure, "");
   ASSERT_FALSE(TypistGameStarts().empty());
-  int32_t setBackAt = 12 * 3600 + int32_t((TypistGameStarts()[0] + 10500000) / 1000000);
-  std::string expected = ExpectedLine("BACK", StartSecond, setBackAt);
+  int64_t setBackMicros = TypistGameStarts()[0] + 10500000;
+  int32_t setBackAt = 12 * 3600 + int32_t(setBackMicros / 1000000);
+  std::string expected = ExpectedLine("BACK", StartSecond, setBackAt, setBackMicros);
   EXPECT_NE(expected.find(",time,10,"), std::string::npos) << expected;
   EXPECT_EQ(ReadWholeFile(HistoryFileName), Header + expected);
 }

@@ -42,9 +42,10 @@ HistoryEntry ShortGame() {
   entry.hitsByKey[uint8_t(' ')] = 1;
   entry.hitsByKey[uint8_t('a')] = 1;
   entry.hitsByKey[uint8_t('-')] = 1;
-  entry.misses[0] = HistoryMiss{'k', String16("kakimasu")};
-  entry.misses[1] = HistoryMiss{' ', String16("tatemono")};
+  entry.misses[0] = HistoryMiss{'k', String16("kakimasu"), 1, 'j'};
+  entry.misses[1] = HistoryMiss{' ', String16("tatemono"), 3, '\t'};
   entry.missCount = 2;
+  entry.milliseconds = 3480;
   return entry;
 }
 
@@ -53,17 +54,54 @@ TEST(HistoryLine, EveryColumnInOrder) {
   for (int i = 2; i < 60; ++i) perSecond += " 0";
   EXPECT_EQ(LineOf(ShortGame(), String8("TARO    "), 5, 2, 3),
             "2026-12-02T09:07:05+01:00,TARO,5,2,3,28.6,escape,3," + perSecond +
-                ",_=1 -=1 a=1 k=2,k:kakimasu _:tatemono,,,,,\n");
+                ",_=1 -=1 a=1 k=2,k:kakimasu _:tatemono,3480,,1 3,j U+0009,\n");
 }
 
 TEST(HistoryLine, NoKeyAtAllLeavesTheListsEmpty) {
   HistoryEntry entry;
   entry.startDate = ClockDate{2027, 1, 9};
   entry.seconds = 60;
+  entry.milliseconds = 60000;
   std::string zeros = "0";
   for (int i = 1; i < 60; ++i) zeros += " 0";
   EXPECT_EQ(LineOf(entry, String8("GUEST   "), 0, 0, 0),
-            "2027-01-09T00:00:00+00:00,GUEST,0,0,0,0.0,time,60," + zeros + ",,,,,,,\n");
+            "2027-01-09T00:00:00+00:00,GUEST,0,0,0,0.0,time,60," + zeros + ",,,60000,,,,\n");
+}
+
+// The later columns of games of every kind: the keys typed at misses as
+// `typed` writes them (one with no printable form by its code, the
+// underscore too, a comma or a quote quoting the list), the laps of a long
+// game, and the mode.
+TEST(HistoryLine, TheLaterColumnsOfEveryKindOfGame) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> typed;  // at the short game's two misses
+    std::vector<int32_t> laps;
+    PlayMode mode;
+    const char* later;  // the line from its milliseconds on
+  } cases[] = {
+      {"letters", {'j', 'x'}, {}, PlayMode::Ordinary, "3480,,1 3,j x,"},
+      {"a blank and an underscore", {' ', '_'}, {}, PlayMode::Ordinary, "3480,,1 3,_ U+005F,"},
+      {"Enter and Backspace", {13, 8}, {}, PlayMode::Ordinary, "3480,,1 3,U+000D U+0008,"},
+      {"Delete and Ctrl-A", {127, 1}, {}, PlayMode::Ordinary, "3480,,1 3,U+007F U+0001,"},
+      {"a letter of the code page", {0x82, 0xE1}, {}, PlayMode::Ordinary, "3480,,1 3,\xC3\xA9 \xC3\x9F,"},
+      {"a comma and a quote", {',', '"'}, {}, PlayMode::Ordinary, "3480,,1 3,\", \"\"\","},
+      {"the laps of a long game", {'j', 'x'}, {1492, 2861, 4380}, PlayMode::Ordinary, "3480,14.92 28.61 43.80,1 3,j x,"},
+      {"a race", {'j', 'x'}, {}, PlayMode::Race, "3480,,1 3,j x,race"},
+      {"a practice minute", {'j', 'x'}, {}, PlayMode::Practice, "3480,,1 3,j x,practice"},
+      {"the challenge of the day", {'j', 'x'}, {}, PlayMode::Daily, "3480,,1 3,j x,daily"},
+  };
+  for (const auto& c : cases) {
+    HistoryEntry entry = ShortGame();
+    entry.misses[0].typed = c.typed[0];
+    entry.misses[1].typed = c.typed[1];
+    std::copy(c.laps.begin(), c.laps.end(), entry.laps);
+    entry.lapCount = int16_t(c.laps.size());
+    entry.mode = c.mode;
+    std::string line = LineOf(entry, String8("TARO    "), 5, 2, 3);
+    std::string later = std::string(c.later) + "\n";
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), later.size())), later) << c.what;
+  }
 }
 
 // The name without its padding, in UTF-8, quoted where a reader would
