@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/figures/Bests.h"
 #include "records/MemberRecord.h"
 #include "records/Statistics.h"
 
@@ -47,6 +48,9 @@ ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   figures.recentAverage = RecentAverageOf(recent);
   figures.averageOfLast10 = MeanScore(games, games.size() - std::min<size_t>(games.size(), 10), games.size());
   figures.meanScore = MeanScore(games, 0, games.size());
+  double speeds = 0;
+  for (const GameEntry& game : games) speeds += HitsAMinute(game);
+  figures.meanHitsAMinute = speeds / double(games.size());
   return figures;
 }
 

@@ -36,6 +36,7 @@ struct ScoreFigures {
   int last = 0;
   double averageOfLast10 = 0;  // mean score of the latest 10 games (of all while fewer)
   double meanScore = 0;        // of all the games
+  double meanHitsAMinute = 0;  // of all the games, each over its length (HitsAMinute)
   Real48 recentAverage;
 };
 // The figures of games in the order they started.

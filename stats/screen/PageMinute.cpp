@@ -122,8 +122,6 @@ void FigureRow(int row, const std::string& what, const std::string& date, const 
 // This game, the best one and the average side by side; during the replay
 // the laps as far as it has come.
 void DrawFigures(const GameEntry& shown, const GameEntry& best) {
-  const std::vector<GameEntry>& games = ViewerPlayer.games;
-  const MinuteCurve& minute = ViewerPlayer.minute;
   double upTo = ReplaySecond >= 0 ? ReplaySecond : 60.0;
   PutText(LapsLeft + 3, TableTop - 1, HeadColour, "laps at");
   std::string lapNames;
@@ -135,8 +133,7 @@ void DrawFigures(const GameEntry& shown, const GameEntry& best) {
   FigureRow(TableTop + 2, "best game", std::string(StartDate(best)), std::to_string(best.score),
             ShortDecimal(HitsAMinute(best)), ShortDecimal(HitsAMinute(best) / 5), RateText(best.missRateTenths / 10.0),
             LapCells(GameLaps(best), upTo));
-  double meanHits = 0;
-  for (int s = 0; s < minute.playedSeconds; ++s) meanHits += minute.hits[size_t(s)];
+  double meanHits = ViewerPlayer.scores.meanHitsAMinute;
   size_t scored = ViewerPlayer.scored.size();
   FigureRow(TableTop + 3, "average", std::to_string(scored) + (scored == 1 ? " game" : " games"),
             ShortDecimal(ViewerPlayer.scores.meanScore), ShortDecimal(meanHits), ShortDecimal(meanHits / 5), "",

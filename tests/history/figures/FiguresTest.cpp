@@ -232,6 +232,8 @@ TEST(Figures, AGameOfThisVersionShowsItsOwnLapsMissesAndLength) {
   for (int m = 0; m < 27; ++m) game.missed.push_back({'t', "tatemono", int8_t(m < 20 ? 3 : 26), uint8_t(m < 20 ? 'r' : 'y')});
   EXPECT_DOUBLE_EQ(GameLength(game), 26.4);
   EXPECT_NEAR(HitsAMinute(game), 81 * 60 / 26.4, 1e-9) << "not 81 over 26 whole seconds";
+  EXPECT_NEAR(ScoreFiguresOf({game, Game("2026-12-01T10:05:00+09:00", "A", 300, 0)}).meanHitsAMinute,
+              (81 * 60 / 26.4 + 300) / 2, 1e-9) << "the average speed of games of any length";
   std::array<int, HistorySeconds> misses = MissesBySecond(game);
   EXPECT_EQ(misses[2], 20);
   EXPECT_EQ(misses[25], 7);
