@@ -285,6 +285,17 @@ std::vector<GameEntry> FirstSession() {
   return games;
 }
 
+// The same evening under -m: the bars, the average's line, the marks and
+// the misses read without colour.
+TEST_F(ViewerScreen, AFirstSessionInMonochrome) {
+  VirtualSetTimeOfDay(21, 0, 0);
+  VirtualRunResult run = RunOn({"3", Up, Up, "q"}, [&] { View(FirstSession(), "mika", true); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 4u);
+  ExpectScreenFile("stats-progress-session-mono", shots[0]);
+  ExpectScreenFile("stats-minute-short-mono", shots[3]);
+}
+
 // The text view leaves the practice minute out of the scores, but not out
 // of the keys; --csv prints it with its mode as every game.
 TEST_F(ViewerScreen, TheTextViewCountsPracticeAsTypingOnly) {
