@@ -308,6 +308,16 @@ TEST_F(ViewerScreen, TheTextViewCountsPracticeAsTypingOnly) {
   EXPECT_NE(out.find("Scores: the latest 4 of 4, best 246"), std::string::npos) << out;
   EXPECT_NE(out.find("Games 4   best 246"), std::string::npos) << out;
   EXPECT_NE(out.find("12 of 159"), std::string::npos) << "t's misses with the practice minute's\n" << out;
+  TempDir club;
+  std::vector<GameEntry> games = FirstSession();
+  games.push_back(MadeGame("2026-12-21T08:00:00+00:00", "TARO", 120));
+  WriteHistoryOf(club.path, games);
+  StatsRun players;
+  players.directory = club.path;
+  out.clear();
+  ASSERT_EQ(RunStats({"--text"}, players, out, err), 0) << err;
+  EXPECT_NE(out.find("2 players, 5 games, 2026-12-21"), std::string::npos) << out;
+  EXPECT_NE(out.find("MIKA           4    246    246    180.67"), std::string::npos) << "the practice minute left out\n" << out;
   ASSERT_EQ(RunStats({"--csv", "mika"}, text, out, err), 0) << err;
   EXPECT_NE(out.find(",practice\n"), std::string::npos) << out;
 }
