@@ -15,9 +15,9 @@ std::string OneDecimal(double value) {
 }
 
 std::string ShortDecimal(double value) {
-  std::string text = OneDecimal(value);
-  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-  return text;
+  double tenths = std::round(value * 10);
+  if (std::fmod(tenths, 10) != 0) return OneDecimal(value);
+  return std::to_string((long long)(tenths / 10));
 }
 
 std::string PadRight(std::string_view text, int width) {

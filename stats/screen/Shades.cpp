@@ -1,6 +1,6 @@
 #include "stats/screen/Shades.h"
 
-#include <string>
+#include <cmath>
 
 #include "stats/TextHelpers.h"
 
@@ -10,7 +10,7 @@ const char* const MissShadeGlyphs[5] = {"\xc2\xb7", "\xe2\x96\x91", "\xe2\x96\x9
 std::string RateText(double percent) { return ShortDecimal(percent) + "%"; }
 
 int ShadeOfPercent(double percent) {
-  double shown = std::stod(OneDecimal(percent));  // the figure RateText shows
+  double shown = std::round(percent * 10) / 10;  // the tenths RateText shows, as OneDecimal rounds them
   int shade = 0;
   while (shade < 4 && shown >= MissShadeFrom[shade + 1]) ++shade;
   return shade;
