@@ -43,6 +43,7 @@ void KeydashMain(int argc, const char* const* argv) {
     PrintHelp();
     ProcessExit(1);
   }
+  if (NoColourAsked()) MonoDisplay = true;  // the monochrome looks of -m
   if (std::string problem; !EnterGameFolder("keydash", problem)) {
     ProcessWriteStandardError(problem);
     ProcessExit(1);

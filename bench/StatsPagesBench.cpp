@@ -47,7 +47,10 @@ void OpenViewerOn(const MadeUpHistory& dir) {
   StoredFiles files;
   std::string problem;
   if (!OpenStoredFiles(dir.path, {}, files, problem)) std::abort();
-  OpenViewer(std::move(files), true, "p0000042", DayNumber("2026-12-21"));
+  StatsOptions options;
+  options.named = true;
+  options.name = "p0000042";
+  OpenViewer(std::move(files), options, DayNumber("2026-12-21"));
 }
 
 // From the files to the first frame of P0000042's Progress page.
@@ -126,7 +129,7 @@ void BM_StatsClubOpen(benchmark::State& state) {
     StoredFiles files;
     std::string problem;
     if (!OpenStoredFiles(dir.path, {}, files, problem)) std::abort();
-    OpenViewer(std::move(files), false, "", DayNumber("2026-12-20"));
+    OpenViewer(std::move(files), StatsOptions(), DayNumber("2026-12-20"));
     ChooseFirstPlayer();
     VideoSetMode(TextVideoMode);
     DrawViewerScreen();
@@ -155,7 +158,7 @@ void BM_StatsClubKey(benchmark::State& state) {
   StoredFiles files;
   std::string problem;
   if (!OpenStoredFiles(dir.path, {}, files, problem)) std::abort();
-  OpenViewer(std::move(files), false, "", DayNumber("2026-12-20"));
+  OpenViewer(std::move(files), StatsOptions(), DayNumber("2026-12-20"));
   VideoSetMode(TextVideoMode);
   FrameComposer composer;
   ComposerForget(composer);

@@ -1,5 +1,6 @@
 #include "console/TextScreen.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/Process.h"
@@ -9,6 +10,11 @@ int16_t CurrentColumn = 0;
 int16_t CurrentRow = 0;
 uint8_t CurrentAttribute = 0;
 bool MonoDisplay = false;
+
+bool NoColourAsked() {
+  const char* asked = std::getenv("NO_COLOR");
+  return asked != nullptr && *asked != '\0';
+}
 
 void SetVideoMode(uint8_t mode) { VideoSetMode(mode); }
 

@@ -10,8 +10,12 @@
 extern int16_t CurrentColumn;      // column of the next WriteText
 extern int16_t CurrentRow;         // row of the next WriteText
 extern uint8_t CurrentAttribute;   // attribute byte WriteText uses
-// Set at start-up, true after -m: SetColour's monochrome rule.
+// Set at start-up, true after -m or under NO_COLOR: SetColour's monochrome rule.
 extern bool MonoDisplay;
+
+// Whether the environment asks for no colour (the NO_COLOR convention: the
+// variable set and not empty), which both programs take as -m.
+bool NoColourAsked();
 
 // The colour code of the seconds left, as the game's counter and speed
 // graph show them: 20 (blinking red) for 5 or less, 4 up to 10, 3 up to 30,

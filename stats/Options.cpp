@@ -85,12 +85,12 @@ bool ApplyOption(const OptionName& known, const std::string& value, StatsOptions
     case Option::Csv: return SetForm(options, StatsForm::Csv, known.name, formOption, problem);
     case Option::Drill: return SetForm(options, StatsForm::Drill, known.name, formOption, problem);
     case Option::Since:
-      options.since = value;
+      options.choice.since = value;
       if (IsDate(value)) return true;
       problem = "--since needs a date YYYY-MM-DD, not '" + value + "'";
       return false;
     case Option::Last:
-      if (ReadCount(value, options.last)) return true;
+      if (ReadCount(value, options.choice.last)) return true;
       problem = "--last needs a whole number from 1, not '" + value + "'";
       return false;
     case Option::Log:

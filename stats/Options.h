@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "history/figures/Choice.h"
+
 // What the program prints: the views (as pages on a terminal, as text when
 // piped or asked), the chosen games as CSV, or the words to drill.
 enum class StatsForm { Views, Text, Csv, Drill };
@@ -18,8 +20,7 @@ struct StatsOptions {
   bool monochrome = false;  // -m: no colours
   bool named = false;      // a NAME was given: that player's view
   std::string name;        // NAME as given
-  std::string since;       // --since: "YYYY-MM-DD", empty for all
-  long last = 0;           // --last: the latest N games, 0 for all
+  GameChoice choice;       // --since DATE and --last N, for the text and the pages alike
   std::vector<std::string> logs;  // --log: the histories to read, in order; none: keydash.log
 };
 

@@ -35,7 +35,9 @@ double WilsonLowerBound(long events, long trials) {
   return bound < 0 ? 0 : bound;
 }
 
+double GameLength(const GameEntry& game) { return game.timed ? game.milliseconds / 1000.0 : game.seconds; }
+
 double HitsAMinute(const GameEntry& game) {
-  if (game.seconds <= 0) return 0;
-  return double(game.hits) * 60.0 / double(game.seconds);
+  double length = GameLength(game);
+  return length <= 0 ? 0 : double(game.hits) * 60.0 / length;
 }

@@ -26,6 +26,9 @@ PersonalBests PersonalBestsOf(const std::vector<GameEntry>& games);
 // in `trials` (0 for no trials).
 double WilsonLowerBound(long events, long trials);
 
-// Hits a minute of a game: its hits over the seconds it ran, times 60
-// (its hits for a whole minute; 0 for a game of no second).
+// A game's length in seconds: to the millisecond where its line says it
+// (GameEntry::timed), else its whole seconds.
+double GameLength(const GameEntry& game);
+// Hits a minute of a game: its hits over its length, times 60 (its hits
+// for a whole minute; 0 for a game of no time).
 double HitsAMinute(const GameEntry& game);

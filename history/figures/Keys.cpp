@@ -29,3 +29,28 @@ std::vector<RankedKey> RankedWeakKeys(const KeyTallies& tallies) {
 double MissPercent(const KeyTally& tally) {
   return tally.expected == 0 ? 0 : 100.0 * double(tally.misses) / double(tally.expected);
 }
+
+void AddTyped(TypedPairs& pairs, const GameEntry& game) {
+  if (!game.timed) return;
+  for (const KeyMiss& miss : game.missed) {
+    int16_t& at = pairs.expected[miss.key];
+    if (at < 0) {
+      at = int16_t(pairs.counts.size());
+      pairs.counts.emplace_back();
+      pairs.counts.back().fill(0);
+    }
+    ++pairs.counts[size_t(at)][miss.typed];
+  }
+}
+
+TypedTallies MostTypedInstead(const TypedPairs& pairs) {
+  TypedTallies most{};
+  for (int key = 0; key < 256; ++key) {
+    int16_t at = pairs.expected[size_t(key)];
+    if (at < 0) continue;
+    const std::array<long, 256>& typed = pairs.counts[size_t(at)];
+    for (int instead = 0; instead < 256; ++instead)
+      if (typed[size_t(instead)] > most[size_t(key)].times) most[size_t(key)] = TypedInstead{uint8_t(instead), typed[size_t(instead)]};
+  }
+  return most;
+}

@@ -34,3 +34,20 @@ struct RankedKey {
 std::vector<RankedKey> RankedWeakKeys(const KeyTallies& tallies);
 // A key's miss rate in percent (0 for a key never expected).
 double MissPercent(const KeyTally& tally);
+
+// The key typed most often in place of one expected, of the misses whose
+// typed key the history keeps (the lines of this version's games).
+struct TypedInstead {
+  uint8_t key = 0;
+  long times = 0;  // 0: none known
+};
+using TypedTallies = std::array<TypedInstead, 256>;
+// The keys typed instead of each key expected, counted pair by pair.
+struct TypedPairs {
+  std::vector<std::array<long, 256>> counts;  // for each key expected (its place in `expected`), each key typed
+  std::array<int16_t, 256> expected;          // the place of a key in `counts`, -1 for none yet
+  TypedPairs() { expected.fill(-1); }
+};
+void AddTyped(TypedPairs& pairs, const GameEntry& game);
+// The most typed of each (the lower key of a tie).
+TypedTallies MostTypedInstead(const TypedPairs& pairs);

@@ -42,6 +42,7 @@ struct PlayersTally {
   long games = 0;
   GameMoment first, last;  // when the earliest and the latest game started, once there is one
 };
+// Adds a game that counts for the scores (CountsForScores); others count for none.
 void AddPlayerGame(PlayersTally& tally, const GameEntry& game);
 
 // The lines, the highest recent average first (as the ranking orders the

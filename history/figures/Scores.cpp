@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/figures/Bests.h"
 #include "records/MemberRecord.h"
 #include "records/Statistics.h"
 
@@ -31,6 +32,8 @@ Real48 RecentAverageOf(const RecentScores& recent) {
   return record.recentAverage;
 }
 
+bool CountsForScores(const GameEntry& game) { return game.mode != PlayMode::Practice; }
+
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   ScoreFigures figures;
   figures.games = int(games.size());
@@ -44,6 +47,10 @@ ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   figures.last = games.back().score;
   figures.recentAverage = RecentAverageOf(recent);
   figures.averageOfLast10 = MeanScore(games, games.size() - std::min<size_t>(games.size(), 10), games.size());
+  figures.meanScore = MeanScore(games, 0, games.size());
+  double speeds = 0;
+  for (const GameEntry& game : games) speeds += HitsAMinute(game);
+  figures.meanHitsAMinute = speeds / double(games.size());
   return figures;
 }
 

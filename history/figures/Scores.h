@@ -24,11 +24,19 @@ void AddRecentTotals(RecentScores& recent, const GameEntry& game);
 // lifetime mean while there are fewer (records/Statistics.h).
 Real48 RecentAverageOf(const RecentScores& recent);
 
+// Whether a game counts for the scores: the bests, the chart, its trend,
+// the boards and every player's line.  A practice minute does not (it is
+// no game of the member file); it counts as typing, for the keys and the
+// words.
+bool CountsForScores(const GameEntry& game);
+
 struct ScoreFigures {
   int games = 0;
   int best = 0;
   int last = 0;
   double averageOfLast10 = 0;  // mean score of the latest 10 games (of all while fewer)
+  double meanScore = 0;        // of all the games
+  double meanHitsAMinute = 0;  // of all the games, each over its length (HitsAMinute)
   Real48 recentAverage;
 };
 // The figures of games in the order they started.

@@ -1,6 +1,9 @@
 #include "history/figures/Words.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/Utf8.h"
 
 void AddWords(WordTally& tally, const GameEntry& game) {
   for (const KeyMiss& miss : game.missed) {
@@ -23,8 +26,22 @@ std::vector<MissedWord> RankedWords(const WordTally& tally) {
     std::sort(word.characters.begin(), word.characters.end(), [](const MissedCharacter& a, const MissedCharacter& b) {
       return a.misses != b.misses ? a.misses > b.misses : a.key < b.key;
     });
+  for (MissedWord& word : words) word.bound = CountLowerBound(word.misses) / WordKeys(word.word);
   std::sort(words.begin(), words.end(), [](const MissedWord& a, const MissedWord& b) {
+    if (a.bound != b.bound) return a.bound > b.bound;
     return a.misses != b.misses ? a.misses > b.misses : a.word < b.word;
   });
   return words;
 }
+
+// Byar's approximation, within a few hundredths of the exact bound from a
+// count of 2 on.
+double CountLowerBound(long count) {
+  if (count <= 0) return 0;
+  const double z = 1.959963984540054;
+  double n = double(count);
+  double root = 1 - 1 / (9 * n) - z / (3 * std::sqrt(n));
+  return root <= 0 ? 0 : n * root * root * root;
+}
+
+int WordKeys(const std::string& word) { return Utf8Width(word) + 1; }

@@ -1,7 +1,6 @@
 #include "stats/screen/DateAxis.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "history/Calendar.h"
 
@@ -38,6 +37,28 @@ std::string LabelOf(int day, AxisUnit unit) {
   return date.substr(5);
 }
 
+int Width(const AxisTick& tick) { return int(tick.label.size()); }
+
+// The label centred on its tick, moved inside the room where it would pass it.
+int PlaceLabel(const AxisTick& tick, LabelRoom room) {
+  int start = tick.column - (Width(tick) - 1) / 2;
+  return std::max(room.from, std::min(start, room.to - Width(tick)));
+}
+
+// Labels the ticks `chosen` says; false when two of them would touch.
+bool TryLabels(std::vector<AxisTick>& ticks, const std::vector<bool>& chosen, LabelRoom room) {
+  int freeFrom = room.from;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    AxisTick& tick = ticks[i];
+    tick.labelled = chosen[i];
+    if (!tick.labelled) continue;
+    tick.labelColumn = PlaceLabel(tick, room);
+    if (tick.labelColumn < freeFrom || tick.labelColumn + Width(tick) > room.to) return false;
+    freeFrom = tick.labelColumn + Width(tick) + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 int AxisColumn(int day, int firstDay, int lastDay, int columns) {
@@ -54,29 +75,37 @@ AxisUnit AxisUnitFor(int firstDay, int lastDay, int columns) {
   return AxisUnit::Year;
 }
 
-std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns, int labelsFrom) {
+void LabelEvenly(std::vector<AxisTick>& ticks, LabelRoom room, bool first) {
+  size_t n = ticks.size();
+  for (size_t step = 1; step <= n && n > 0; ++step) {
+    std::vector<bool> chosen(n, false);
+    for (size_t i = 0; i < n; ++i) chosen[i] = (n - 1 - i) % step == 0;
+    if (first) {
+      chosen[0] = true;
+      // The ones so near the first that their labels would touch it go without.
+      int end = PlaceLabel(ticks[0], room) + Width(ticks[0]);
+      for (size_t i = 1; i + 1 < n; ++i)
+        if (chosen[i] && PlaceLabel(ticks[i], room) <= end) chosen[i] = false;
+    }
+    if (TryLabels(ticks, chosen, room)) return;
+  }
+  // Not even the last one's label alone has room (a label wider than the axis).
+  for (AxisTick& tick : ticks) tick.labelled = false;
+}
+
+std::vector<AxisTick> DateAxisTicks(int firstDay, int lastDay, int columns, LabelRoom room) {
   AxisUnit unit = AxisUnitFor(firstDay, lastDay, columns);
   std::vector<AxisTick> ticks;
+  bool years = unit == AxisUnit::Year;
+  if (years) ticks.push_back(AxisTick{0, DateText(firstDay).substr(0, 7)});
   int start = UnitStart(firstDay, unit);
   if (start < firstDay) start = NextUnit(start, unit);
   for (int day = start; day <= lastDay; day = NextUnit(day, unit)) {
-    AxisTick tick;
-    tick.column = AxisColumn(day, firstDay, lastDay, columns);
-    tick.label = LabelOf(day, unit);
-    tick.labelColumn = tick.column;
-    ticks.push_back(tick);
+    int column = AxisColumn(day, firstDay, lastDay, columns);
+    if (years && (column == 0 || column == columns - 1)) continue;  // an end's tick stands there
+    ticks.push_back(AxisTick{column, LabelOf(day, unit)});
   }
-  if (ticks.empty()) return ticks;
-  AxisTick& last = ticks.back();
-  last.labelColumn = std::min(last.column, columns - int(last.label.size()));
-  last.labelled = last.labelColumn >= labelsFrom;
-  int freeFrom = labelsFrom;                                       // the first column a label may start at
-  int freeTo = last.labelled ? last.labelColumn - 1 : columns;  // and the column it must end before
-  for (size_t i = 0; i + 1 < ticks.size(); ++i) {
-    AxisTick& tick = ticks[i];
-    int end = tick.column + int(tick.label.size());
-    tick.labelled = tick.column >= freeFrom && end <= freeTo;
-    if (tick.labelled) freeFrom = end + 1;
-  }
+  if (years && columns > 1) ticks.push_back(AxisTick{columns - 1, DateText(lastDay).substr(0, 7)});
+  LabelEvenly(ticks, room, years);
   return ticks;
 }

@@ -32,27 +32,30 @@ const KeyboardRow KeyboardRows[4] = {
     {"zxcvbnm", 6},
 };
 
-constexpr size_t KeysRanked = 12;  // the weakest keys the page has room for
+constexpr size_t KeysRanked = 7;  // the weakest keys the page has room for
 
 constexpr int KeyboardLeft = 4;
 constexpr int KeyPitch = 6;   // columns from one key to the next
-constexpr int KeyboardTop = 4;  // two rows a key row: the key, its rate
+constexpr int KeyboardTop = 3;  // two rows a key row: the key, its rate
+constexpr int LegendRow = 13;
+constexpr int WeakestRow = 15;  // the heading of the weakest keys, their columns' names below, then the keys
 
-const char* const KeyShades[5] = {" ", "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x96\x88"};
 const uint8_t ShadeColours[5] = {2, 3, 6, 5, 4};
 
-// A key of `width` columns: its shade either side of the label, its rate below.
+// A key of `width` columns: its shade either side of the label, its rate
+// below; a key too rare for a rate has no shade, and the times it came up
+// in brackets.
 void DrawKey(int column, int row, const std::string& label, const KeyTally& tally, int width) {
   int shade = MissShade(tally);
   int sides = (width - int(label.size()) - 2) / 2;
   std::string side;
-  for (int i = 0; i < sides; ++i) side += shade < 0 ? "\xc2\xb7" : KeyShades[shade];  // · when dim
+  for (int i = 0; i < sides; ++i) side += shade < 0 ? " " : MissShadeGlyphs[shade];
   uint8_t colour = shade < 0 ? DimColour : ShadeColours[shade];
   std::string face = side + " " + label + " " + side;
   PutText(column, row, colour, face);
   std::string rate = shade < 0 ? (tally.expected == 0 ? "" : "(" + std::to_string(tally.expected) + ")")
-                               : OneDecimal(MissPercent(tally)) + "%";
-  if (Utf8Width(rate) > width) rate = rate.substr(0, rate.find('.')) + "%";  // "100%": a key missed every time
+                               : RateText(MissPercent(tally));
+  if (Utf8Width(rate) > width) rate = rate.substr(0, rate.find('.')) + "%";  // a rate of 10% and more
   PutText(column + (width - int(rate.size())) / 2, row + 1, shade < 0 ? DimColour : PlainColour, rate);
 }
 
@@ -68,75 +71,103 @@ void DrawKeyboard() {
   DrawKey(KeyboardLeft + 15, KeyboardTop + 8, "space", ViewerPlayer.keys[' '], 5 * KeyPitch + 5);
 }
 
+// The shades, and what a dim key's count in brackets is.
 void DrawLegend() {
   int column = 2;
   auto put = [&](uint8_t colour, const std::string& text) {
-    PutText(column, 15, colour, text);
+    PutText(column, LegendRow, colour, text);
     column += Utf8Width(text);
   };
-  put(PlainColour, "miss rate: blank under 1%");
-  for (int s = 1; s < 5; ++s) {
+  put(PlainColour, "miss rate ");
+  for (int s = 0; s < 5; ++s) {
+    put(ShadeColours[s], MissShadeGlyphs[s]);
+    put(PlainColour, s == 0 ? " under 1%" : s == 4 ? " 10% up" : " " + ShortDecimal(MissShadeFrom[s]) + "-" +
+                                                                     ShortDecimal(MissShadeFrom[s + 1]) + "%");
     put(PlainColour, "  ");
-    put(ShadeColours[s], KeyShades[s]);
-    char bounds[64];
-    if (s < 4) std::snprintf(bounds, sizeof bounds, " %g-%g%%", MissShadeFrom[s], MissShadeFrom[s + 1]);
-    else std::snprintf(bounds, sizeof bounds, " %g%% up", MissShadeFrom[s]);
-    put(PlainColour, bounds);
   }
-  put(PlainColour, "  ");
-  put(DimColour, "\xc2\xb7 dim: under " + std::to_string(RankedKeyMinimum));
+  PutText(2, LegendRow + 1, DimColour,
+          "(8) dim: a key that came up 8 times, too few for a rate (" + std::to_string(RankedKeyMinimum) +
+              " or more)");
 }
-
-// The columns of a line of the weakest keys: as wide as the figures of the
-// list need, then padded to the usual look (the key 5 wide, the counts 4
-// and 5, the rate 5, two blanks before the bound) as far as a half of the
-// page allows.
-struct WeakKeyWidths {
-  int key = 1, misses = 1, expected = 1, rate = 1, gap = 1, bound = 1;
-};
-
-constexpr int HalfWidth = 39;  // columns 2 to 40, and 42 to 80
-
-// The rank and ". " (4), the blanks, " of ", "%", "≥" and "%" (9), and the columns.
-int LineWidth(const WeakKeyWidths& w) { return 13 + w.key + w.misses + w.expected + w.rate + w.gap + w.bound; }
 
 std::string KeyName(uint8_t key) { return key == ' ' ? "space" : KeyText(key); }
 
-WeakKeyWidths WidthsOf(const std::vector<RankedKey>& keys, size_t listed) {
-  WeakKeyWidths w;
-  for (size_t i = 0; i < listed; ++i) {
-    const RankedKey& key = keys[i];
-    w.key = std::max(w.key, Utf8Width(KeyName(key.key)));
-    w.misses = std::max(w.misses, int(std::to_string(key.tally.misses).size()));
-    w.expected = std::max(w.expected, int(std::to_string(key.tally.expected).size()));
-    w.rate = std::max(w.rate, int(OneDecimal(MissPercent(key.tally)).size()));
-    w.bound = std::max(w.bound, int(OneDecimal(100 * key.bound).size()));
+// One line of the weakest keys, cell by cell: its rank, the key, its misses
+// of the times it came up, the rate and the lower bound, the key typed
+// most often in its place and how often, and where the player has
+// practised, its rate before his first practice minute and since.
+struct WeakKeyCells {
+  std::string rank, key, misses, expected, rate, bound, instead, before, since;
+};
+
+bool HasPractised() { return ViewerPlayer.firstPractice != NoGame; }
+
+std::string RateOrNone(const KeyTally& tally) { return tally.expected == 0 ? "-" : RateText(MissPercent(tally)); }
+
+WeakKeyCells CellsOf(size_t rank, const RankedKey& key) {
+  const TypedInstead& typed = ViewerPlayer.typedInstead[key.key];
+  WeakKeyCells cells{std::to_string(rank) + ".", KeyName(key.key), std::to_string(key.tally.misses),
+                     std::to_string(key.tally.expected), RateText(MissPercent(key.tally)),
+                     "\xe2\x89\xa5" + RateText(100 * key.bound),
+                     typed.times == 0 ? "-" : KeyName(typed.key) + " " + std::to_string(typed.times), "", ""};
+  if (HasPractised()) {
+    cells.before = RateOrNone(ViewerPlayer.keysBeforePractice[key.key]);
+    cells.since = RateOrNone(ViewerPlayer.keysSincePractice[key.key]);
   }
-  for (auto [width, usual] : {std::pair{&w.gap, 2}, {&w.rate, 5}, {&w.misses, 4}, {&w.expected, 5}, {&w.key, 5}})
-    while (*width < usual && LineWidth(w) < HalfWidth) ++*width;
+  return cells;
+}
+
+// The widths of the columns: as the widest cell, or its name.
+struct WeakKeyWidths {
+  int rank = 3, key = 3, misses = 1, expected = 1, rate = 4, bound = 5, instead = 13, before = 16, since = 5;
+};
+WeakKeyWidths WidthsOf(const std::vector<WeakKeyCells>& lines) {
+  WeakKeyWidths w;
+  for (const WeakKeyCells& c : lines) {
+    w.rank = std::max(w.rank, Utf8Width(c.rank));
+    w.key = std::max(w.key, Utf8Width(c.key));
+    w.misses = std::max(w.misses, Utf8Width(c.misses));
+    w.expected = std::max(w.expected, Utf8Width(c.expected));
+    w.rate = std::max(w.rate, Utf8Width(c.rate));
+    w.bound = std::max(w.bound, Utf8Width(c.bound));
+    w.instead = std::max(w.instead, Utf8Width(c.instead));
+  }
+  w.expected = std::max(w.expected, 6 - w.misses - 4 + w.expected);  // "missed" over "m of n"
   return w;
 }
 
-std::string WeakKeyLine(size_t rank, const RankedKey& key, const WeakKeyWidths& w) {
-  return PadLeft(std::to_string(rank), 2) + ". " + PadRight(KeyName(key.key), w.key) + " " +
-         PadLeft(std::to_string(key.tally.misses), w.misses) + " of " +
-         PadRight(std::to_string(key.tally.expected), w.expected) + " " + PadLeft(OneDecimal(MissPercent(key.tally)), w.rate) +
-         "%" + std::string(size_t(w.gap), ' ') + "\xe2\x89\xa5" + OneDecimal(100 * key.bound) + "%";
+std::string PracticeCells(const std::string& before, const std::string& since, const WeakKeyWidths& w) {
+  return HasPractised() ? "  " + PadLeft(before, w.before) + "  " + PadLeft(since, w.since) : "";
 }
 
-// Two halves of six, each in its half of the page; counts too long even
-// for that (a million of one key) push the right half along, never over
-// the left.
+std::string WeakKeyLine(const WeakKeyCells& c, const WeakKeyWidths& w) {
+  return PadLeft(c.rank, w.rank) + " " + PadRight(c.key, w.key) + "  " + PadLeft(c.misses, w.misses) + " of " +
+         PadRight(c.expected, w.expected) + "  " + PadLeft(c.rate, w.rate) + "  " + PadRight(c.bound, w.bound) + "  " +
+         PadRight(c.instead, w.instead) + PracticeCells(c.before, c.since, w);
+}
+
+std::string HeadLine(const WeakKeyWidths& w) {
+  return PadRight("", w.rank) + " " + PadRight("key", w.key) + "  " + PadRight("missed", w.misses + 4 + w.expected) +
+         "  " + PadLeft("rate", w.rate) + "  " + PadRight("bound", w.bound) + "  " + PadRight("typed instead", w.instead) +
+         PracticeCells("practice: before", "since", w);
+}
+
+// The weakest keys under their columns' names, the widths as their figures
+// need (a key typed a million times pushes the columns along).
 void DrawWeakest() {
-  PutText(2, 17, HeadColour, "Weakest keys");
-  PutText(15, 17, DimColour, "by the lower bound of the 95% Wilson interval of the miss rate");
+  PutText(2, WeakestRow, HeadColour, "Weakest keys");
+  PutText(15, WeakestRow, DimColour, "by the lower bound of the 95% Wilson interval of the miss rate");
   const std::vector<RankedKey>& weak = ViewerPlayer.weakKeys;
-  size_t listed = std::min(weak.size(), KeysRanked);
-  if (weak.empty()) PutText(3, 18, PlainColour, "no key missed among those typed 20 times or more");
-  WeakKeyWidths widths = WidthsOf(weak, listed);
-  int rightColumn = 2 + std::max(HalfWidth, LineWidth(widths)) + 1;
-  for (size_t i = 0; i < listed; ++i)
-    PutText(i < 6 ? 2 : rightColumn, 18 + int(i % 6), PlainColour, WeakKeyLine(i + 1, weak[i], widths));
+  if (weak.empty()) {
+    PutText(3, WeakestRow + 1, PlainColour,
+            "no key missed among those typed " + std::to_string(RankedKeyMinimum) + " times or more");
+    return;
+  }
+  std::vector<WeakKeyCells> lines;
+  for (size_t i = 0; i < weak.size() && i < KeysRanked; ++i) lines.push_back(CellsOf(i + 1, weak[i]));
+  WeakKeyWidths widths = WidthsOf(lines);
+  PutText(2, WeakestRow + 1, DimColour, HeadLine(widths));
+  for (size_t i = 0; i < lines.size(); ++i) PutText(2, WeakestRow + 2 + int(i), PlainColour, WeakKeyLine(lines[i], widths));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Page 4, words: the words missed most, a bar of their misses, the word
-// with the characters it trips on most marked (black on red, reverse under
-// -m), and the characters missed in each with their counts: the list to
-// practise.
+// Page 4, words: the words missed most for their keys (the one ranking of
+// history/figures/Words.h, which the page names), a bar of their misses,
+// the word with the characters it trips on most marked (black on red,
+// reverse under -m), and the characters missed in each with their counts:
+// the list to practise, a screen at a time.
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "history/GameLine.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr size_t WordsShown = 18;  // the words the page has room for
+constexpr int ListTop = 5;  // the first word's row; WordRows of them
 
 constexpr uint8_t MissedLetterColour = 12;  // black on red; reverse under -m
 
@@ -48,6 +49,18 @@ std::string CharacterList(const MissedWord& word, int width) {
   return list;
 }
 
+// One word of the list at its place.
+void DrawWordLine(int row, size_t place, const MissedWord& word, int most) {
+  PutText(1, row, DimColour, PadLeft(std::to_string(place), 3) + " ");
+  DrawWord(6, row, word);
+  PutText(23, row, PlainColour, PadLeft(std::to_string(word.misses), 5) + " ");
+  int bar = most > 0 ? (word.misses * 16 + most - 1) / most : 0;
+  std::string blocks;
+  for (int b = 0; b < bar; ++b) blocks += "\xe2\x96\xac";  // ▬
+  PutText(30, row, BadColour, blocks);
+  PutText(48, row, PlainColour, CharacterList(word, 33));
+}
+
 }  // namespace
 
 void DrawWordsPage() {
@@ -63,20 +76,14 @@ void DrawWordsPage() {
     PutText(3, 4, PlainColour, "No word missed yet.");
     return;
   }
+  PutText(2, 3, DimColour, "Order: misses per key typed in the word, at the 95% lower bound of their count");
   PutText(2, 4, HeadColour, "  # word              misses                characters missed");
-  int most = words.front().misses;
-  for (size_t i = 0; i < words.size() && i < WordsShown; ++i) {
-    const MissedWord& word = words[i];
-    int row = 5 + int(i);
-    char place[32];
-    std::snprintf(place, sizeof place, "%3zu ", i + 1);
-    PutText(1, row, DimColour, place);
-    DrawWord(6, row, word);
-    PutText(23, row, PlainColour, PadLeft(std::to_string(word.misses), 5) + " ");
-    int bar = most > 0 ? (word.misses * 16 + most - 1) / most : 0;
-    std::string blocks;
-    for (int b = 0; b < bar; ++b) blocks += "\xe2\x96\xac";  // ▬
-    PutText(30, row, BadColour, blocks);
-    PutText(48, row, PlainColour, CharacterList(word, 33));
-  }
+  int most = 0;
+  for (const MissedWord& word : words) most = std::max(most, word.misses);
+  size_t first = size_t(WordsTop);
+  size_t end = std::min(words.size(), first + size_t(WordRows));
+  for (size_t i = first; i < end; ++i) DrawWordLine(ListTop + int(i - first), i + 1, words[i], most);
+  PutText(2, ListTop + WordRows, DimColour, "_ after a word: the blank after it missed");
+  std::string shown = "words " + std::to_string(first + 1) + "-" + std::to_string(end) + " of " + std::to_string(words.size());
+  PutText(80 - int(shown.size()), ListTop + WordRows, DimColour, shown);
 }

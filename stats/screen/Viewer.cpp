@@ -15,6 +15,7 @@
 #include "history/HistoryReading.h"
 #include "history/Calendar.h"
 #include "history/PlayerNames.h"
+#include "stats/TextHelpers.h"
 
 const char* const ViewerPageNames[ViewerPageCount] = {"Progress", "Keys", "Minute", "Words", "Club"};
 
@@ -22,9 +23,11 @@ int CurrentPage = ClubPage;
 bool KeyListShown = false;
 std::string ViewerNotice;
 StoredFiles ViewerFiles;
+GameChoice ViewerChoice;
 ClubBoards ViewerBoards;
 PlayerFigures ViewerPlayer;
 int ChosenGame = 0;
+int WordsTop = 0;
 
 static constexpr int CtrlCKey = 3, BreakExitCode = 255;
 static constexpr int TabKey = 9, EnterKey = 13, EscapeKey = 27, SpaceKey = 32;
@@ -40,6 +43,7 @@ static void ShowPlayer(const String8& name, std::vector<GameEntry> games) {
   StopReplay();
   ViewerPlayer = PlayerFiguresOf(name, std::move(games));
   ChosenGame = int(ViewerPlayer.games.size()) - 1;
+  WordsTop = 0;
 }
 
 void ChoosePlayer(const String8& name) {
@@ -49,11 +53,18 @@ void ChoosePlayer(const String8& name) {
   std::vector<GameEntry> games;
   GameEntry game;
   while (NextGame(reading, game))
-    if (game.name == name) games.push_back(game);
+    if (game.name == name && StartedSince(ViewerChoice, game)) KeepLatest(games, game, ViewerChoice.last);
+  KeepOnlyLatest(games, ViewerChoice.last);
   ShowPlayer(name, std::move(games));
 }
 
-// Up and Down walk the games (or the board), the page keys a page further.
+// A step of `step` from `at` within 0 .. count - 1 (0 for none).
+static int Stepped(int at, int step, int count) {
+  long next = long(at) + step;
+  return count <= 0 || next < 0 ? 0 : next >= count ? count - 1 : int(next);
+}
+
+// Up and Down walk the games (or the board, or the words), the page keys a page further.
 static void MoveChoice(int step) {
   if (CurrentPage == ClubPage) {
     MoveClubCursor(step);
@@ -62,8 +73,14 @@ static void MoveChoice(int step) {
     int next = ChosenGame + step;
     ChosenGame = next < 0 ? 0 : next >= games ? games - 1 : next;
     StopReplay();
+  } else if (CurrentPage == WordsPage && PlayerChosen()) {
+    int words = int(ViewerPlayer.words.size());
+    WordsTop = Stepped(WordsTop, step, words - WordRows + 1);
   }
 }
+
+// How far the page keys go: a screen of the words, ten games or places.
+static int PageStep() { return CurrentPage == WordsPage ? WordRows : 10; }
 
 static void ShowPage(int page) {
   StopReplay();
@@ -76,14 +93,15 @@ bool ViewerKey(int key) {
     KeyListShown = false;
     return true;
   }
+  ReplayResult.clear();  // a replay's result stays until a key
   if (key == '?') KeyListShown = true;
   else if (key == TabKey || key == RightKey) ShowPage(CurrentPage + 1);
   else if (key == ShiftTabKey || key == LeftKey) ShowPage(CurrentPage - 1);
   else if (key >= '1' && key <= '5') ShowPage(key - '1');
   else if (key == UpKey) MoveChoice(-1);
   else if (key == DownKey) MoveChoice(1);
-  else if (key == PageUpKey) MoveChoice(-10);
-  else if (key == PageDownKey) MoveChoice(10);
+  else if (key == PageUpKey) MoveChoice(-PageStep());
+  else if (key == PageDownKey) MoveChoice(PageStep());
   else if (key == HomeKey) MoveChoice(-1000000);
   else if (key == EndKey) MoveChoice(1000000);
   else if (CurrentPage == ClubPage && key == EnterKey) {
@@ -110,10 +128,14 @@ static int Today() {
   return DayNumberOf(date.year, date.month, date.day);
 }
 
-// The boards of every game read, and the games of the player NAME (of
-// either name the argument stands for, the one typed first), in one
-// reading.
-static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) {
+// The boards of every game read, and the chosen games of the player NAME
+// (of either name the argument stands for, the one typed first), in one
+// reading; the games read at all and the lines skipped, for a notice.
+struct GamesRead {
+  long games = 0;
+  long skipped = 0;
+};
+static GamesRead ReadBoardsAndPlayer(bool named, const std::string& name, int today) {
   NameArgument argument = GameNamesOfArgument(name);
   HistoryReading reading;
   StartReading(reading, ViewerFiles, named ? GameParts::WholeOfChosen : GameParts::Counts, argument, false);
@@ -121,31 +143,38 @@ static void ReadBoardsAndPlayer(bool named, const std::string& name, int today) 
   StartBoards(tallies, today);
   std::vector<GameEntry> typed, asBytes;
   GameEntry game;
+  GamesRead read;
   while (NextGame(reading, game)) {
+    ++read.games;
     AddBoardGame(tallies, game);
-    if (!named) continue;
-    if (game.name == argument.typed) typed.push_back(game);
-    else if (game.name == argument.asBytes) asBytes.push_back(game);
+    if (!named || !StartedSince(ViewerChoice, game)) continue;
+    if (game.name == argument.typed) KeepLatest(typed, game, ViewerChoice.last);
+    else if (game.name == argument.asBytes) KeepLatest(asBytes, game, ViewerChoice.last);
   }
+  KeepOnlyLatest(typed, ViewerChoice.last);
+  KeepOnlyLatest(asBytes, ViewerChoice.last);
   ViewerBoards = ClubBoardsOf(tallies, ViewerFiles.members);
   if (!typed.empty()) ShowPlayer(argument.typed, std::move(typed));
   else if (!asBytes.empty()) ShowPlayer(argument.asBytes, std::move(asBytes));
+  read.skipped = reading.skippedLines;
+  return read;
 }
 
-void OpenViewer(StoredFiles files, bool named, const std::string& name, int today) {
+void OpenViewer(StoredFiles files, const StatsOptions& options, int today) {
   KeyListShown = false;
+  ViewerChoice = options.choice;
   ViewerNotice.clear();
   ViewerPlayer = PlayerFigures();
   StopReplay();
   CloseStoredFiles(ViewerFiles);
   ViewerFiles = std::move(files);
-  ReadBoardsAndPlayer(named, name, today);
+  GamesRead read = ReadBoardsAndPlayer(options.named, options.name, today);
   CurrentPage = ClubPage;
-  if (ViewerBoards.games + ViewerBoards.offBoards == 0) {
-    ViewerNotice = "No history yet: keydash.log appears after the first game played here.";
-  } else if (named) {
+  if (read.games == 0) {
+    ViewerNotice = read.skipped > 0 ? NoGameReadNote(options) : NoHistoryNote(options, ViewerFiles.historyFound);
+  } else if (options.named) {
     if (PlayerChosen()) CurrentPage = ProgressPage;
-    else ViewerNotice = "No games of " + name + " in keydash.log.";
+    else ViewerNotice = NoGamesNote(options);
   }
   PlaceClubCursorOn(ViewerPlayer.name);
 }
@@ -158,8 +187,8 @@ void ChooseFirstPlayer() {
 
 void RunViewer(StoredFiles& files, const StatsOptions& options) {
   ProcessInstallSignalHandlers();
-  MonoDisplay = options.monochrome;
-  OpenViewer(std::move(files), options.named, options.name, Today());
+  MonoDisplay = options.monochrome || NoColourAsked();  // NO_COLOR: the looks of -m
+  OpenViewer(std::move(files), options, Today());
   SavedVideoMode = GetVideoMode();
   SetVideoMode(TextVideoMode);
   SetCursorVisible(false);

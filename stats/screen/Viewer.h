@@ -10,6 +10,7 @@
 
 #include "history/StoredFiles.h"
 #include "history/figures/Boards.h"
+#include "history/figures/Choice.h"
 #include "history/figures/PlayerFigures.h"
 #include "stats/Options.h"
 
@@ -22,6 +23,8 @@ extern bool KeyListShown;         // the list of keys (?) over the page
 extern std::string ViewerNotice;  // one line on the Club page: a name without games, no history yet
 
 extern StoredFiles ViewerFiles;   // the histories, open, read again for a player chosen
+extern GameChoice ViewerChoice;   // --since and --last: the games of every page, the boards too
+                                  // (history/figures/Choice.h), named in the header
 extern ClubBoards ViewerBoards;   // the club's boards and races
 
 // The Club page: its four boards, the all-time, today's, this week's and
@@ -35,14 +38,20 @@ extern int RaceFirstShown;                   // the first race shown
 
 extern PlayerFigures ViewerPlayer;  // the player of pages 1 to 4, his games and figures (none: no games)
 extern int ChosenGame;              // the game of ViewerPlayer.games the Minute page shows
+extern int WordsTop;                // the first of ViewerPlayer.words the Words page shows
+constexpr int WordRows = 18;
+// The line of Progress and Minute for a player who has only practised.
+constexpr const char* OnlyPracticeLine = "Only practice so far: the scores come with the first game.";        // the words the Words page shows at once
 
 // The replay of the Minute page: the seconds shown so far, -1 when none runs.
 extern int ReplaySecond;
+// The result of the replay that ran to its end, shown until a key ("" for none).
+extern std::string ReplayResult;
 
 // Whether pages 1 to 4 have a player to show.
 bool PlayerChosen();
-// Choose the player of pages 1 to 4: his games read from ViewerFiles and
-// his figures computed (no games: no player).
+// Choose the player of pages 1 to 4: his games of ViewerChoice read from
+// ViewerFiles and his figures computed (no games: no player).
 void ChoosePlayer(const String8& name);
 
 // The Club page's keys: the cursor moved `step` lines on through the
@@ -81,9 +90,10 @@ void StopReplay();
 bool ViewerKey(int key);
 
 // Before the screen opens: the boards of the day `today` (a day number) and
-// NAME's games read in one reading of `files`, and the first page chosen
-// (Progress for NAME, else the Club).
-void OpenViewer(StoredFiles files, bool named, const std::string& name, int today);
+// NAME's games read in one reading of `files`, both of the games the
+// options choose, and the first page chosen (Progress for NAME, else the
+// Club).
+void OpenViewer(StoredFiles files, const StatsOptions& options, int today);
 // Without a player yet (no NAME, or NAME without games): the top of the
 // all-time board chosen, once the first page shows.
 void ChooseFirstPlayer();

@@ -8,22 +8,37 @@
 #include "history/Calendar.h"
 #include "history/PlayerNames.h"
 #include "stats/TextHelpers.h"
+#include "platform/Utf8.h"
 #include "stats/screen/ScreenText.h"
 #include "stats/screen/Viewer.h"
 
 namespace {
 
+// A page's name in the header, the current one in brackets: apart by two
+// blanks, or by one where the header holds the games chosen as well.
+std::string PageTab(int page, bool close) {
+  std::string name = std::string(1, char('1' + page)) + " " + ViewerPageNames[page];
+  if (page == CurrentPage) return "[" + name + "]";
+  bool last = page == ViewerPageCount - 1;
+  return " " + name + (!close || last || page + 1 == CurrentPage ? " " : "");
+}
+
+// The program's name, the page names and the player; with games chosen
+// (--since, --last) the choice stands in the name's place, so that every
+// page says which games it shows.
 void DrawHeader() {
-  PutText(1, 1, BarTitleColour, " KEYDASH-STATS ");
-  int column = 16;
+  std::string choice = ChoiceText(ViewerChoice);
+  std::string title = choice.empty() ? " KEYDASH-STATS " : " " + choice + " ";
+  PutText(1, 1, BarTitleColour, title);
+  int column = 1 + Utf8Width(title);
   for (int page = 0; page < ViewerPageCount; ++page) {
-    bool current = page == CurrentPage;
-    std::string tab = std::string(current ? "[" : " ") + char('1' + page) + " " + ViewerPageNames[page] + (current ? "]" : " ");
-    PutText(column, 1, current ? BarMarkColour : BarColour, tab);
-    column += int(tab.size());
+    std::string tab = PageTab(page, !choice.empty());
+    PutText(column, 1, page == CurrentPage ? BarMarkColour : BarColour, tab);
+    column += Utf8Width(tab);
   }
-  std::string player = " PLAYER: ";
-  if (PlayerChosen()) player += ShownName(ViewerPlayer.name);
+  std::string name = PlayerChosen() ? ShownName(ViewerPlayer.name) : "";
+  std::string player = " PLAYER: " + name;
+  if (column + Utf8Width(player) > 81) player = " " + name;
   PutText(column, 1, BarMarkColour, PadRight(player, 81 - column));
 }
 
@@ -31,6 +46,7 @@ void DrawHeader() {
 void DrawFooter() {
   std::string keys = " Tab \xe2\x86\x90\xe2\x86\x92 1-5 page  ";  // Tab ←→
   if (CurrentPage == MinutePage) keys += ReplaySecond >= 0 ? "\xe2\x86\x91\xe2\x86\x93 game  Space stop  " : "\xe2\x86\x91\xe2\x86\x93 game  Space replay  ";
+  if (CurrentPage == WordsPage) keys += "\xe2\x86\x91\xe2\x86\x93 PgUp PgDn Home End scroll  ";
   if (CurrentPage == ClubPage) keys += ClubRacesShown ? "\xe2\x86\x91\xe2\x86\x93 race  r boards  " : "\xe2\x86\x91\xe2\x86\x93 player  Enter open  r races  ";
   keys += "? keys  q quit";
   PutText(1, 24, BarColour, PadRight(keys, 68));
@@ -45,6 +61,8 @@ const char* const KeyList[] = {
     "PgUp PgDn     Minute: ten games back, on",
     "Home End      Minute: the first, the last game",
     "Space, Enter  Minute: replay it against the best",
+    "\xe2\x86\x91 \xe2\x86\x93 PgUp PgDn Words: a line, a screen up, down",
+    "Home End      Words: the top, the end of the list",
     "\xe2\x86\x91 \xe2\x86\x93 Enter     Club: choose a player, open the pages",
     "PgUp PgDn     Club: ten lines; Home End: the ends",
     "r             Club: the races, the boards again",

@@ -50,11 +50,14 @@ int RowOf(int eighths, int rows) { return rows - 1 - std::clamp((eighths - 1) / 
 
 // The score of every shown game as a bar `chartRows` high, the best ones
 // marked, a dashed line along the row of the recent average, the dates below.
+// Only the games that count for the scores, the latest that fit.
 std::string ScoreChart(const PlayerFigures& player, int chartRows, const ViewLooks& looks) {
-  const std::vector<GameEntry>& games = player.games;
   const ScoreFigures& figures = player.scores;
-  size_t shown = std::min(games.size(), size_t(std::max(1, looks.columns - AxisWidth - 1)));
-  auto latest = games.end() - long(shown);
+  if (player.scored.empty()) return Paint("Scores", HeadingLooks, looks) + ": none yet, only practice\n";
+  size_t shown = std::min(player.scored.size(), size_t(std::max(1, looks.columns - AxisWidth - 1)));
+  std::vector<GameEntry> games;
+  for (size_t i = player.scored.size() - shown; i < player.scored.size(); ++i) games.push_back(player.games[player.scored[i]]);
+  auto latest = games.begin();
   // From a round number a little below the lowest score shown to the best:
   // the differences between games show, not the distance from 0.
   int lowest = latest->score;
@@ -65,7 +68,7 @@ std::string ScoreChart(const PlayerFigures& player, int chartRows, const ViewLoo
   double recent = toDouble(figures.recentAverage);
   int averageRow = RowOf(BarEighths(int(std::lround(recent)), low, high, chartRows), chartRows);
   std::string text = Paint("Scores", HeadingLooks, looks) + ": the latest " + std::to_string(shown) + " of " +
-                     std::to_string(games.size()) + ", best " + std::to_string(figures.best) + ", " +
+                     std::to_string(player.scored.size()) + ", best " + std::to_string(figures.best) + ", " +
                      "recent average " + FormatFixed(figures.recentAverage, 0, 2) + " (\u2504)\n";
   for (int row = 0; row < chartRows; ++row) {
     std::string label = row == 0 ? std::to_string(high)

@@ -10,29 +10,13 @@
 #include "history/figures/Players.h"
 #include "platform/Process.h"
 #include "platform/Utf8.h"
+#include "stats/TextHelpers.h"
 #include "stats/text/Views.h"
 
 namespace {
 
 constexpr size_t SentPieceBytes = size_t(1) << 18;  // one write of a streamed text
 constexpr int DrillColumns = 80;
-
-const char* const NoHistory =
-    "No history yet: keydash.log appears here after the first game of keydash played in this directory.\n";
-
-// What was chosen, in words: "of TARO", "since 2026-12-01".
-std::string ChoiceWords(const StatsOptions& options) {
-  std::string words;
-  if (options.named) words += " of " + ShownName(GameNamesOfArgument(options.name).typed);
-  if (!options.since.empty()) words += " since " + options.since;
-  return words;
-}
-
-// The history read, in words: its name, or the histories.
-std::string HistoryWords(const StatsOptions& options) {
-  if (options.logs.size() > 1) return "the " + std::to_string(options.logs.size()) + " histories";
-  return options.logs.empty() ? std::string(HistoryFileName) : options.logs[0];
-}
 
 std::string SkippedLine(long skipped, const StatsOptions& options) {
   return std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " of " + HistoryWords(options) +
@@ -57,20 +41,7 @@ struct ReadCounts {
 // Whether a game is one the options choose, --last aside.
 bool Chosen(const GameEntry& game, const StatsOptions& options, const NameArgument& name) {
   if (options.named && !NamedBy(game.name, name)) return false;
-  return options.since.empty() || StartDate(game) >= std::string_view(options.since);
-}
-
-// The latest `most` games of those kept, in the order they started, as they
-// come in any order: a few more are held and the oldest let go now and then.
-void KeepLatest(std::vector<GameEntry>& games, const GameEntry& game, long most) {
-  games.push_back(game);
-  if (most <= 0 || games.size() < 2 * size_t(most) + 64) return;
-  std::nth_element(games.begin(), games.end() - most, games.end(), StartedBefore);
-  games.erase(games.begin(), games.end() - most);
-}
-void KeepOnlyLatest(std::vector<GameEntry>& games, long most) {
-  std::sort(games.begin(), games.end(), StartedBefore);
-  if (most > 0 && games.size() > size_t(most)) games.erase(games.begin(), games.end() - most);
+  return StartedSince(options.choice, game);
 }
 
 // The chosen games of one player, read whole, the latest --last of them.
@@ -82,11 +53,11 @@ PlayerFigures ChosenPlayer(const StatsOptions& options, StoredFiles& files, Read
   GameEntry game;
   while (NextGame(reading, game)) {
     ++counts.games;
-    if (Chosen(game, options, name)) KeepLatest(games, game, options.last);
+    if (Chosen(game, options, name)) KeepLatest(games, game, options.choice.last);
   }
   counts.skipped = reading.skippedLines;
   counts.problem = reading.problem;
-  KeepOnlyLatest(games, options.last);
+  KeepOnlyLatest(games, options.choice.last);
   String8 shown = games.empty() ? name.typed : games.front().name;
   return PlayerFiguresOf(shown, std::move(games));
 }
@@ -103,13 +74,13 @@ PlayersTally ChosenPlayers(const StatsOptions& options, StoredFiles& files, Read
   while (NextGame(reading, game)) {
     ++counts.games;
     if (!Chosen(game, options, name)) continue;
-    if (options.last > 0) KeepLatest(latest, game, options.last);
+    if (options.choice.last > 0) KeepLatest(latest, game, options.choice.last);
     else AddPlayerGame(tally, game);
   }
   counts.skipped = reading.skippedLines;
   counts.problem = reading.problem;
-  if (options.last > 0) {
-    KeepOnlyLatest(latest, options.last);
+  if (options.choice.last > 0) {
+    KeepOnlyLatest(latest, options.choice.last);
     for (const GameEntry& kept : latest) AddPlayerGame(tally, kept);
   }
   return tally;
@@ -121,13 +92,13 @@ std::string ViewText(const StatsOptions& options, StoredFiles& files, const View
   std::string none;
   if (options.named) {
     PlayerFigures player = ChosenPlayer(options, files, counts);
-    if (counts.games == 0) return "No game in " + HistoryWords(options) + " could be read.\n";
-    if (player.games.empty()) return "No games" + ChoiceWords(options) + " in " + HistoryWords(options) + ".\n";
+    if (counts.games == 0) return NoGameReadNote(options) + "\n";
+    if (player.games.empty()) return NoGamesNote(options) + "\n";
     return PlayerView(player, MemberOf(files, player.name), looks, length);
   }
   PlayersTally players = ChosenPlayers(options, files, counts);
-  if (counts.games == 0) return "No game in " + HistoryWords(options) + " could be read.\n";
-  if (players.games == 0) return "No games" + ChoiceWords(options) + " in " + HistoryWords(options) + ".\n";
+  if (counts.games == 0) return NoGameReadNote(options) + "\n";
+  if (players.games == 0) return NoGamesNote(options) + "\n";
   return PlayersView(players, looks, length);
 }
 
@@ -143,14 +114,14 @@ void WriteCsv(const StatsOptions& options, StoredFiles& files, TextOutput& out, 
   while (NextGame(reading, game)) {
     ++counts.games;
     if (!Chosen(game, options, name)) continue;
-    if (options.last <= 0) {
+    if (options.choice.last <= 0) {
       EmitGameLine(out, game);
       continue;
     }
     latest.emplace_back();
     AppendGameLine(latest.back(), game);
     latest.back() += '\n';
-    if (latest.size() > size_t(options.last)) latest.pop_front();
+    if (latest.size() > size_t(options.choice.last)) latest.pop_front();
   }
   for (const std::string& kept : latest) EmitText(out, kept);
   counts.skipped = reading.skippedLines;
@@ -173,7 +144,7 @@ void WriteDrill(const StatsOptions& options, StoredFiles& files, TextOutput& out
   PlayerFigures player = ChosenPlayer(options, files, counts);
   if (counts.games == 0 && counts.skipped == 0) return;
   std::string line = DrillLine(player);
-  if (player.games.empty()) err += ErrorNote("No games" + ChoiceWords(options) + " in " + HistoryWords(options) + ".\n");
+  if (player.games.empty()) err += ErrorNote(NoGamesNote(options) + "\n");
   else if (line.empty()) err += ErrorNote("No word missed in the games" + ChoiceWords(options) + ".\n");
   else EmitText(out, line + "\n");
 }
@@ -215,11 +186,11 @@ int ShowStatsText(const StatsOptions& options, StoredFiles& files, const ViewLoo
   }
   bool noHistory = counts.games == 0 && counts.skipped == 0;  // none, or a header only
   if (noHistory && options.form == StatsForm::Drill) {
-    err += ErrorNote(NoHistory);
+    err += ErrorNote(NoHistoryNote(options, files.historyFound) + "\n");
     return 0;
   }
   if (noHistory && options.form != StatsForm::Csv) {
-    EmitText(out, NoHistory);
+    EmitText(out, NoHistoryNote(options, files.historyFound) + "\n");
     return 0;
   }
   EmitText(out, view);

@@ -67,6 +67,32 @@ TEST_F(WholeScreen, TitleWithTheNamePrompt) {
   ExpectScreenFile("title", screen);
 }
 
+// NO_COLOR set and not empty gives the title screen of -m, cell for cell;
+// set empty it changes nothing.
+TEST_F(WholeScreen, NoColourGivesTheMonochromeLooksOfMinusM) {
+  auto title = [this](std::vector<const char*> args) {
+    screen.clear();
+    VirtualReset();
+    VirtualSetPlayer([this] {
+      if (screen.empty() && RowShows(13, "Your Name? ")) {
+        screen = ScreenDump();
+        VirtualType("\x03");
+      }
+    });
+    Run(args);
+    return screen;
+  };
+  std::string mono = title({"-s", "-m"});
+  ASSERT_FALSE(mono.empty());
+  setenv("NO_COLOR", "1", 1);
+  std::string noColour = title({"-s"});
+  setenv("NO_COLOR", "", 1);
+  std::string emptyNoColour = title({"-s"});
+  unsetenv("NO_COLOR");
+  EXPECT_EQ(noColour, mono);
+  ExpectScreenFile("title", emptyNoColour);
+}
+
 // Twenty seconds into a game at eight keys a second, one key in ten wrong:
 // the counters, the line and its echo, the misses on the top row, the graph
 // and a lap mark.

@@ -36,10 +36,10 @@ class StatsInTerminal : public ::testing::Test {
     for (const char* file : {"keydash.log", "keydash.mem"})
       WriteWholeFile(dir.path + "/" + file, ReadWholeFile(fixture + file));
   }
-  void Start(TmuxSession& tmux, int height, const std::string& arguments) {
+  void Start(TmuxSession& tmux, int height, const std::string& arguments, const std::string& environment = "") {
     ASSERT_TRUE(tmux.Start(80, height,
-                           "cd " + ShellQuote(dir.path) + " && env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 " + ShellQuote(KEYDASH_STATS_BINARY) + " " +
-                               arguments));
+                           "cd " + ShellQuote(dir.path) + " && env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 " + environment +
+                               ShellQuote(KEYDASH_STATS_BINARY) + " " + arguments));
     ASSERT_TRUE(tmux.WaitForText("KEYDASH-STATS")) << tmux.CaptureText();
   }
   static void ExpectHandedBack(const TmuxSession& tmux) {
@@ -80,9 +80,17 @@ TEST_F(StatsInTerminal, PagesInColourSwitchAndQHandsTheTerminalBack) {
   }
 }
 
-// Under -m only the monochrome looks: the header in reverse (black on
-// grey); SIGTERM ends the program as it ends the game.
+// Under -m, and under NO_COLOR, only the monochrome looks: the header in
+// reverse (black on grey); SIGTERM ends the program as it ends the game.
 TEST_F(StatsInTerminal, MonochromeLooksAndASignalHandsTheTerminalBack) {
+  std::string pane = dir.path + "/nocolour";  // a status file of its own
+  ASSERT_EQ(mkdir(pane.c_str(), 0755), 0);
+  TmuxSession noColour(pane);
+  Start(noColour, 24, "", "NO_COLOR=1 ");
+  CapturedScreen uncoloured = ParseCapture(noColour.Capture());
+  EXPECT_EQ(CellAt(uncoloured, 2, 1).background, AnsiLightGrey) << "NO_COLOR as -m";
+  noColour.SendKeys("q");
+  EXPECT_EQ(noColour.WaitForExitStatus(), 0);
   TmuxSession tmux(dir.path);
   Start(tmux, 25, "-m");
   CapturedScreen screen = ParseCapture(tmux.Capture());

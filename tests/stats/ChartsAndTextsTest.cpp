@@ -10,6 +10,7 @@
 #include "history/Calendar.h"
 #include "stats/TextHelpers.h"
 #include "stats/screen/DateAxis.h"
+#include "stats/screen/Shades.h"
 #include "stats/text/Charts.h"
 
 namespace {
@@ -25,6 +26,27 @@ TEST(StatsTexts, OneDecimalRoundsHalvesAwayFromZero) {
   EXPECT_EQ(OneDecimal(100.0 * 1 / 8), "12.5");
   EXPECT_EQ(PadLeft("\xc3\xa9t\xc3\xa9", 5), "  \xc3\xa9t\xc3\xa9") << "a column a character";
   EXPECT_EQ(PadRight("abc", 2), "abc") << "never cut";
+}
+
+// A rate reads without a naught decimal, and its shade is that of the
+// figure shown: 2 of 208 reads "1%" and is shaded 1-3%, never "under 1%".
+TEST(StatsTexts, ARateAndItsShadeAgree) {
+  struct Case {
+    double percent;
+    const char* shown;
+    int shade;
+  };
+  const Case cases[] = {
+      {0, "0%", 0},        {0.94, "0.9%", 0}, {100.0 * 2 / 208, "1%", 1}, {0.96, "1%", 1},  {2.95, "3%", 2},
+      {5.949, "5.9%", 2},  {0.95, "1%", 1}, {9.96, "10%", 4},  {10, "10%", 4},             {100, "100%", 4}, {6.04, "6%", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RateText(c.percent), c.shown) << c.percent;
+    EXPECT_EQ(ShadeOfPercent(c.percent), c.shade) << c.percent;
+  }
+  EXPECT_EQ(ShortDecimal(232.0), "232");
+  EXPECT_EQ(ShortDecimal(-0.04), "0");
+  EXPECT_EQ(ShortDecimal(46.44), "46.4");
 }
 
 TEST(StatsCharts, BarsFillFromTheBottomInEighths) {
@@ -62,32 +84,36 @@ struct AxisCase {
   const char* last;
   AxisUnit unit;
   const char* firstLabel;  // of the first tick, "" when it is left without one
-  int labelsFrom;          // the first column a label may start at
+  const char* lastLabel;
 };
 
-// The last tick always has its label, ending at the axis's end when it
-// would pass it; no two labels touch, nor does one start before its room.
+// The labels stand evenly, every k-th tick counted back from the last, on
+// their ticks as far as the room allows and never touching; an axis of
+// years has both its ends labelled with the year and month.
 TEST(StatsScreenAxis, TheDateAxisTicksByDayWeekMonthOrYear) {
   const AxisCase cases[] = {
-      {"2026-12-01", "2026-12-10", AxisUnit::Day, "12-01", 0},
-      {"2026-10-23", "2026-10-27", AxisUnit::Day, "10-23", 0},  // five days: the last at the axis's end
-      {"2026-11-20", "2026-12-21", AxisUnit::Week, "11-23", 0},  // the first Monday
-      {"2026-01-15", "2026-12-21", AxisUnit::Month, "2026-02", 0},
-      {"2026-01-01", "2026-12-21", AxisUnit::Month, "", 1},  // a tick at column 0, before the room
-      {"2001-06-01", "2026-12-21", AxisUnit::Year, "2002", 0},
+      {"2026-12-01", "2026-12-10", AxisUnit::Day, "12-01", "12-10"},
+      {"2026-10-23", "2026-10-27", AxisUnit::Day, "10-23", "10-27"},  // five days: the last at the axis's end
+      {"2026-11-20", "2026-12-21", AxisUnit::Week, "11-23", "12-21"},  // the first Monday
+      {"2026-01-15", "2026-12-21", AxisUnit::Month, "2026-02", "2026-12"},
+      {"2026-01-01", "2026-12-21", AxisUnit::Month, "", "2026-12"},  // the first before the room
+      {"2001-06-01", "2026-12-21", AxisUnit::Year, "2001-06", "2026-12"},
+      {"2024-03-09", "2026-12-21", AxisUnit::Year, "2024-03", "2026-12"},
   };
+  const LabelRoom room{-1, 74};  // "days" before the axis, two columns beside its end
   for (const AxisCase& c : cases) {
     int first = DayNumber(c.first), last = DayNumber(c.last);
     EXPECT_EQ(AxisUnitFor(first, last, 72), c.unit) << c.first;
-    std::vector<AxisTick> ticks = DateAxisTicks(first, last, 72, c.labelsFrom);
+    std::vector<AxisTick> ticks = DateAxisTicks(first, last, 72, c.first == std::string("2026-01-01") ? LabelRoom{3, 74} : room);
     ASSERT_FALSE(ticks.empty()) << c.first;
     EXPECT_EQ(ticks.front().labelled ? ticks.front().label : "", c.firstLabel) << c.first;
-    EXPECT_TRUE(ticks.back().labelled) << c.first << ": the last tick";
-    const AxisTick& lastTick = ticks.back();
-    int width = int(lastTick.label.size());
-    EXPECT_EQ(lastTick.labelColumn + width, std::min(72, lastTick.column + width))
-        << c.first << ": at its tick, or ending at the axis's end";
-    int freeFrom = c.labelsFrom;
+    EXPECT_EQ(ticks.back().labelled ? ticks.back().label : "", c.lastLabel) << c.first << ": the last tick";
+    if (c.unit == AxisUnit::Year) {
+      EXPECT_EQ(ticks.front().column, 0) << c.first;
+      EXPECT_EQ(ticks.back().column, 71) << c.first;
+    }
+    std::vector<size_t> labelled;
+    int freeFrom = -1000;
     for (size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_GE(ticks[i].column, 0);
       EXPECT_LT(ticks[i].column, 72);
@@ -95,10 +121,18 @@ TEST(StatsScreenAxis, TheDateAxisTicksByDayWeekMonthOrYear) {
         EXPECT_GT(ticks[i].column, ticks[i - 1].column) << c.first;
       }
       if (!ticks[i].labelled) continue;
+      labelled.push_back(i);
+      int width = int(ticks[i].label.size());
       EXPECT_GE(ticks[i].labelColumn, freeFrom) << c.first << ": labels never touch";
-      EXPECT_LE(ticks[i].labelColumn + int(ticks[i].label.size()), 72);
-      freeFrom = ticks[i].labelColumn + int(ticks[i].label.size()) + 1;
+      EXPECT_LE(ticks[i].labelColumn + width, 74);
+      EXPECT_LE(std::abs(ticks[i].labelColumn + (width - 1) / 2 - ticks[i].column), width) << c.first << " " << i;
+      freeFrom = ticks[i].labelColumn + width + 1;
     }
+    // Evenly: one step between the labels after the first (an axis of years
+    // keeps its first end's label whatever the step).
+    size_t from = c.unit == AxisUnit::Year ? 1 : 0;
+    for (size_t i = from + 2; i < labelled.size(); ++i)
+      EXPECT_EQ(labelled[i] - labelled[i - 1], labelled[from + 1] - labelled[from]) << c.first;
   }
   EXPECT_EQ(AxisColumn(DayNumber("2026-12-21"), DayNumber("2026-11-20"), DayNumber("2026-12-21"), 72), 71);
   EXPECT_EQ(AxisColumn(5, 5, 5, 72), 0) << "a span of one day";

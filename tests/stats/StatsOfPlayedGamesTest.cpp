@@ -164,7 +164,7 @@ TEST_F(StatsOfPlayedGames, TheAllTimeBoardOrdersThePlayersAsKeydashRnk) {
   StoredFiles files;
   std::string problem;
   ASSERT_TRUE(OpenStoredFiles(dir.path, {}, files, problem)) << problem;
-  OpenViewer(std::move(files), false, "", DayNumber("2026-06-15"));
+  OpenViewer(std::move(files), StatsOptions(), DayNumber("2026-06-15"));
   std::vector<std::string> board;
   for (const BoardLine& line : ViewerBoards.allTime)
     board.push_back(IntText(line.place, 2) + " " + FormatFixed(line.recentAverage, 6, 2) + " " + line.name.Str());

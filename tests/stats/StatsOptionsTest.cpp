@@ -27,8 +27,8 @@ std::string Settings(const StatsOptions& options) {
   if (options.full) text += " full";
   if (options.monochrome) text += " mono";
   if (options.named) text += " name=" + options.name;
-  if (!options.since.empty()) text += " since=" + options.since;
-  if (options.last > 0) text += " last=" + std::to_string(options.last);
+  if (!options.choice.since.empty()) text += " since=" + options.choice.since;
+  if (options.choice.last > 0) text += " last=" + std::to_string(options.choice.last);
   for (const std::string& log : options.logs) text += " log=" + log;
   return text;
 }

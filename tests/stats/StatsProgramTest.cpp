@@ -134,20 +134,25 @@ TEST(StatsProgram, HelpGoesToStandardOutputWithStatus0) {
   EXPECT_EQ(run.err, "");
 }
 
+// Without a history one line of 80 columns at most says how one comes
+// about; a history of a header alone (or a --log FILE of one) has no game
+// yet, and says so of the history it is.
 TEST(StatsProgram, WithoutAHistoryOneLineSaysHowOneComesAbout) {
   TempDir dir;
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"TARO"}}) {
     ProgramRun run = RunPiped(dir.path, arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "No history yet: keydash.log appears here after the first game of keydash played in this "
-              "directory.\n");
+    EXPECT_EQ(run.out, "No history yet: keydash.log appears once a game is played in this folder.\n");
+    EXPECT_LE(run.out.size(), 81u);
     EXPECT_EQ(run.err, "");
   }
-  // A history of a header only is no history either.
-  WriteWholeFile(dir.path + "/keydash.log",
-                 "started,name,hits,misses,score,miss_rate,ended,seconds,hits_per_second,hits_by_key,missed\n");
-  EXPECT_EQ(RunPiped(dir.path, {}).out.rfind("No history yet: ", 0), 0u);
+  const std::string header =
+      "started,name,hits,misses,score,miss_rate,ended,seconds,hits_per_second,hits_by_key,missed\n";
+  WriteWholeFile(dir.path + "/keydash.log", header);
+  EXPECT_EQ(RunPiped(dir.path, {}).out, "No games in keydash.log yet.\n");
+  WriteWholeFile(dir.path + "/club.log", header);
+  EXPECT_EQ(RunPiped(dir.path, {"--log", dir.path + "/club.log", "taro"}).out,
+            "No games in " + dir.path + "/club.log yet.\n");
   EXPECT_EQ(access((dir.path + "/keydash.mem").c_str(), F_OK), -1) << "nothing written";
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/Video.h"
 #include "platform/virtual/Virtual.h"
 #include "history/HistoryReader.h"
+#include "history/figures/Minute.h"
 #include "history/StoredFiles.h"
 #include "stats/StatsMain.h"
 #include "stats/screen/Viewer.h"
@@ -39,20 +41,31 @@ constexpr int64_t KeyGap = 200000;  // microseconds of virtual time between keys
 const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2), PageUp("\0I", 2), End("\0O", 2);
 const std::string PageDown("\0Q", 2), Home("\0G", 2);
 
+// `text` blank-filled on the left to `width` characters.
+std::string PadLeftText(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
 // Row `row` of a screen taken by ScreenDump, in UTF-8.
 std::string Row(const std::string& dump, int row) { return TextLine(dump, row); }
 
-// keydash-stats NAME (no name: "") on the screen with the files of
+// keydash-stats with these arguments on the screen, with the files of
 // `folder` opened as the program opens them.
-void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
-  StoredFiles files;
-  std::string problem;
-  ASSERT_TRUE(OpenStoredFiles(folder, {}, files, problem)) << problem;
+void ViewFolderWith(const std::string& folder, const std::vector<std::string>& arguments) {
   StatsOptions options;
-  options.named = !name.empty();
-  options.name = name;
-  options.monochrome = monochrome;
+  std::string problem;
+  ASSERT_TRUE(ReadStatsOptions(arguments, options, problem)) << problem;
+  StoredFiles files;
+  ASSERT_TRUE(OpenStoredFiles(folder, options.logs, files, problem)) << problem;
   RunViewer(files, options);
+}
+
+// keydash-stats NAME (no name: "") on the screen.
+void ViewFolder(const std::string& folder, const std::string& name, bool monochrome) {
+  std::vector<std::string> arguments;
+  if (!name.empty()) arguments.push_back(name);
+  if (monochrome) arguments.push_back("-m");
+  ViewFolderWith(folder, arguments);
 }
 
 // The same on a history of these games, written to a folder of its own.
@@ -153,6 +166,16 @@ TEST_F(ViewerScreen, ProgressAndClubInMonochrome) {
   EXPECT_EQ(TrimmedScreenRow(25), "");
 }
 
+// NO_COLOR set and not empty: the pages of -m.
+TEST_F(ViewerScreen, NoColourGivesThePagesOfMinusM) {
+  setenv("NO_COLOR", "yes", 1);
+  VirtualRunResult run = Run({"5", "q"}, "taro");
+  unsetenv("NO_COLOR");
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ExpectScreenFile("stats-progress-mono", shots[0]);
+  ExpectScreenFile("stats-club-mono", shots[1]);
+}
+
 // A player none of whose games lasted the whole minute, over five days:
 // the row of bests says so within its column, and every day of the axis
 // is labelled, the last one too.
@@ -188,11 +211,11 @@ TEST_F(ViewerScreen, TheBottomOfABigClub) {
 
 // Counts that a long history makes long keep to their columns.
 
-// The weakest keys of a player who typed a key 168,000 times: the right
-// half a blank past the left; a key missed every time shows "100%" in
-// its own key's room.  (Sixteen games of lines far longer than a game
-// writes, as a history allows them.)
-TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
+// The weakest keys of a player who typed a key 168,000 times: every
+// figure under its column's name, the columns as wide as the figures ask;
+// a key missed every time shows "100%" in its own key's room.  (Sixteen
+// games of lines far longer than a game writes, as a history allows them.)
+TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirColumns) {
   std::vector<GameEntry> games;
   for (int g = 0; g < 16; ++g) {
     GameEntry game = MadeGame("2026-12-20T10:00:00+00:00", "TARO", 0);
@@ -210,11 +233,156 @@ TEST_F(ViewerScreen, TheWeakestKeysOfAHeavyPlayerKeepTheirHalvesApart) {
   VirtualRunResult run = RunOn({"2", "q"}, [&] { View(games, "taro", false); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   const std::string& keys = shots[1];
-  EXPECT_NE(Row(keys, 19).find(" 2. l    48000 of 168000  28.6%"), std::string::npos) << keys;
-  const std::string half = R"(\d+\. \S+ +\d+ of \d+ +[0-9.]+%  \xe2\x89\xa5[0-9.]+%)";  // the bound after its ≥
-  const std::regex halves("^ +" + half + " +" + half + " *$");
-  for (int row = 18; row <= 23; ++row) EXPECT_TRUE(std::regex_match(Row(keys, row), halves)) << Row(keys, row);
-  EXPECT_NE(Row(keys, 7).find(" 100% "), std::string::npos) << Row(keys, 7);
+  const std::string head = Row(keys, 16);
+  EXPECT_EQ(head, "     key  missed            rate  bound   typed instead");
+  EXPECT_EQ(Row(keys, 18), "  2. l    48000 of 168000  28.6%  \xe2\x89\xa5" "28.4%  -");
+  // Each rate ends under "rate", each bound starts under "bound".
+  const std::regex line(R"(^ +\d\. \S +\d+ of \d+ +[0-9.]+%  \xe2\x89\xa5[0-9.]+% +-$)");  // the bound after its ≥
+  for (int row = 17; row <= 23; ++row) {
+    std::string text = Row(keys, row);
+    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    EXPECT_EQ(text.find("%  "), head.find("rate") + 3) << text;
+    EXPECT_EQ(text.find("\xe2\x89\xa5"), head.find("bound")) << text;
+  }  EXPECT_NE(Row(keys, 6).find(" 100% "), std::string::npos) << Row(keys, 6);
+}
+
+// A first evening of this version: four games that climb, the third ended
+// by Escape after 26.4 s, each miss kept with its second and the key typed
+// instead (r for t most often), then a practice minute.
+std::vector<GameEntry> FirstSession() {
+  std::vector<GameEntry> games;
+  const char* starts[] = {"2026-12-21T19:02:00+09:00", "2026-12-21T19:05:00+09:00", "2026-12-21T19:09:00+09:00",
+                          "2026-12-21T19:11:00+09:00", "2026-12-21T19:20:00+09:00"};
+  const int speeds[] = {2, 3, 4, 4, 3};  // hits a second
+  for (int g = 0; g < 5; ++g) {
+    GameEntry game = MadeGame(starts[g], "MIKA", 0);
+    game.timed = true;
+    bool escaped = g == 2;
+    game.seconds = int16_t(escaped ? 26 : 60);
+    game.milliseconds = escaped ? 26400 : 60000;
+    game.ended = escaped ? GameEnd::Escape : GameEnd::Time;
+    game.hitsPerSecond.fill(0);
+    int hits = 0;
+    for (int s = 0; s < game.seconds + (escaped ? 1 : 0); ++s) {
+      game.hitsPerSecond[size_t(s)] = int16_t(speeds[g] + (s % 7 == 3 ? 2 : 0) - (s % 11 == 5 ? 1 : 0));
+      hits += game.hitsPerSecond[size_t(s)];
+    }
+    const char* words[] = {"tatemono", "kakimasu", "tsukue"};
+    for (int m = 0; m < 4 + g; ++m) {
+      uint8_t expected = m % 3 == 0 ? 't' : m % 3 == 1 ? 'k' : ' ';
+      uint8_t typed = expected == 't' ? (m % 2 ? 'y' : 'r') : expected == 'k' ? 'j' : 'n';
+      if (expected == 't' && m > 4) typed = 'r';
+      game.missed.push_back(KeyMiss{expected, words[m % 3], int8_t(1 + (m * 13 + g * 7) % game.seconds), typed});
+    }
+    game.hits = int16_t(hits);
+    game.misses = int16_t(game.missed.size());
+    game.score = int16_t(hits - game.misses);
+    game.missRateTenths = int16_t((1000 * game.misses + (hits + game.misses) / 2) / (hits + game.misses));
+    game.hitsByKey = {{' ', int16_t(hits / 6)}, {'a', int16_t(hits / 6)}, {'k', int16_t(hits / 6)},
+                      {'m', int16_t(hits / 12)}, {'o', int16_t(hits / 12)}, {'t', int16_t(hits / 6)},
+                      {'u', int16_t(hits / 6)}};
+    std::array<double, HistorySeconds> shown{}, missed{};
+    for (int s = 0; s < HistorySeconds; ++s) shown[size_t(s)] = game.hitsPerSecond[size_t(s)];
+    for (const KeyMiss& miss : game.missed) ++missed[size_t(miss.second - 1)];
+    for (double lap : LapTimes(shown.data(), missed.data(), game.seconds)) game.laps.push_back(int32_t(std::lround(lap * 100)));
+    if (g == 4) game.mode = PlayMode::Practice;
+    games.push_back(game);
+  }
+  return games;
+}
+
+// The same evening under -m: the bars, the average's line, the marks and
+// the misses read without colour.
+TEST_F(ViewerScreen, AFirstSessionInMonochrome) {
+  VirtualSetTimeOfDay(21, 0, 0);
+  VirtualRunResult run = RunOn({"3", Up, Up, "q"}, [&] { View(FirstSession(), "mika", true); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 4u);
+  ExpectScreenFile("stats-progress-session-mono", shots[0]);
+  ExpectScreenFile("stats-minute-short-mono", shots[3]);
+}
+
+// The text view leaves the practice minute out of the scores, but not out
+// of the keys; --csv prints it with its mode as every game.
+TEST_F(ViewerScreen, TheTextViewCountsPracticeAsTypingOnly) {
+  TempDir folder;
+  WriteHistoryOf(folder.path, FirstSession());
+  StatsRun text;
+  text.directory = folder.path;
+  std::string out, err;
+  ASSERT_EQ(RunStats({"--text", "--full", "mika"}, text, out, err), 0) << err;
+  EXPECT_NE(out.find("Scores: the latest 4 of 4, best 246"), std::string::npos) << out;
+  EXPECT_NE(out.find("Games 4   best 246"), std::string::npos) << out;
+  EXPECT_NE(out.find("12 of 159"), std::string::npos) << "t's misses with the practice minute's\n" << out;
+  TempDir club;
+  std::vector<GameEntry> games = FirstSession();
+  games.push_back(MadeGame("2026-12-21T08:00:00+00:00", "TARO", 120));
+  WriteHistoryOf(club.path, games);
+  StatsRun players;
+  players.directory = club.path;
+  out.clear();
+  ASSERT_EQ(RunStats({"--text"}, players, out, err), 0) << err;
+  EXPECT_NE(out.find("2 players, 5 games, 2026-12-21"), std::string::npos) << out;
+  EXPECT_NE(out.find("MIKA           4    246    246    180.67"), std::string::npos) << "the practice minute left out\n" << out;
+  ASSERT_EQ(RunStats({"--csv", "mika"}, text, out, err), 0) << err;
+  EXPECT_NE(out.find(",practice\n"), std::string::npos) << out;
+}
+
+// The first evening on every page it changes: Progress a bar a game that
+// climbs (the practice minute left out), Keys the key typed instead and the
+// rates before and since practice, the Minute of the short game over its
+// 26.4 s with its misses at their seconds, and the replay ended with its
+// result until a key.
+TEST_F(ViewerScreen, AFirstSessionOfFourGames) {
+  VirtualSetTimeOfDay(21, 0, 0);
+  std::string ended;
+  VirtualAt(1 * KeyGap, [&] { shots.push_back(ScreenDump()); VirtualType("2"); });
+  VirtualAt(2 * KeyGap, [&] { shots.push_back(ScreenDump()); VirtualType("3"); });
+  VirtualAt(3 * KeyGap, [&] { VirtualType(Up); });
+  VirtualAt(4 * KeyGap, [&] { VirtualType(Up); });
+  VirtualAt(5 * KeyGap, [&] { shots.push_back(ScreenDump()); VirtualType(" "); });
+  VirtualAt(5 * KeyGap + 12100000, [&] { shots.push_back(ScreenDump()); });
+  VirtualAt(5 * KeyGap + 70000000, [&] { shots.push_back(ScreenDump()); VirtualType("x"); });
+  VirtualAt(6 * KeyGap + 70000000, [&] { shots.push_back(ScreenDump()); VirtualType("q"); });
+  VirtualRunResult run = VirtualRun([&] { View(FirstSession(), "mika", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  ASSERT_EQ(shots.size(), 6u);
+  ExpectScreenFile("stats-progress-session", shots[0]);
+  ExpectScreenFile("stats-keys-session", shots[1]);
+  ExpectScreenFile("stats-minute-short", shots[2]);
+  EXPECT_NE(Row(shots[2], 2).find("ended: escape, 26.4 s"), std::string::npos) << shots[2];
+  ExpectScreenFile("stats-minute-replay", shots[3]);
+  ExpectScreenFile("stats-minute-replayed", shots[4]);
+  EXPECT_NE(Row(shots[4], 3).find("60 s: "), std::string::npos) << shots[4];
+  EXPECT_NE(Row(shots[4], 3).find(" behind your best"), std::string::npos) << shots[4];
+  EXPECT_EQ(Row(shots[5], 3).find("your best"), std::string::npos) << "a key took the result away\n" << shots[5];
+}
+
+// The Words page scrolls a line (Up, Down), a screen (PgUp, PgDn) and to
+// either end (Home, End), never past them, and says which words it shows.
+TEST_F(ViewerScreen, TheWordsScrollToEveryWord) {
+  GameEntry game = MadeGame("2026-12-20T10:00:00+00:00", "TARO", 300);
+  for (int w = 0; w < 30; ++w)  // word w missed 30 - w times: the order is theirs
+    for (int m = 0; m < 30 - w; ++m) game.missed.push_back(KeyMiss{'a', "ka" + std::string(size_t(w % 26 + 1), char('a' + w % 26)) + (w >= 26 ? "x" : "")});
+  game.misses = int16_t(game.missed.size());
+  game.score = int16_t(game.hits - game.misses);
+  game.missRateTenths = int16_t(1000 * game.misses / (game.hits + game.misses));
+  const std::string PageDown("\0Q", 2), Home("\0G", 2);
+  VirtualRunResult run = RunOn({"4", Down, Down, Up, PageDown, PageDown, PageUp, End, Down, Home, Up, "q"},
+                               [&] { View({game}, "taro", false); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  const char* firsts[] = {"1", "2", "3", "2", "13", "13", "1", "13", "13", "1", "1"};  // after each key from 4 on
+  const char* shown[] = {"words 1-18 of 30", "words 2-19 of 30", "words 3-20 of 30", "words 2-19 of 30",
+                         "words 13-30 of 30", "words 13-30 of 30", "words 1-18 of 30", "words 13-30 of 30",
+                         "words 13-30 of 30", "words 1-18 of 30", "words 1-18 of 30"};
+  ASSERT_EQ(shots.size(), 12u);
+  for (size_t i = 0; i < 11; ++i) {
+    const std::string& page = shots[i + 1];
+    EXPECT_EQ(Row(page, 5).substr(0, 4), PadLeftText(firsts[i], 3) + " ") << i << "\n" << page;
+    EXPECT_NE(Row(page, 23).find(shown[i]), std::string::npos) << i << "\n" << page;
+  }
+  EXPECT_NE(Row(shots[1], 24).find("PgUp PgDn Home End scroll"), std::string::npos) << "the footer says so";
+  EXPECT_NE(Row(shots[1], 23).find("_ after a word: the blank after it missed"), std::string::npos);
 }
 
 // A player of 100,000 games on the club's board: the games whole, the
@@ -265,11 +433,11 @@ std::vector<std::string> TextWeakestKeys(const std::string& text) {
   return keys;
 }
 
-// The keys the Keys page ranks, in order: "n. k" in its two halves.
+// The keys the Keys page ranks, in order: "n. k" in its list.
 std::vector<std::string> PageWeakestKeys(const std::string& dump) {
   std::vector<std::pair<int, std::string>> ranked;
   static const std::regex item(R"((\d+)\. (\S+) +\d+ of)");
-  for (int row = 18; row <= 23; ++row) {
+  for (int row = 17; row <= 23; ++row) {
     std::string text = Row(dump, row);
     for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
       ranked.emplace_back(std::stoi((*it)[1]), (*it)[2]);
@@ -333,11 +501,39 @@ TEST_F(ViewerScreen, WithoutANameTheClubOpensAndEnterOpensAPlayer) {
   EXPECT_NE(Row(shots[2], 1).find("PLAYER: TARO"), std::string::npos);
 }
 
+// --since and --last choose the games of the pages as of the text, and the
+// header says which: the date as given, the count.
+TEST_F(ViewerScreen, SinceAndLastChooseThePagesGamesAndTheHeaderSaysSo) {
+  StatsRun text;
+  text.directory = Fixture;
+  std::string out, err;
+  ASSERT_EQ(RunStats({"--since", "2026-12-01", "taro"}, text, out, err), 0) << err;
+  EXPECT_NE(out.find("TARO  Wing Commander  16 games, 2026-12-01 to 2026-12-21"), std::string::npos) << out;
+  VirtualRunResult run = RunOn({"3", "q"}, [] { ViewFolderWith(Fixture, {"--since", "2026-12-01", "taro"}); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(Row(shots[0], 1), " since 2026-12-01 [1 Progress] 2 Keys 3 Minute 4 Words 5 Club  PLAYER: TARO");
+  EXPECT_NE(Row(shots[0], 2).find("16 games from 2026-12-01 to 2026-12-21"), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[1], 2).find("Game 16 of 16"), std::string::npos) << shots[1];
+  shots.clear();
+  VirtualReset();
+  VirtualSetDate(2026, 12, 21);
+  run = RunOn({"3", "q"}, [] { ViewFolderWith(Fixture, {"--last", "5", "--since=2026-12-01", "taro"}); });
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  EXPECT_EQ(Row(shots[1], 1), " since 2026-12-01, last 5  1 Progress 2 Keys [3 Minute] 4 Words 5 Club  TARO");
+  EXPECT_NE(Row(shots[1], 2).find("Game 5 of 5  2026-12-21"), std::string::npos) << shots[1];
+}
+
+// The notice names the player as the game does and the text view says it.
 TEST_F(ViewerScreen, ANameWithoutGamesOpensTheClubWithOneLine) {
   VirtualRunResult run = Run({"q"}, "zed");
   ASSERT_TRUE(run.failure.empty()) << run.failure;
   EXPECT_NE(Row(shots[0], 1).find("[5 Club]"), std::string::npos);
-  EXPECT_NE(Row(shots[0], 2).find("No games of zed in keydash.log."), std::string::npos) << shots[0];
+  EXPECT_NE(Row(shots[0], 2).find("No games of ZED in keydash.log."), std::string::npos) << shots[0];
+  StatsRun text;
+  text.directory = Fixture;
+  std::string out, err;
+  ASSERT_EQ(RunStats({"zed"}, text, out, err), 0) << err;
+  EXPECT_EQ(out, "No games of ZED in keydash.log.\n");
 }
 
 // ? lists the keys over the page; the next key only closes the list; q

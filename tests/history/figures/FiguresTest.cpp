@@ -144,16 +144,16 @@ TEST(Figures, PersonalBestsKeepTheirGamesAndDays) {
   EXPECT_EQ(PersonalBestsOf({games[4]}).lowestMissRate, NoGame);
 }
 
-TEST(Figures, LapTimesSpreadTheMissesOverTheMinute) {
-  double steady[60];
-  for (double& hits : steady) hits = 5;
-  EXPECT_EQ(LapTimes(steady, 60, 0), (std::vector<double>{20, 40, 60}));
-  std::vector<double> laps = LapTimes(steady, 60, 60);  // 4 points a second
+TEST(Figures, LapTimesCountTheMissesOfEachSecond) {
+  double steady[60], none[60], four[60];
+  for (int s = 0; s < 60; ++s) steady[s] = 5, none[s] = 0, four[s] = 1;
+  EXPECT_EQ(LapTimes(steady, none, 60), (std::vector<double>{20, 40, 60}));
+  std::vector<double> laps = LapTimes(steady, four, 60);  // 4 points a second
   ASSERT_EQ(laps.size(), 2u);
   EXPECT_DOUBLE_EQ(laps[0], 25);
   EXPECT_DOUBLE_EQ(laps[1], 50);
-  EXPECT_TRUE(LapTimes(steady, 0, 0).empty());
-  EXPECT_EQ(LapTimes(steady, 10, 0), (std::vector<double>{}));
+  EXPECT_TRUE(LapTimes(steady, none, 0).empty());
+  EXPECT_EQ(LapTimes(steady, none, 10), (std::vector<double>{}));
 }
 
 TEST(Figures, TheAverageMinuteCountsOnlyTheGamesThatPlayedEachSecond) {
@@ -170,7 +170,7 @@ TEST(Figures, TheAverageMinuteCountsOnlyTheGamesThatPlayedEachSecond) {
   EXPECT_DOUBLE_EQ(curve.hits[59], 4.0);
 }
 
-// One tally of the words: the most missed first (ties by the word), each
+// One tally of the words, each
 // with the characters missed in it, the most missed first.
 TEST(Figures, MissedWordsNameTheirCharacters) {
   std::vector<GameEntry> games{Game("2026-12-01T10:00:00+09:00", "A", 5, 4), Game("2026-12-02T10:00:00+09:00", "A", 5, 2)};
@@ -187,7 +187,100 @@ TEST(Figures, MissedWordsNameTheirCharacters) {
   EXPECT_EQ(figures.words[0].characters[1].key, 'a') << "ties by the key";
   games[1].missed.push_back({'u', "tsukue"});
   games[1].missed.push_back({'k', "tsukue"});
-  EXPECT_EQ(PlayerFiguresOf(games[0].name, games).words[0].word, "kaki") << "4 and 4: ties by the word";
+  EXPECT_EQ(PlayerFiguresOf(games[0].name, games).words[0].word, "kaki") << "4 and 4: the shorter word, each of its keys missed more";
+}
+
+// The order of the words: misses per key of the word at the lower bound of
+// their count, so that a word missed once or twice by chance stays below
+// one missed again and again, and a long word does not lead for its length.
+TEST(Figures, TheWordsAreRankedByTheirMissesPerKeyAtTheLowerBound) {
+  struct Case {
+    std::vector<std::pair<std::string, int>> misses;  // word, times missed
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {{{"ab", 2}, {"kaki", 9}}, {"kaki", "ab"}},                        // 2 over 3 keys is chance beside 9 over 5
+      {{{"kaki", 6}, {"tsukue", 6}}, {"kaki", "tsukue"}},                // as often: the shorter word's keys trip more
+      {{{"tsukuetsukue", 30}, {"kaki", 12}}, {"tsukuetsukue", "kaki"}},  // a long word missed far more
+      {{{"x", 1}, {"y", 1}}, {"x", "y"}},                                // ties by the word
+  };
+  for (const Case& c : cases) {
+    WordTally tally;
+    GameEntry game;
+    for (auto& [word, times] : c.misses)
+      for (int i = 0; i < times; ++i) game.missed.push_back({uint8_t(word[0]), word});
+    AddWords(tally, game);
+    std::vector<std::string> order;
+    for (const MissedWord& word : RankedWords(tally)) order.push_back(word.word);
+    EXPECT_EQ(order, c.order) << c.order.front();
+  }
+  EXPECT_EQ(CountLowerBound(0), 0);
+  EXPECT_NEAR(CountLowerBound(10), 4.795, 0.02);  // the exact bound of 10 counted
+  EXPECT_NEAR(CountLowerBound(100), 81.36, 0.05);
+}
+
+// A game of this version keeps its laps, the second of each miss and the
+// key typed instead: the pages take them as they are, and its length to
+// the millisecond; an older line's laps are reckoned, its misses spread.
+TEST(Figures, AGameOfThisVersionShowsItsOwnLapsMissesAndLength) {
+  GameEntry game = Game("2026-12-01T10:00:00+09:00", "A", 81, 27, 26);
+  for (int s = 0; s < 26; ++s) game.hitsPerSecond[size_t(s)] = 3;
+  game.hitsPerSecond[26] = 3;  // the begun 27th second
+  game.timed = true;
+  game.milliseconds = 26400;
+  game.laps = {};
+  for (int m = 0; m < 27; ++m) game.missed.push_back({'t', "tatemono", int8_t(m < 20 ? 3 : 26), uint8_t(m < 20 ? 'r' : 'y')});
+  EXPECT_DOUBLE_EQ(GameLength(game), 26.4);
+  EXPECT_NEAR(HitsAMinute(game), 81 * 60 / 26.4, 1e-9) << "not 81 over 26 whole seconds";
+  EXPECT_NEAR(ScoreFiguresOf({game, Game("2026-12-01T10:05:00+09:00", "A", 300, 0)}).meanHitsAMinute,
+              (81 * 60 / 26.4 + 300) / 2, 1e-9) << "the average speed of games of any length";
+  std::array<int, HistorySeconds> misses = MissesBySecond(game);
+  EXPECT_EQ(misses[2], 20);
+  EXPECT_EQ(misses[25], 7);
+  EXPECT_EQ(misses[0], 0);
+  game.laps = {2774, 5190};
+  EXPECT_EQ(GameLaps(game), (std::vector<double>{27.74, 51.9}));
+  GameEntry old = game;
+  old.timed = false;
+  old.hits = 300, old.misses = 0, old.seconds = 60;
+  old.hitsPerSecond.fill(5);
+  EXPECT_EQ(GameLaps(old), (std::vector<double>{20, 40, 60})) << "reckoned from its seconds";
+  EXPECT_EQ(MissesBySecond(old)[2], 0) << "an older line keeps no second";
+  TypedPairs pairs;
+  AddTyped(pairs, game);
+  AddTyped(pairs, old);  // its typed keys are not known: it counts for none
+  TypedTallies typed = MostTypedInstead(pairs);
+  EXPECT_EQ(typed['t'].key, 'r');
+  EXPECT_EQ(typed['t'].times, 20);
+  EXPECT_EQ(typed['e'].times, 0);
+}
+
+// Practice minutes are typing: they count for the keys and the words, and
+// the keys are split at the first of them; never for the scores, the
+// trend, the bests or the average minute.
+TEST(Figures, PracticeCountsForTheKeysAndWordsOnly) {
+  std::vector<GameEntry> games = GamesOf({100, 120, 400, 130});
+  games[2].mode = PlayMode::Practice;
+  for (GameEntry& game : games) game.hitsByKey = {{'a', 50}};
+  games[0].missed = {{'a', "kaki"}};
+  games[2].missed = {{'a', "kaki"}, {'a', "kaki"}};
+  games[3].missed = {{'a', "kaki"}};
+  PlayerFigures figures = PlayerFiguresOf(games[0].name, games);
+  EXPECT_EQ(figures.scored, (std::vector<size_t>{0, 1, 3}));
+  EXPECT_EQ(figures.scores.games, 3);
+  EXPECT_EQ(figures.scores.best, 130);
+  EXPECT_EQ(figures.bests.bestScore, 3u) << "a place in all the games";
+  EXPECT_DOUBLE_EQ(figures.scores.meanScore, 350.0 / 3);
+  EXPECT_EQ(figures.keys['a'].misses, 4);
+  EXPECT_EQ(figures.words.front().misses, 4);
+  EXPECT_EQ(figures.firstPractice, 2u);
+  EXPECT_EQ(figures.keysBeforePractice['a'].misses, 1);
+  EXPECT_EQ(figures.keysSincePractice['a'].misses, 3);
+  games[1].mode = games[3].mode = games[0].mode = PlayMode::Practice;
+  PlayerFigures practice = PlayerFiguresOf(games[0].name, games);
+  EXPECT_TRUE(practice.scored.empty());
+  EXPECT_EQ(practice.bests.bestScore, NoGame);
+  EXPECT_EQ(practice.keys['a'].misses, 4);
 }
 
 ClubBoards BoardsOf(const std::vector<GameEntry>& games) {
