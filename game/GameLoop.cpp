@@ -11,7 +11,9 @@
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "game/GameEnd.h"
+#include "game/DailyChallenge.h"
 #include "game/GameScreen.h"
+#include "game/Ghost.h"
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
 #include "game/RaceBoard.h"
@@ -230,6 +232,7 @@ void RunPass() {
   UpdateTimeLeft();
   ShowTimeLeft();
   if (GameMode == PlayMode::Race) RaceTick();
+  if (GhostAsked) GhostTick();
 }
 
 }  // namespace
@@ -239,6 +242,8 @@ void RunPass() {
 bool PlayGame() {
   ResetGame();
   DrawGameScreen();
+  if (GameMode == PlayMode::Daily) ShowChallengeTitle();
+  if (GhostAsked) ShowGhostTitle();
   RunCountdown();
   StartTick = ReadTicks();
   StartSecond = SecondsOfDay();

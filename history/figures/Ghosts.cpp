@@ -1,0 +1,39 @@
+#include "history/figures/Ghosts.h"
+
+#include <cmath>
+
+bool IsRankedGame(const GameEntry& game) {
+  return game.mode == PlayMode::Ordinary || game.mode == PlayMode::Daily || game.mode == PlayMode::Race;
+}
+
+// The higher score wins; of equal scores, the game that started first.
+static bool Beats(const GameEntry& game, const GhostMinute& ghost) {
+  if (!ghost.found || game.score != ghost.score) return !ghost.found || game.score > ghost.score;
+  return game.startInstant != ghost.startInstant ? game.startInstant < ghost.startInstant
+                                                 : game.sequence < ghost.sequence;
+}
+
+void OfferGhostGame(GhostMinute& ghost, const GameEntry& game) {
+  if (!IsRankedGame(game) || !Beats(game, ghost)) return;
+  ghost.found = true;
+  ghost.name = game.name;
+  ghost.score = game.score;
+  ghost.hits = game.hits;
+  ghost.startInstant = game.startInstant;
+  ghost.sequence = game.sequence;
+  ghost.hitsPerSecond = game.hitsPerSecond;
+}
+
+void OfferDayGhostGame(GhostMinute& ghost, const GameEntry& game, int64_t firstInstant, int64_t endInstant) {
+  if (game.mode != PlayMode::Daily || game.startInstant < firstInstant || game.startInstant >= endInstant) return;
+  OfferGhostGame(ghost, game);
+}
+
+int GhostHitsSoFar(const GhostMinute& ghost, double elapsedSeconds) {
+  if (!(elapsedSeconds > 0)) return 0;
+  int whole = elapsedSeconds >= HistorySeconds ? HistorySeconds : int(elapsedSeconds);
+  int hits = 0;
+  for (int s = 0; s < whole; ++s) hits += ghost.hitsPerSecond[size_t(s)];
+  if (whole < HistorySeconds) hits += int(std::floor(ghost.hitsPerSecond[size_t(whole)] * (elapsedSeconds - whole)));
+  return hits;
+}
