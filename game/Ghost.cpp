@@ -95,7 +95,8 @@ void GhostTick() {
 
 std::string GhostGapText(int gap) {
   if (gap == 0) return "level";
-  std::string number = std::to_string(gap > 0 ? gap : -gap);
+  int by = gap > 0 ? gap : -gap;
+  std::string number = std::to_string(by > 999 ? 999 : by);  // the readout's ten columns hold three digits
   std::string word = gap > 0 ? "ahead" : "behind";
   int blanks = ReadoutWidth - int(word.size() + number.size());
   return word + std::string(size_t(blanks > 1 ? blanks : 1), ' ') + number;

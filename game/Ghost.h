@@ -40,5 +40,6 @@ void GhostTick();
 void ShowGhostEnd();
 // The end's line as words: "12 points ahead of your best game (275)".
 std::string GhostEndText(int score);
-// The readout of a difference of hits: "ahead   12", "behind   5", "level".
+// The readout of a difference of hits: "ahead   12", "behind   5", "level"
+// (at most 999 either way), ten columns.
 std::string GhostGapText(int gap);
