@@ -11,6 +11,7 @@
 #include "game/GameLoop.h"
 #include "game/Ghost.h"
 #include "game/PlayMode.h"
+#include "game/PlayerHistoryRead.h"
 #include "game/RandomWord.h"
 #include "platform/Exit.h"
 #include "platform/Video.h"
@@ -74,6 +75,7 @@ static bool PlayGameAsAsked() {
     GameMode = PlayMode::Daily;
     BeginChallengeLines();
   }
+  if (GhostAsked) StartPlayerHistoryRead(CurrentMember.name);
   bool again = PlayGame();
   EndSharedWords();
   GameMode = PlayMode::Ordinary;

@@ -243,13 +243,14 @@ bool PlayGame() {
   ResetGame();
   DrawGameScreen();
   if (GameMode == PlayMode::Daily) ShowChallengeTitle();
-  if (GhostAsked) ShowGhostTitle();
+  if (GhostAsked) ShowGhostAwaited();
   RunCountdown();
   StartTick = ReadTicks();
   StartSecond = SecondsOfDay();
   if (GameMode == PlayMode::Race) StartSecond = RaceStartSecondOfDay(StartSecond);
   GuardMidnight();
   NoteGameStart();
+  if (GhostAsked) TakeGhost();
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);

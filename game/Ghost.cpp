@@ -4,6 +4,8 @@
 
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
+#include "game/PlayerHistoryRead.h"
+#include "platform/Process.h"
 #include "platform/Video.h"
 #include "records/Real48.h"
 
@@ -77,12 +79,32 @@ std::string GhostTitle() {
   }
 }
 
-void ShowGhostTitle() {
-  MarkedSecond = 0;
-  ShownReadout.clear();
+static void ShowTitle(const std::string& title) {
   GotoXY(1, 1);
   SetColour(11);
-  WriteText(GhostTitle());
+  WriteText(title);
+}
+
+void ShowGhostAwaited() { ShowTitle(Fitted(" GHOST", TitleWidth)); }
+
+void TakeGhost() {
+  const PlayerHistory& read = CurrentPlayerHistory;
+  Ghost = GhostMinute{};
+  NoGhostWhy = GhostAbsence::None;
+  if (!read.complete) {
+    NoGhostWhy = GhostAbsence::Unreadable;
+    ProcessSetExitNotice("keydash: no ghost: " + read.problem + "\n", ExitNoticeKind::HistoryRead);
+  } else if (GhostOfTheDay) {
+    Ghost = read.dayBest;
+    if (!Ghost.found) NoGhostWhy = GhostAbsence::NoneToday;
+  } else if (read.bestRanked != NoGame) {
+    Ghost = GhostMinuteOf(read.figures.games[read.bestRanked]);
+  } else {
+    NoGhostWhy = GhostAbsence::NoGame;
+  }
+  MarkedSecond = 0;
+  ShownReadout.clear();
+  ShowTitle(GhostTitle());
 }
 
 // The seconds begun so far are 60 - TimeLeft + 1 while the game runs.

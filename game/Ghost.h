@@ -31,8 +31,15 @@ extern GhostAbsence NoGhostWhy;  // why none runs, when it does not
 
 // The 20 columns of row 1 in place of the title, in a game with -g.
 std::string GhostTitle();
-// Drawn once the game screen is: the title in place.
-void ShowGhostTitle();
+// Drawn once the game screen is, while the countdown reads the history:
+// " GHOST" alone in place of the title.
+void ShowGhostAwaited();
+// At the start of play, once the countdown has read the history
+// (game/PlayerHistoryRead.h): the ghost taken from it (the player's best
+// ranked game, or with GhostOfTheDay the day's best challenge), or why
+// none runs, on row 1.  A history that could not be read is said once on
+// standard error after the terminal is handed back.
+void TakeGhost();
 // Called at the start of play and after every pass of the game loop: the
 // square of a new second, the readout when it changed.
 void GhostTick();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/DailyChallenge.h"
 #include "history/HistoryReading.h"
 #include "history/PlayerNames.h"
 #include "history/StoredFiles.h"
@@ -90,6 +91,7 @@ bool ReadPlayerHistoryStep() {
       }
       return false;
     }
+    OfferDayGhostGame(CurrentPlayerHistory.dayBest, game, ChallengeDay.firstInstant, ChallengeDay.endInstant);
     if (game.name == Reading->name) Reading->games.push_back(std::move(game));
   }
   return true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "history/figures/Bests.h"
+#include "history/figures/Ghosts.h"
 #include "history/figures/PlayerFigures.h"
 #include "platform/ShortString.h"
 
@@ -22,6 +23,7 @@ struct PlayerHistory {
   PlayerFigures figures;      // the player's games of every mode, and their figures
   size_t bestRanked = NoGame; // in figures.games: the highest score among the ranked games (ordinary,
                               // daily and race; the first such), NoGame for none
+  GhostMinute dayBest;        // the best challenge game of ChallengeDay (game/DailyChallenge.h), anyone's
 };
 
 // The reading the countdown does, and once it has ended what it found.

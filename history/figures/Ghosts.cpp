@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-bool IsRankedGame(const GameEntry& game) {
-  return game.mode == PlayMode::Ordinary || game.mode == PlayMode::Daily || game.mode == PlayMode::Race;
-}
-
 // The higher score wins; of equal scores, the game that started first.
 static bool Beats(const GameEntry& game, const GhostMinute& ghost) {
   if (!ghost.found || game.score != ghost.score) return !ghost.found || game.score > ghost.score;
@@ -13,8 +9,8 @@ static bool Beats(const GameEntry& game, const GhostMinute& ghost) {
                                                  : game.sequence < ghost.sequence;
 }
 
-void OfferGhostGame(GhostMinute& ghost, const GameEntry& game) {
-  if (!IsRankedGame(game) || !Beats(game, ghost)) return;
+GhostMinute GhostMinuteOf(const GameEntry& game) {
+  GhostMinute ghost;
   ghost.found = true;
   ghost.name = game.name;
   ghost.score = game.score;
@@ -22,11 +18,12 @@ void OfferGhostGame(GhostMinute& ghost, const GameEntry& game) {
   ghost.startInstant = game.startInstant;
   ghost.sequence = game.sequence;
   ghost.hitsPerSecond = game.hitsPerSecond;
+  return ghost;
 }
 
 void OfferDayGhostGame(GhostMinute& ghost, const GameEntry& game, int64_t firstInstant, int64_t endInstant) {
   if (game.mode != PlayMode::Daily || game.startInstant < firstInstant || game.startInstant >= endInstant) return;
-  OfferGhostGame(ghost, game);
+  if (Beats(game, ghost)) ghost = GhostMinuteOf(game);
 }
 
 int GhostHitsSoFar(const GhostMinute& ghost, double elapsedSeconds) {

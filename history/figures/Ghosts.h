@@ -1,9 +1,7 @@
 #pragma once
-// The minute a ghost runs: the best score among a player's ranked games
-// (ordinary, the challenge of the day and races; a practice minute is no
-// ranked game), or the best challenge of one day in the whole club.
-// Offered the games one at a time as they are read, in any order; of
-// equal scores the earliest counts.
+// The minute a ghost runs: a player's best ranked game, or the best
+// challenge of one day in the whole club, offered the games one at a time
+// as they are read, in any order (of equal scores the earliest counts).
 
 #include <array>
 #include <cstdint>
@@ -21,12 +19,11 @@ struct GhostMinute {
   std::array<int16_t, HistorySeconds> hitsPerSecond{};  // seconds 1..60
 };
 
-// Whether a game counts for the member file and the ranking.
-bool IsRankedGame(const GameEntry& game);
-// `game` kept as `ghost` when it is a better (or an earlier equal) one.
-void OfferGhostGame(GhostMinute& ghost, const GameEntry& game);
-// The same for a challenge game that started within [firstInstant,
-// endInstant), whoever played it; any other game is passed over.
+// The minute of `game`.
+GhostMinute GhostMinuteOf(const GameEntry& game);
+// A challenge game that started within [firstInstant, endInstant), whoever
+// played it, kept as `ghost` when it is a better (or an earlier equal)
+// one; any other game is passed over.
 void OfferDayGhostGame(GhostMinute& ghost, const GameEntry& game, int64_t firstInstant, int64_t endInstant);
 
 // The ghost's hits from the start of its minute to `elapsedSeconds`: its

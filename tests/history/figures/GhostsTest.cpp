@@ -1,6 +1,5 @@
-// The ghost's minute: which game it is (the best ranked score of a player,
-// never a practice minute; the best challenge of one day in the club), and
-// its hits at a moment of the minute.
+// The ghost's minute: the best challenge of one day in the club, whatever
+// the order the games come in, and its hits at a moment of the minute.
 
 #include <gtest/gtest.h>
 
@@ -26,27 +25,6 @@ GameEntry Game(const std::string& started, const char* name, int score, PlayMode
   return game;
 }
 
-TEST(GhostsTest, TheBestRankedGameWhateverTheOrderAndNeverPractice) {
-  std::vector<GameEntry> games = {
-      Game("2026-06-10T10:00:00+00:00", "TARO", 210, PlayMode::Ordinary, 1),
-      Game("2026-06-11T10:00:00+00:00", "TARO", 250, PlayMode::Race, 2),
-      Game("2026-06-12T10:00:00+00:00", "TARO", 300, PlayMode::Practice, 3),
-      Game("2026-06-13T10:00:00+00:00", "TARO", 250, PlayMode::Daily, 4),
-      Game("2026-06-14T10:00:00+00:00", "TARO", 280, PlayMode::Other, 5),
-  };
-  for (bool backwards : {false, true}) {
-    GhostMinute ghost;
-    for (size_t i = 0; i < games.size(); ++i) OfferGhostGame(ghost, games[backwards ? games.size() - 1 - i : i]);
-    ASSERT_TRUE(ghost.found);
-    EXPECT_EQ(ghost.score, 250);
-    EXPECT_EQ(ghost.hitsPerSecond[0], 2) << "of equal scores the earlier game";
-    EXPECT_EQ(ghost.hits, 253);
-  }
-  GhostMinute none;
-  OfferGhostGame(none, games[2]);
-  EXPECT_FALSE(none.found) << "a practice minute is no ghost";
-}
-
 TEST(GhostsTest, TheDaysBestChallengeOfAnyPlayerWithinTheDay) {
   int64_t first = 0, end = 0;
   ASSERT_TRUE(ReadStartInstant("2026-06-15T00:00:00+02:00", first));
@@ -58,11 +36,16 @@ TEST(GhostsTest, TheDaysBestChallengeOfAnyPlayerWithinTheDay) {
       Game("2026-06-15T12:00:00+02:00", "JIRO", 390, PlayMode::Ordinary, 4),  // no challenge
       Game("2026-06-16T00:00:00+02:00", "JIRO", 390, PlayMode::Daily, 5),     // the next day
   };
-  GhostMinute ghost;
-  for (const GameEntry& game : games) OfferDayGhostGame(ghost, game, first, end);
-  ASSERT_TRUE(ghost.found);
-  EXPECT_EQ(ghost.name.Str(), "HANAKO");
-  EXPECT_EQ(ghost.score, 220);
+  games.push_back(Game("2026-06-15T23:00:00+02:00", "TARO", 220, PlayMode::Daily, 6));  // equal, later
+  for (bool backwards : {false, true}) {
+    GhostMinute ghost;
+    for (size_t i = 0; i < games.size(); ++i)
+      OfferDayGhostGame(ghost, games[backwards ? games.size() - 1 - i : i], first, end);
+    ASSERT_TRUE(ghost.found);
+    EXPECT_EQ(ghost.name.Str(), "HANAKO");
+    EXPECT_EQ(ghost.score, 220);
+    EXPECT_EQ(ghost.hitsPerSecond[0], 3);
+  }
 }
 
 TEST(GhostsTest, HitsSoFarCountTheWholeSecondsAndTheShareOfTheOneUnderWay) {
