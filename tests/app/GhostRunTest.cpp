@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/StartUp.h"
+#include "platform/Keyboard.h"
 #include "game/GameLoop.h"
 #include "history/figures/Ghosts.h"
 #include "records/Real48.h"
@@ -264,5 +265,47 @@ TEST_F(GhostRunTest, NoGhostIsSaidOnTheStatusBar) {
     EXPECT_EQ(UnpackRecords(ReadWholeFile("keydash.mem")).at(0).games, 1) << c.what;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A ghost in play twenty seconds into the minute, and the end with its
+// line, checked whole against tests/screens/ghost-*.txt, in colour and
+// under -m.
+class WholeScreenGhost : public VirtualTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(WholeScreenGhost, InPlayAndAtTheEnd) {
+  bool mono = GetParam();
+  FreshProgram();
+  WriteHistoryOf(".", TarosHistory());
+  std::string inPlay, end;
+  When([] { return MarkerColumn() != 0 && TimeLeft == 40 && KeyboardWaiting() == 0; },
+       [&] { inPlay = ScreenDump(); });
+  When([] { return Shows("Try again? (Y/N)"); }, [&] {
+    end = ScreenDump();
+    VirtualType("n");
+  });
+  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  TypistPlan plan;
+  plan.keysPerSecond = 4;
+  plan.keys = "hhhhhhhhhhhhhhhhhhhm";
+  plan.observe = false;
+  plan.answers = "";
+  StartTypist(plan);
+  std::vector<const char*> args = {"-s", "-g", "taro"};
+  if (mono) args.push_back("-m");
+  VirtualRunResult run = Play(args);
+  ASSERT_TRUE(run.failure.empty()) << run.failure;
+  std::string look = mono ? "-mono" : "";
+  ExpectScreenFile("ghost-in-play" + look, inPlay);
+  ExpectScreenFile("ghost-end" + look, end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, WholeScreenGhost, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Mono" : "Colour"); });
 
 }  // namespace
