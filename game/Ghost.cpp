@@ -25,6 +25,8 @@ constexpr int ReadoutWidth = 10;
 int MarkedSecond = 0;      // the latest second whose square is drawn
 std::string ShownReadout;  // the readout on the screen
 
+// Every text here has its columns, blanks filling the rest, so a shorter
+// one leaves nothing of the longer one before it.
 std::string Fitted(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
@@ -53,8 +55,11 @@ void MarkGhostSecond(int second) {
   WriteText(std::string(1, char(GhostMark)));
 }
 
+// Ahead in green, behind in red; the words say it too, so under -m as well.
 uint8_t GapColour(int gap) { return gap > 0 ? 2 : gap < 0 ? 4 : 7; }
 
+// Written only when its text changes, so that a pass without news sends
+// nothing to the terminal.
 void ShowReadout() {
   int gap = Hits - GhostHitsSoFar(Ghost, toDouble(ElapsedSeconds));
   std::string text = Fitted(GhostGapText(gap), ReadoutWidth);
@@ -67,6 +72,7 @@ void ShowReadout() {
 
 }  // namespace
 
+// Whose ghost and its score, or why none runs.
 std::string GhostTitle() {
   if (Ghost.found) {
     std::string whose = GhostOfTheDay ? TrimmedName(Ghost.name) : "best";
@@ -79,6 +85,7 @@ std::string GhostTitle() {
   }
 }
 
+// Row 1's title columns, in the title's colour.
 static void ShowTitle(const std::string& title) {
   GotoXY(1, 1);
   SetColour(11);
@@ -87,6 +94,7 @@ static void ShowTitle(const std::string& title) {
 
 void ShowGhostAwaited() { ShowTitle(Fitted(" GHOST", TitleWidth)); }
 
+// The countdown's reading is over by now, read whole or given up.
 void TakeGhost() {
   const PlayerHistory& read = CurrentPlayerHistory;
   Ghost = GhostMinute{};
@@ -115,6 +123,7 @@ void GhostTick() {
   ShowReadout();
 }
 
+// The word first, the number right-aligned in the ten columns.
 std::string GhostGapText(int gap) {
   if (gap == 0) return "level";
   int by = gap > 0 ? gap : -gap;
@@ -124,6 +133,7 @@ std::string GhostGapText(int gap) {
   return word + std::string(size_t(blanks > 1 ? blanks : 1), ' ') + number;
 }
 
+// Points, as the score and the best are counted.
 std::string GhostEndText(int score) {
   int gap = score - Ghost.score;
   std::string against = GhostOwner() + ", " + std::to_string(Ghost.score);
@@ -132,6 +142,7 @@ std::string GhostEndText(int score) {
   return std::to_string(by) + (by == 1 ? " point " : " points ") + (gap > 0 ? "ahead of " : "behind ") + against;
 }
 
+// Centred on row 10, where the readout stood.
 void ShowGhostEnd() {
   if (!Ghost.found) return;
   std::string text = GhostEndText(Score).substr(0, 80);

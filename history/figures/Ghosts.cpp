@@ -9,6 +9,7 @@ static bool Beats(const GameEntry& game, const GhostMinute& ghost) {
                                                  : game.sequence < ghost.sequence;
 }
 
+// What the ghost needs of a game: whose, its counts and its seconds.
 GhostMinute GhostMinuteOf(const GameEntry& game) {
   GhostMinute ghost;
   ghost.found = true;
@@ -21,11 +22,14 @@ GhostMinute GhostMinuteOf(const GameEntry& game) {
   return ghost;
 }
 
+// Only the day's challenge games race for the day's best.
 void OfferDayGhostGame(GhostMinute& ghost, const GameEntry& game, int64_t firstInstant, int64_t endInstant) {
   if (game.mode != PlayMode::Daily || game.startInstant < firstInstant || game.startInstant >= endInstant) return;
   if (Beats(game, ghost)) ghost = GhostMinuteOf(game);
 }
 
+// The history keeps only each second's count, so within a second the hits
+// are taken as coming evenly.
 int GhostHitsSoFar(const GhostMinute& ghost, double elapsedSeconds) {
   if (!(elapsedSeconds > 0)) return 0;
   int whole = elapsedSeconds >= HistorySeconds ? HistorySeconds : int(elapsedSeconds);
