@@ -5,11 +5,13 @@
 
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
+#include "game/Ghost.h"
 #include "platform/Cp437.h"
 
 int16_t NameArgCount = 0;
 String255 TypedName;
 bool RaceOption = false;
+bool DailyOption = false;
 
 // Only the second character of an option counts: -silent and /S both mean
 // silence.  Anything else, a lone "-" included, asks for the help text.
@@ -21,6 +23,10 @@ static bool ReadOption(const String16& argument) {
     MonoDisplay = true;
   } else if (letter == 'r' || letter == 'R') {
     RaceOption = true;
+  } else if (letter == 'g' || letter == 'G') {
+    GhostAsked = true;
+  } else if (letter == 'd' || letter == 'D') {
+    DailyOption = true;
   } else {
     return false;
   }
@@ -43,6 +49,8 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
   SoundOn = true;
   MonoDisplay = false;
   RaceOption = false;
+  DailyOption = false;
+  GhostAsked = false;
   NameArgCount = 0;
   TypedName.length = 0;
   for (int i = 1; i < argc; ++i) {
@@ -50,6 +58,7 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
     bool isOption = argument.length > 0 && (argument.At(1) == '-' || argument.At(1) == '/');
     if (isOption) {
       if (!ReadOption(argument)) return CommandLineResult::Help;
+      if (RaceOption && (GhostAsked || DailyOption)) return CommandLineResult::Help;
     } else {
       TypedName = argument;
       ++NameArgCount;

@@ -7,7 +7,12 @@
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "console/TitleScreen.h"
+#include "game/DailyChallenge.h"
 #include "game/GameLoop.h"
+#include "game/Ghost.h"
+#include "game/PlayMode.h"
+#include "game/PlayerHistoryRead.h"
+#include "game/RandomWord.h"
 #include "platform/Exit.h"
 #include "platform/Video.h"
 #include "records/MemberFile.h"
@@ -60,6 +65,23 @@ static void FindConfirmedPlayer() {
   }
 }
 
+// A game as the options ask: with -d the day's lines, kept as the day's
+// challenge; with -g a ghost beside it.  Without either, the game as ever.
+static bool PlayGameAsAsked() {
+  if (!DailyOption && !GhostAsked) return PlayGame();
+  ChallengeDay = ClockHostDay();
+  GhostOfTheDay = GhostAsked && DailyOption;
+  if (DailyOption) {
+    GameMode = PlayMode::Daily;
+    BeginChallengeLines();
+  }
+  if (GhostAsked) StartPlayerHistoryRead(CurrentMember.name);
+  bool again = PlayGame();
+  EndSharedWords();
+  GameMode = PlayMode::Ordinary;
+  return again;
+}
+
 void RunPlayFlow() {
   FindConfirmedPlayer();
   if (RaceOption) {
@@ -67,7 +89,7 @@ void RunPlayFlow() {
   } else {
     do {
       BeginGameRecord(DateStamp());
-    } while (PlayGame());
+    } while (PlayGameAsAsked());
   }
   WriteRanking();
   WaitKey();

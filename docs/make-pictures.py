@@ -1,17 +1,18 @@
 #!/usr/bin/python3
 """Make the README's pictures from the real game in a real terminal.
 
-    docs/make-pictures.py [BUILD_DIR] [--race]
+    docs/make-pictures.py [BUILD_DIR] [--race | --ghost]
 
 Plays KEYDASH in tmux (80x25, its own socket), captures the title screen, a
 game in progress and the ranking with their colours (capture-pane -e), then
 opens keydash-stats' five pages on the history of tests/stats/history (with
 that game added, and today's games of a few more players for the Club page:
 the challenge of the day and two races) and the Club page's races, and turns
-each capture into a PNG under docs/ with ansi_to_png.py.  Then three
-racers race in one folder, each in a tmux server of his own, and the first
-one's lobby, race and result are taken too (--race: those alone).  Needs
-tmux, python3-pil and fonts-dejavu-core (installed when missing).
+each capture into a PNG under docs/ with ansi_to_png.py. Then three racers
+race in one folder, each in a tmux server of his own, and the first one's
+lobby, race and result are taken too (--race: those alone). Last, a game
+against a ghost, TARO's best game of that history (--ghost: that alone).
+Needs tmux, python3-pil and fonts-dejavu-core (installed when missing).
 """
 import csv
 import datetime
@@ -214,13 +215,36 @@ def race_pictures(binary):
         shutil.rmtree(directory, ignore_errors=True)
 
 
+def ghost_picture(binary):
+    """TARO against his best game of the stats history, twenty seconds in."""
+    directory = tempfile.mkdtemp(prefix="keydash-pictures-")
+    try:
+        shutil.copy(os.path.join(ROOT, "tests", "stats", "history", "keydash.log"), directory)
+        start(binary, directory, "-s", "-g", "taro")
+        wait_for("GO !!!!")
+        time.sleep(1.2)
+        type_for(20, 5)
+        capture("ghost")
+        tmux("send-keys", "-t", "pictures", "Escape")
+        wait_for("Try again? (Y/N)")
+        tmux("send-keys", "-t", "pictures", "n")
+        wait_for("RANKING")
+        tmux("send-keys", "-t", "pictures", "x")
+    finally:
+        tmux("kill-server")
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 def main():
-    arguments = [a for a in sys.argv[1:] if a != "--race"]
+    arguments = [a for a in sys.argv[1:] if a not in ("--race", "--ghost")]
     build = arguments[0] if arguments else os.path.join(ROOT, "build")
     binary = os.path.join(os.path.abspath(build), "keydash")
     ensure_tools()
     if "--race" in sys.argv:
         race_pictures(binary)
+        return
+    if "--ghost" in sys.argv:
+        ghost_picture(binary)
         return
     directory = tempfile.mkdtemp(prefix="keydash-pictures-")
     try:
@@ -275,6 +299,7 @@ def main():
         tmux("kill-server")
         shutil.rmtree(directory, ignore_errors=True)
     race_pictures(binary)
+    ghost_picture(binary)
 
 
 if __name__ == "__main__":

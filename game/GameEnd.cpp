@@ -10,6 +10,7 @@
 #include "game/GameEnd.h"
 #include "game/GameLoop.h"
 #include "game/GameScreen.h"
+#include "game/Ghost.h"
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
 #include "game/RaceResult.h"
@@ -84,6 +85,7 @@ bool FinishGame() {
   ShowRank();
   PlayRankFanfare(SoundOn, Score);
   if (GameMode == PlayMode::Race) return FinishRace();
+  if (GhostAsked) ShowGhostEnd();
   GotoXY(32, 13);
   SetColour(23);
   WriteText("Try again? (Y/N)");

@@ -11,7 +11,9 @@
 #include "console/Keyboard.h"
 #include "console/TextScreen.h"
 #include "game/GameEnd.h"
+#include "game/DailyChallenge.h"
 #include "game/GameScreen.h"
+#include "game/Ghost.h"
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
 #include "game/RaceBoard.h"
@@ -230,6 +232,7 @@ void RunPass() {
   UpdateTimeLeft();
   ShowTimeLeft();
   if (GameMode == PlayMode::Race) RaceTick();
+  if (GhostAsked) GhostTick();
 }
 
 }  // namespace
@@ -239,12 +242,15 @@ void RunPass() {
 bool PlayGame() {
   ResetGame();
   DrawGameScreen();
+  if (GameMode == PlayMode::Daily) ShowChallengeTitle();
+  if (GhostAsked) ShowGhostAwaited();
   RunCountdown();
   StartTick = ReadTicks();
   StartSecond = SecondsOfDay();
   if (GameMode == PlayMode::Race) StartSecond = RaceStartSecondOfDay(StartSecond);
   GuardMidnight();
   NoteGameStart();
+  if (GhostAsked) TakeGhost();
   do {
     RunPass();
   } while (TimeLeft > 0 && MissLetters.length < MaxMisses);

@@ -10,6 +10,7 @@
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
 #include "game/PlayMode.h"
+#include "game/PlayerHistoryRead.h"
 #include "game/RaceBoard.h"
 #include "records/MemberFile.h"
 #include "timesound/Clocks.h"
@@ -69,11 +70,12 @@ void DrawGameScreen() {
 // The countdown's steps follow the changes of the second; in a race, the
 // race's seconds, so that every racer's lamps light and his minute starts at
 // the same instant.  `secondsToGo`: the step's distance from the start.
+// The player's history, when a mode asked for it, is read meanwhile.
 static void WaitCountdownStep(int secondsToGo) {
   if (GameMode == PlayMode::Race) {
     WaitForRaceSecond(secondsToGo);
   } else {
-    WaitNextSecond();
+    WaitNextSecondReading();
   }
 }
 
@@ -108,6 +110,7 @@ void RunCountdown() {
   GoBeep(SoundOn);
   FlushKeys();
   WaitCountdownStep(0);
+  EndPlayerHistoryRead();
 }
 
 // The old line and what was typed under it go before a new line is drawn.

@@ -31,6 +31,19 @@ ClockDate ClockToday();
 // (+3600 for UTC+01:00).  The PC had none; the history of games needs it.
 int32_t ClockUtcOffset();
 
+// A day of the host's own time zone (its /etc/localtime), whatever TZ the
+// player's session sets: the date, and the moments it begins and the next
+// day begins, in seconds since 1970 UTC.
+struct ClockDay {
+  ClockDate date;
+  int64_t firstInstant;  // its 00:00:00
+  int64_t endInstant;    // the next day's 00:00:00
+};
+// Today in the host's zone.  Players of one host who reach it over ssh from
+// other zones, or set TZ for their own clock, share this day.  Call it
+// while no other thread of the process runs (it sets TZ aside a moment).
+ClockDay ClockHostDay();
+
 // Microseconds of a clock that only runs forward, whatever the time of day
 // does (set back, summer time): a game's length to the millisecond for its
 // history.  The PC's finest reading was the tick; the history needs finer.

@@ -55,3 +55,8 @@ bool FileLookRead(CheckedFile& file, int64_t offset, void* buffer, size_t size, 
   got = size_t(read);
   return true;
 }
+
+bool NameIsLink(const char* name) {
+  struct stat status;
+  return DiskLinkStatus(name, status) == 0 && S_ISLNK(status.st_mode);
+}

@@ -18,6 +18,8 @@ enum class FileLookOpen { Opened, Missing, Refused };
 // directory", "Permission denied", "not a regular file") when it cannot be
 // read.
 FileLookOpen FileOpenToLook(CheckedFile& file, FileId id, const char* name, std::string& reason);
+// Whether `name` is a symbolic link (to anything, or to nothing).
+bool NameIsLink(const char* name);
 // Read up to `size` bytes from byte `offset` (the file position is left as
 // it is); `got` is 0 at the end.  False with `reason` when the read fails.
 bool FileLookRead(CheckedFile& file, int64_t offset, void* buffer, size_t size, size_t& got, std::string& reason);

@@ -3,7 +3,10 @@
 
 #include "platform/Clock.h"
 
+#include <stdlib.h>
 #include <time.h>
+
+#include <string>
 #include <unistd.h>
 
 #include "platform/real/MonotonicClock.h"
@@ -80,6 +83,30 @@ ClockDate ClockToday() {
 
 // tm_gmtoff of the same conversion, so summer time counts.
 int32_t ClockUtcOffset() { return static_cast<int32_t>(LocalTime(RealNow()).tm_gmtoff); }
+
+// The host's zone is the one the system reads with TZ unset; the player's
+// TZ is put back at once, so every other reading keeps his own zone.
+ClockDay ClockHostDay() {
+  const char* set = getenv("TZ");
+  bool hadZone = set != nullptr;
+  std::string zone = hadZone ? set : "";
+  unsetenv("TZ");
+  tzset();
+  time_t now = RealNow().tv_sec;
+  tm local{};
+  localtime_r(&now, &local);
+  tm first = local;
+  first.tm_hour = first.tm_min = first.tm_sec = 0;
+  first.tm_isdst = -1;
+  tm next = first;
+  next.tm_mday += 1;
+  next.tm_isdst = -1;
+  ClockDay day{ClockDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, int64_t(mktime(&first)),
+               int64_t(mktime(&next))};
+  if (hadZone) setenv("TZ", zone.c_str(), 1);
+  tzset();
+  return day;
+}
 
 // Mixes both clocks and the process number, so two starts in the same
 // nanosecond still differ.

@@ -17,6 +17,8 @@ static int64_t LocalOrigin = 0;    // local time at Now = 0, µs since 1970-01-0
 static int64_t TickOriginTime = 0; // Now at which the reading was last set
 static uint16_t TickOriginReading = 0;
 static int32_t UtcOffset = 0;       // seconds east of UTC
+static int32_t HostOffset = 0;      // the host's own zone, seconds east of UTC
+static bool HostOffsetSet = false;  // else the host's zone is the player's
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 static int64_t DaysFromCivil(int year, int month, int day) {
@@ -51,6 +53,8 @@ void VirtualClockReset() {
   TickOriginTime = 0;
   TickOriginReading = 0;
   UtcOffset = 0;
+  HostOffset = 0;
+  HostOffsetSet = false;
 }
 
 int64_t VirtualNow() { return Now; }
@@ -78,6 +82,21 @@ void VirtualSetTickReading(uint16_t reading) {
 void VirtualSetUtcOffset(int32_t seconds) { UtcOffset = seconds; }
 
 int32_t ClockUtcOffset() { return UtcOffset; }
+
+void VirtualSetHostUtcOffset(int32_t seconds) {
+  HostOffset = seconds;
+  HostOffsetSet = true;
+}
+
+// The host's local time is UTC moved by its own offset.
+ClockDay ClockHostDay() {
+  int32_t offset = HostOffsetSet ? HostOffset : UtcOffset;
+  int64_t utc = LocalNow() / MicrosPerSecond - UtcOffset;
+  int64_t hostLocal = utc + offset;
+  int64_t days = (hostLocal >= 0 ? hostLocal : hostLocal - 86399) / 86400;
+  int64_t first = days * 86400 - offset;
+  return ClockDay{CivilFromDays(days), first, first + 86400};
+}
 
 int64_t VirtualMicrosToNextTick() {
   int64_t next = TicksSinceOrigin() + 1;

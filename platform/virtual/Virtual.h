@@ -22,6 +22,9 @@ void VirtualSetDate(int year, int month, int day);
 void VirtualSetTimeOfDay(int hours, int minutes, int seconds, int hundredths = 0);
 // The local time zone's offset from UTC, in seconds east (0 after a reset).
 void VirtualSetUtcOffset(int32_t seconds);
+// The host's own zone (ClockHostDay), when it is not the player's: his TZ
+// says another (the reset makes them one again).
+void VirtualSetHostUtcOffset(int32_t seconds);
 // Make the tick reading `reading` from now on (then it counts up from there;
 // a lower value than before stands for a wrap or the midnight restart).
 void VirtualSetTickReading(uint16_t reading);

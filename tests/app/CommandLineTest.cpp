@@ -6,6 +6,7 @@
 
 #include "app/StartUp.h"
 #include "game/GameLoop.h"
+#include "game/Ghost.h"
 #include "platform/Video.h"
 #include "tests/support/DirectorySnapshot.h"
 #include "tests/support/Members.h"
@@ -93,6 +94,32 @@ TEST_F(VirtualTest, RaceOptionIsReadAsTheOthersAre) {
   const char* plain[] = {"keydash", "-s", "alice"};
   ReadCommandLine(3, plain);
   EXPECT_FALSE(RaceOption);
+}
+
+// -g and -d as the others; each goes with -s, -m and the other, and a race
+// refuses both (it has racers and lines of its own): the help instead.
+TEST_F(VirtualTest, GhostAndDailyOptionsAreReadAsTheOthersAreAndARaceRefusesThem) {
+  struct Case {
+    std::vector<const char*> args;
+    CommandLineResult result;
+    bool ghost, daily;
+  };
+  const Case cases[] = {
+      {{"-g", "alice"}, CommandLineResult::Play, true, false},
+      {{"/Ghost", "-m"}, CommandLineResult::Play, true, false},
+      {{"-DAY", "-s"}, CommandLineResult::Play, false, true},
+      {{"-d", "-g", "alice"}, CommandLineResult::Play, true, true},
+      {{"-s", "alice"}, CommandLineResult::Play, false, false},
+      {{"-r", "-g"}, CommandLineResult::Help, true, false},
+      {{"-d", "/r"}, CommandLineResult::Help, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"keydash"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(ReadCommandLine(int(argv.size()), argv.data()), c.result) << c.args[0] << ' ' << c.args[1];
+    EXPECT_EQ(GhostAsked, c.ghost) << c.args[0] << ' ' << c.args[1];
+    EXPECT_EQ(DailyOption, c.daily) << c.args[0] << ' ' << c.args[1];
+  }
 }
 
 class StartUpTest : public VirtualTest {

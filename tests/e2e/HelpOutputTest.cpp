@@ -84,6 +84,8 @@ TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
       "options: -s for silence\n"
       "         -m for monochrome display\n"
       "         -r for a live race\n"
+      "         -g for a race against your best game\n"
+      "         -d for the challenge of the day\n"
       "         -? for this help\n";
   ASSERT_GT(help.size(), head.size() + usage.size());
   EXPECT_EQ(help.substr(0, head.size()), head);

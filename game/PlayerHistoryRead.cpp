@@ -1,0 +1,112 @@
+#include "game/PlayerHistoryRead.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "game/DailyChallenge.h"
+#include "history/HistoryReading.h"
+#include "history/PlayerNames.h"
+#include "history/StoredFiles.h"
+#include "platform/FileLook.h"
+#include "platform/Idle.h"
+#include "timesound/Clocks.h"
+
+PlayerHistory CurrentPlayerHistory;
+
+namespace {
+
+constexpr int GamesAStep = 256;  // games read between two looks at the clock
+
+// What a reading under way holds: the files, the reading (it points at
+// them, so both stay where they are) and the player's games so far.
+struct OpenReading {
+  StoredFiles files;
+  HistoryReading reading;
+  String8 name;
+  std::vector<GameEntry> games;
+};
+std::unique_ptr<OpenReading> Reading;  // the reading under way, if any
+
+// The best score among the ranked games, the first such.
+size_t BestRankedGame(const std::vector<GameEntry>& games) {
+  size_t best = NoGame;
+  for (size_t at = 0; at < games.size(); ++at)
+    if (IsRankedGame(games[at]) && (best == NoGame || games[at].score > games[best].score)) best = at;
+  return best;
+}
+
+// The reading has ended, read whole or not.
+void CloseReading() {
+  if (Reading != nullptr) CloseStoredFiles(Reading->files);
+  Reading.reset();
+  CurrentPlayerHistory.underWay = false;
+}
+
+void CompleteReading() {
+  CurrentPlayerHistory.skippedLines = Reading->reading.skippedLines;
+  CurrentPlayerHistory.figures = PlayerFiguresOf(Reading->name, std::move(Reading->games));
+  CurrentPlayerHistory.bestRanked = BestRankedGame(CurrentPlayerHistory.figures.games);
+  CurrentPlayerHistory.complete = true;
+  CloseReading();
+}
+
+}  // namespace
+
+bool IsRankedGame(const GameEntry& game) {
+  return game.mode == PlayMode::Ordinary || game.mode == PlayMode::Daily || game.mode == PlayMode::Race;
+}
+
+void StartPlayerHistoryRead(const String8& name) {
+  CloseReading();
+  CurrentPlayerHistory = PlayerHistory();
+  CurrentPlayerHistory.figures.name = name;
+  Reading = std::make_unique<OpenReading>();
+  Reading->name = name;
+  // The game never writes its line through a link, so it reads none.
+  std::string problem;
+  if (NameIsLink(HistoryFileName))
+    problem = "cannot read " + std::string(HistoryFileName) + ": " + HistoryFileName + " is a symbolic link";
+  else
+    OpenStoredFiles(".", {}, Reading->files, problem);
+  if (!problem.empty()) {
+    CurrentPlayerHistory.problem = problem;
+    CloseReading();
+    return;
+  }
+  CurrentPlayerHistory.underWay = true;
+  StartReading(Reading->reading, Reading->files, GameParts::WholeOfChosen, NameArgument{name, name}, false);
+}
+
+bool ReadPlayerHistoryStep() {
+  if (Reading == nullptr) return false;
+  GameEntry game;
+  for (int read = 0; read < GamesAStep; ++read) {
+    if (!NextGame(Reading->reading, game)) {
+      if (!Reading->reading.problem.empty()) {
+        CurrentPlayerHistory.problem = Reading->reading.problem;
+        CloseReading();
+      } else {
+        CompleteReading();
+      }
+      return false;
+    }
+    OfferDayGhostGame(CurrentPlayerHistory.dayBest, game, ChallengeDay.firstInstant, ChallengeDay.endInstant);
+    if (game.name == Reading->name) Reading->games.push_back(std::move(game));
+  }
+  return true;
+}
+
+// The second is looked at after every step, so that the countdown sees
+// each change of it a step late at most.
+void WaitNextSecondReading() {
+  int32_t second = SecondsOfDay();
+  while (SecondsOfDay() == second)
+    if (!ReadPlayerHistoryStep()) Idle();
+}
+
+void EndPlayerHistoryRead() {
+  if (Reading == nullptr) return;
+  CurrentPlayerHistory.problem = "cannot read " + std::string(HistoryFileName) + ": too long to read during the countdown";
+  CloseReading();
+}
