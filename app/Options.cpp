@@ -10,6 +10,7 @@
 int16_t NameArgCount = 0;
 String255 TypedName;
 bool RaceOption = false;
+bool PracticeOption = false;
 
 // Only the second character of an option counts: -silent and /S both mean
 // silence.  Anything else, a lone "-" included, asks for the help text.
@@ -21,6 +22,8 @@ static bool ReadOption(const String16& argument) {
     MonoDisplay = true;
   } else if (letter == 'r' || letter == 'R') {
     RaceOption = true;
+  } else if (letter == 'p' || letter == 'P') {
+    PracticeOption = true;
   } else {
     return false;
   }
@@ -43,6 +46,7 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
   SoundOn = true;
   MonoDisplay = false;
   RaceOption = false;
+  PracticeOption = false;
   NameArgCount = 0;
   TypedName.length = 0;
   for (int i = 1; i < argc; ++i) {
@@ -55,5 +59,5 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
       ++NameArgCount;
     }
   }
-  return CommandLineResult::Play;
+  return RaceOption && PracticeOption ? CommandLineResult::Help : CommandLineResult::Play;
 }

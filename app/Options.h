@@ -10,11 +10,13 @@
 extern int16_t NameArgCount;  // non-option arguments; above 0 skips title and prompts
 extern String255 TypedName;   // the player name as typed or given, never a control code
 extern bool RaceOption;       // -r: every game is a race in the folder's lobby (app/RaceFlow.h)
+extern bool PracticeOption;   // -p: every minute is a practice minute (app/PracticeFlow.h)
 
 // What the command line asks for.
 enum class CommandLineResult { Play, Help };
 // Read the arguments (argv[1..]) into the settings, each converted from
 // the terminal's character set as typed keys are (characters without a code
 // and control codes dropped) and cut to 16 characters.  Stops at the first
-// unrecognised option and answers Help.
+// unrecognised option and answers Help; -p and -r together (a race is
+// ranked, a practice minute is not) answer Help too.
 CommandLineResult ReadCommandLine(int argc, const char* const* argv);

@@ -57,5 +57,6 @@ void PrintUsage() {
   WriteStandardOutput("options: -s for silence\n");
   WriteStandardOutput("         -m for monochrome display\n");
   WriteStandardOutput("         -r for a live race\n");
+  WriteStandardOutput("         -p for practice of your weakest keys\n");
   WriteStandardOutput("         -? for this help\n");
 }

@@ -14,6 +14,7 @@
 #include "game/GameScreen.h"
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
+#include "game/PracticeScreen.h"
 #include "game/RaceBoard.h"
 #include "game/RandomWord.h"
 #include "game/WordTable.h"
@@ -89,6 +90,7 @@ void ShowNewLine() {
   GotoXY(1, 11);
   SetColour(2);
   WriteText(LineText.View());
+  if (PracticeWordsOn) MarkFocusKeys();
   GotoXY(1, 12);
   SetColour(23);
   WriteText("_");

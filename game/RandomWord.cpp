@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/PracticeWords.h"
 #include "game/WordTable.h"
 
 int16_t WordCount = WordTableSize;
@@ -23,6 +24,7 @@ void SeedRandomWords(uint64_t seed) { Seed(WordRandom, seed); }
 
 // One entry drawn uniformly from 0 .. WordCount - 1 (kept inside the table).
 String16 RandomWord() {
+  if (PracticeWordsOn) return PracticeWord();
   int bound = std::clamp<int>(WordCount, 1, WordTableSize);
   std::uniform_int_distribution<int> pick(0, bound - 1);
   return String16(WordTable[pick(SharedWordsOn ? SharedRandom : WordRandom)]);

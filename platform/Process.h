@@ -44,5 +44,8 @@ void ProcessWriteStandardError(std::string_view text);
 // written once.  A later call of the same kind replaces it; an empty text
 // withdraws it.  Each kind has its own line, written in this order.  The
 // exit code stays as it is, even when standard error is a closed pipe.
-enum class ExitNoticeKind { History, Sound };
+// History: games not kept in keydash.log; HistoryRead: the player's
+// history a mode plays from could not be read; Sound: no sound.
+enum class ExitNoticeKind { History, HistoryRead, Sound };
+constexpr int ExitNoticeKindCount = 3;
 void ProcessSetExitNotice(std::string_view text, ExitNoticeKind kind = ExitNoticeKind::History);

@@ -22,7 +22,7 @@ static volatile sig_atomic_t PendingSignal = 0;
 static volatile sig_atomic_t Continued = 0;
 // Written to standard error after the hand-back, one line of each kind;
 // plain buffers, so that they are still there for the exit handlers.
-static constexpr int ExitNoticeKinds = 2;
+static constexpr int ExitNoticeKinds = ExitNoticeKindCount;
 static char ExitNotice[ExitNoticeKinds][256];
 static size_t ExitNoticeLength[ExitNoticeKinds] = {};
 

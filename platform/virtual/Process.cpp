@@ -13,7 +13,7 @@
 
 static std::string StandardOutputText;
 static std::string StandardErrorText;
-static std::string ExitNotice[2];  // by ExitNoticeKind
+static std::string ExitNotice[ExitNoticeKindCount];  // by ExitNoticeKind
 static bool InputIsTerminal = true;
 static bool OutputIsTerminal = true;
 static int Cores = 4;  // a few, so that the tests' readings run side by side as on most machines

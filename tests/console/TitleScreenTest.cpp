@@ -103,6 +103,7 @@ TEST_F(TitleScreenTest, HelpTextGoesToStandardOutputWithPlainLineEnds) {
             "options: -s for silence\n"
             "         -m for monochrome display\n"
             "         -r for a live race\n"
+            "         -p for practice of your weakest keys\n"
             "         -? for this help\n");
   EXPECT_EQ(out.find('\r'), std::string::npos);
 }

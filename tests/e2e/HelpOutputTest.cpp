@@ -84,6 +84,7 @@ TEST_P(HelpOnTerminal, PrintsTheHelpTextOnlyAndEndsWithOne) {
       "options: -s for silence\n"
       "         -m for monochrome display\n"
       "         -r for a live race\n"
+      "         -p for practice of your weakest keys\n"
       "         -? for this help\n";
   ASSERT_GT(help.size(), head.size() + usage.size());
   EXPECT_EQ(help.substr(0, head.size()), head);
