@@ -17,7 +17,7 @@
 #include "game/PracticeScreen.h"
 #include "game/RaceBoard.h"
 #include "game/RandomWord.h"
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 #include "platform/Exit.h"
 #include "platform/Video.h"
 #include "timesound/Clocks.h"

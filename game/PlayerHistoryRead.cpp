@@ -52,9 +52,7 @@ void CompleteReading() {
 
 }  // namespace
 
-bool IsRankedGame(const GameEntry& game) {
-  return game.mode == PlayMode::Ordinary || game.mode == PlayMode::Daily || game.mode == PlayMode::Race;
-}
+bool IsRankedGame(const GameEntry& game) { return IsRankedMode(game.mode); }
 
 void StartPlayerHistoryRead(const String8& name) {
   CloseReading();

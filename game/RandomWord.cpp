@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/PracticeWords.h"
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 
 int16_t WordCount = WordTableSize;
 std::mt19937 WordRandom;

@@ -1,6 +1,6 @@
 #pragma once
 // The word pick: one generator, seeded once, drawing uniformly over the
-// entries of the word table (game/WordTable.h) the game allows.
+// entries of the word table (records/WordTable.h) the game allows.
 
 #include <cstdint>
 #include <random>

@@ -70,6 +70,7 @@ void StartBoards(BoardTallies& tallies, int today) {
 }
 
 void AddBoardGame(BoardTallies& tallies, const GameEntry& game) {
+  if (!IsRankedMode(game.mode)) return;
   auto [at, added] = tallies.playerOf.try_emplace(NameKey(game.name), tallies.names.size());
   if (added) {
     tallies.names.push_back(game.name);

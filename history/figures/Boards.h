@@ -64,6 +64,6 @@ struct BoardTallies {
 // The tallies of the boards of the day `today` (a day number).
 void StartBoards(BoardTallies& tallies, int today);
 // A game counted, whatever the order of the games; one dated after today
-// counts only on the all-time board.
+// counts only on the all-time board, a game not ranked (IsRankedMode) on none.
 void AddBoardGame(BoardTallies& tallies, const GameEntry& game);
 ClubBoards ClubBoardsOf(const BoardTallies& tallies);

@@ -33,6 +33,7 @@ void KeepEnds(PlayersTally& tally, const GameEntry& game) {
 }  // namespace
 
 void AddPlayerGame(PlayersTally& tally, const GameEntry& game) {
+  if (!IsRankedMode(game.mode)) return;
   KeepEnds(tally, game);
   ++tally.games;
   auto [at, added] = tally.playerOf.try_emplace(NameKey(game.name), tally.players.size());

@@ -31,19 +31,40 @@ Real48 RecentAverageOf(const RecentScores& recent) {
   return record.recentAverage;
 }
 
+namespace {
+
+// The places of the ranked games among `games`.
+std::vector<size_t> RankedPlaces(const std::vector<GameEntry>& games) {
+  std::vector<size_t> places;
+  for (size_t at = 0; at < games.size(); ++at)
+    if (IsRankedMode(games[at].mode)) places.push_back(at);
+  return places;
+}
+
+double MeanScoreAt(const std::vector<GameEntry>& games, const std::vector<size_t>& places, size_t from, size_t to) {
+  if (to <= from) return 0;
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += games[places[i]].score;
+  return sum / double(to - from);
+}
+
+}  // namespace
+
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   ScoreFigures figures;
-  figures.games = int(games.size());
-  if (games.empty()) return figures;
+  std::vector<size_t> ranked = RankedPlaces(games);
+  size_t n = ranked.size();
+  figures.games = int(n);
+  if (n == 0) return figures;
   RecentScores recent;
-  figures.best = games.front().score;
-  for (const GameEntry& game : games) {
-    figures.best = std::max(figures.best, int(game.score));
-    AddRecentScore(recent, game);
+  figures.best = games[ranked.front()].score;
+  for (size_t at : ranked) {
+    figures.best = std::max(figures.best, int(games[at].score));
+    AddRecentScore(recent, games[at]);
   }
-  figures.last = games.back().score;
+  figures.last = games[ranked.back()].score;
   figures.recentAverage = RecentAverageOf(recent);
-  figures.averageOfLast10 = MeanScore(games, games.size() - std::min<size_t>(games.size(), 10), games.size());
+  figures.averageOfLast10 = MeanScoreAt(games, ranked, n - std::min<size_t>(n, 10), n);
   return figures;
 }
 
@@ -56,10 +77,11 @@ double MeanScore(const std::vector<GameEntry>& games, size_t from, size_t to) {
 
 Trend TrendOf(const std::vector<GameEntry>& games) {
   Trend trend;
-  size_t n = games.size();
+  std::vector<size_t> ranked = RankedPlaces(games);
+  size_t n = ranked.size();
   trend.latest = std::min<size_t>(n, 10);
   trend.before = std::min<size_t>(n - trend.latest, 10);
-  trend.latestMean = MeanScore(games, n - trend.latest, n);
-  trend.beforeMean = MeanScore(games, n - trend.latest - trend.before, n - trend.latest);
+  trend.latestMean = MeanScoreAt(games, ranked, n - trend.latest, n);
+  trend.beforeMean = MeanScoreAt(games, ranked, n - trend.latest - trend.before, n - trend.latest);
   return trend;
 }

@@ -31,12 +31,13 @@ struct ScoreFigures {
   double averageOfLast10 = 0;  // mean score of the latest 10 games (of all while fewer)
   Real48 recentAverage;
 };
-// The figures of games in the order they started.
+// The figures of the ranked games (IsRankedMode) among games in the order
+// they started.
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games);
 // Mean score of games [from, to).
 double MeanScore(const std::vector<GameEntry>& games, size_t from, size_t to);
 
-// The latest 10 games against the (up to) 10 before them.
+// The latest 10 ranked games against the (up to) 10 before them.
 struct Trend {
   size_t latest = 0, before = 0;  // games in each part; before is 0 below 11 games
   double latestMean = 0, beforeMean = 0;

@@ -15,8 +15,12 @@
 #include <vector>
 
 #include "app/StartUp.h"
+#include "history/Calendar.h"
 #include "history/Columns.h"
+#include "history/figures/Boards.h"
+#include "history/figures/PlayerFigures.h"
 #include "records/MemberFile.h"
+#include "records/PlayerName.h"
 #include "tests/support/PlayedGames.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/Screen.h"
@@ -165,6 +169,28 @@ TEST_F(PracticeSession, PractisesTheFocusKeyKeepsTheMemberFileAndCountsTheMinute
   ASSERT_EQ(stored.history.skippedLines, 0);
   ASSERT_EQ(stored.history.games.size(), 12u);
   EXPECT_EQ(stored.history.games.back().mode, PlayMode::Practice);
+
+  // keydash-stats' figures of the same history: the minutes count on the
+  // Keys and Words pages, not on the boards, the bests or the scores.
+  PlayerFigures taro = PlayerFiguresOf(PlayerNameOf("TARO"), stored.history.games);
+  PlayerFigures before = PlayerFiguresOf(PlayerNameOf("TARO"), TaroWeakInZ());
+  EXPECT_EQ(taro.keys['z'].expected, 300 + one.expected + (two.expected));
+  EXPECT_GT(taro.wordMisses, before.wordMisses);
+  EXPECT_EQ(taro.scores.games, 10);
+  EXPECT_EQ(taro.scores.best, before.scores.best);
+  EXPECT_EQ(FormatFixed(taro.scores.recentAverage, 8, 4), FormatFixed(before.scores.recentAverage, 8, 4));
+  EXPECT_EQ(taro.trend.latestMean, before.trend.latestMean);
+  EXPECT_EQ(taro.bests.bestScore, before.bests.bestScore);
+  EXPECT_EQ(taro.bests.mostHits, before.bests.mostHits);
+  EXPECT_EQ(taro.bests.mostGamesInADay, 10);
+  BoardTallies tallies;
+  StartBoards(tallies, DayNumber("2026-06-15"));
+  for (const GameEntry& game : stored.history.games) AddBoardGame(tallies, game);
+  ClubBoards boards = ClubBoardsOf(tallies);
+  EXPECT_EQ(boards.games, 10);
+  ASSERT_EQ(boards.allTime.size(), 1u);
+  EXPECT_EQ(boards.allTime[0].games, 10);
+  EXPECT_TRUE(boards.day.empty()) << "the practice minutes were today";
 }
 
 // The first line a session of these arguments shows, in a folder of its own.

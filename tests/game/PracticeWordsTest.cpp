@@ -12,7 +12,7 @@
 
 #include "game/GameLoop.h"
 #include "game/RandomWord.h"
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 #include "history/figures/PlayerFigures.h"
 #include "records/PlayerName.h"
 #include "tests/support/PlayedGames.h"
@@ -80,7 +80,9 @@ TEST_P(PracticeShare, TheFocusKeyComesUpSeveralTimesAsOften) {
   ASSERT_GT(ordinary, 0);
   EXPECT_GE(practice / ordinary, focus.leastGain) << "ordinary " << ordinary << ", practice " << practice;
   // Most keys: the table's words hold them at most one time in ten.
-  if (WordsHolding(focus.key) * 10 <= WordTableSize) EXPECT_GE(focus.leastGain, 2.0);
+  if (WordsHolding(focus.key) * 10 <= WordTableSize) {
+    EXPECT_GE(focus.leastGain, 2.0);
+  }
 }
 
 // The rare keys gain far more than twice their share; the commonest (held
