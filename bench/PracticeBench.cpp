@@ -58,7 +58,7 @@ void BM_PracticeEnterToFirstWord(benchmark::State& state) {
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(wall.count());
     virtualSeconds = double(VirtualNow() - virtualStart) / 1e6;
-    games = CurrentPlayerHistory.figures.games.size();
+    games = size_t(CurrentPlayerHistory.figures.scores.games);  // the games themselves are let go once the plan is made
     complete = CurrentPlayerHistory.complete;
     benchmark::DoNotOptimize(LineText.chars.data());
   }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/TextScreen.h"
 #include "game/GameLoop.h"
@@ -52,6 +53,9 @@ void ShowPracticePlan() {
   int16_t column = CurrentColumn, row = CurrentRow;  // the countdown writes on from there
   uint8_t attribute = CurrentAttribute;
   PracticePlan plan = history.complete ? PracticePlanOf(history.figures) : PracticePlan();
+  // The plan is all the minute needs of the games: they go before it starts.
+  std::vector<GameEntry>().swap(CurrentPlayerHistory.figures.games);
+  CurrentPlayerHistory.bestRanked = NoGame;
   if (!history.problem.empty())
     ProcessSetExitNotice("keydash: " + history.problem + "\n", ExitNoticeKind::HistoryRead);
   BeginPracticeWords(plan);
