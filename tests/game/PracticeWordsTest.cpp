@@ -14,6 +14,7 @@
 #include "game/RandomWord.h"
 #include "records/WordTable.h"
 #include "history/figures/PlayerFigures.h"
+#include "history/figures/PracticeEffect.h"
 #include "records/PlayerName.h"
 #include "tests/support/PlayedGames.h"
 
@@ -136,6 +137,29 @@ TEST(PracticePlan, TheWordsDrawnMostHoldTheFocusKeyOrWereMissed) {
   double sum = 0;
   for (int entry = 0; entry < WordTableSize; ++entry) sum += PracticeWordChance(plan, entry);
   EXPECT_NEAR(sum, 1.0, 1e-9);
+}
+
+// The Keys page's before and since: split at the first practice minute,
+// whatever the order the games were read in.
+TEST(KeysAroundPractice, SplitAtTheFirstPracticeMinute) {
+  std::vector<GameEntry> games = {
+      PlayedGame("2026-12-01T10:03:00+09:00", "TARO", {{'z', 9}}, {{'z', "zou"}}),                      // since
+      PlayedGame("2026-12-01T10:00:00+09:00", "TARO", {{'z', 6}}, {{'z', "zou"}, {'z', "zou"}}),        // before
+      PlayedGame("2026-12-01T10:02:00+09:00", "TARO", {{'z', 20}}, {{'z', "zou"}}, PlayMode::Practice),  // the first
+      PlayedGame("2026-12-01T10:04:00+09:00", "TARO", {{'z', 5}}, {}, PlayMode::Practice),
+      PlayedGame("2026-12-01T10:01:00+09:00", "TARO", {{'z', 3}}, {{'z', "zou"}}),                      // before
+  };
+  KeysAroundPractice around = KeysAroundPracticeOf(PlayerFiguresOf(PlayerNameOf("TARO"), games));
+  EXPECT_EQ(around.firstPractice, 2u);
+  EXPECT_EQ(around.before['z'].expected, 6 + 2 + 3 + 1);
+  EXPECT_EQ(around.before['z'].misses, 3);
+  EXPECT_EQ(around.since['z'].expected, 20 + 1 + 9 + 1 + 5);
+  EXPECT_EQ(around.since['z'].misses, 2);
+  games.erase(games.begin() + 2, games.begin() + 4);
+  around = KeysAroundPracticeOf(PlayerFiguresOf(PlayerNameOf("TARO"), games));
+  EXPECT_EQ(around.firstPractice, NoGame);
+  EXPECT_EQ(around.before['z'].expected, 6 + 2 + 3 + 1 + 9 + 1);
+  EXPECT_EQ(around.since['z'].expected, 0);
 }
 
 }  // namespace
