@@ -33,11 +33,12 @@ Real48 RecentAverageOf(const RecentScores& recent) {
 
 namespace {
 
-// The places of the ranked games among `games`.
+// The places of the ranked games among `games` (RanksByMode).
 std::vector<size_t> RankedPlaces(const std::vector<GameEntry>& games) {
+  bool byMode = RanksByMode(games);
   std::vector<size_t> places;
   for (size_t at = 0; at < games.size(); ++at)
-    if (IsRankedMode(games[at].mode)) places.push_back(at);
+    if (!byMode || IsRankedMode(games[at].mode)) places.push_back(at);
   return places;
 }
 
@@ -84,4 +85,10 @@ Trend TrendOf(const std::vector<GameEntry>& games) {
   trend.latestMean = MeanScoreAt(games, ranked, n - trend.latest, n);
   trend.beforeMean = MeanScoreAt(games, ranked, n - trend.latest - trend.before, n - trend.latest);
   return trend;
+}
+
+bool RanksByMode(const std::vector<GameEntry>& games) {
+  for (const GameEntry& game : games)
+    if (IsRankedMode(game.mode)) return true;
+  return false;
 }

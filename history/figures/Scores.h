@@ -24,6 +24,11 @@ void AddRecentTotals(RecentScores& recent, const GameEntry& game);
 // lifetime mean while there are fewer (records/Statistics.h).
 Real48 RecentAverageOf(const RecentScores& recent);
 
+// Whether a player's games count for his scores and bests as IsRankedMode
+// says; false when none of them is ranked (he has only practised): then
+// all of them count, so that every figure of a game points at one.
+bool RanksByMode(const std::vector<GameEntry>& games);
+
 struct ScoreFigures {
   int games = 0;
   int best = 0;
@@ -31,13 +36,13 @@ struct ScoreFigures {
   double averageOfLast10 = 0;  // mean score of the latest 10 games (of all while fewer)
   Real48 recentAverage;
 };
-// The figures of the ranked games (IsRankedMode) among games in the order
+// The figures of the ranked games (RanksByMode) among games in the order
 // they started.
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games);
 // Mean score of games [from, to).
 double MeanScore(const std::vector<GameEntry>& games, size_t from, size_t to);
 
-// The latest 10 ranked games against the (up to) 10 before them.
+// The latest 10 ranked games (RanksByMode) against the (up to) 10 before them.
 struct Trend {
   size_t latest = 0, before = 0;  // games in each part; before is 0 below 11 games
   double latestMean = 0, beforeMean = 0;
