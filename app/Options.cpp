@@ -12,6 +12,7 @@ int16_t NameArgCount = 0;
 String255 TypedName;
 bool RaceOption = false;
 bool DailyOption = false;
+bool PracticeOption = false;
 
 // Only the second character of an option counts: -silent and /S both mean
 // silence.  Anything else, a lone "-" included, asks for the help text.
@@ -23,6 +24,8 @@ static bool ReadOption(const String16& argument) {
     MonoDisplay = true;
   } else if (letter == 'r' || letter == 'R') {
     RaceOption = true;
+  } else if (letter == 'p' || letter == 'P') {
+    PracticeOption = true;
   } else if (letter == 'g' || letter == 'G') {
     GhostAsked = true;
   } else if (letter == 'd' || letter == 'D') {
@@ -51,6 +54,7 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
   RaceOption = false;
   DailyOption = false;
   GhostAsked = false;
+  PracticeOption = false;
   NameArgCount = 0;
   TypedName.length = 0;
   for (int i = 1; i < argc; ++i) {
@@ -64,5 +68,6 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
       ++NameArgCount;
     }
   }
-  return CommandLineResult::Play;
+  bool practiceWithOthers = PracticeOption && (RaceOption || GhostAsked || DailyOption);
+  return practiceWithOthers ? CommandLineResult::Help : CommandLineResult::Play;
 }

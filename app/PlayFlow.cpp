@@ -1,6 +1,7 @@
 #include "app/PlayFlow.h"
 
 #include "app/Options.h"
+#include "app/PracticeFlow.h"
 #include "app/RaceFlow.h"
 #include "app/RankingScreen.h"
 #include "app/ServiceModes.h"
@@ -86,6 +87,8 @@ void RunPlayFlow() {
   FindConfirmedPlayer();
   if (RaceOption) {
     RunRaces();
+  } else if (PracticeOption) {
+    RunPractice();
   } else {
     do {
       BeginGameRecord(DateStamp());

@@ -27,7 +27,7 @@ GameEntry MadeUpGame(int index, int games, int players, std::mt19937& random, in
   std::snprintf(started, sizeof started, "%sT%02d:%02d:%02d+09:00", DateText(day).c_str(), index / 60 % 24,
                 index % 60, index * 7 % 60);
   game.started = started;
-  char name[9];
+  char name[16];  // "P" and 7 digits; room for what the format could write
   std::snprintf(name, sizeof name, "P%07d", index % players);
   game.name = String8(name);
   for (int s = 0; s < 60; ++s) game.hitsPerSecond[size_t(s)] = int16_t(2 + random() % 5);

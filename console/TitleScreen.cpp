@@ -57,6 +57,7 @@ void PrintUsage() {
   WriteStandardOutput("options: -s for silence\n");
   WriteStandardOutput("         -m for monochrome display\n");
   WriteStandardOutput("         -r for a live race\n");
+  WriteStandardOutput("         -p for practice of your weakest keys\n");
   WriteStandardOutput("         -g for a race against your best game\n");
   WriteStandardOutput("         -d for the challenge of the day\n");
   WriteStandardOutput("         -? for this help\n");

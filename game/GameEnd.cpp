@@ -13,6 +13,7 @@
 #include "game/Ghost.h"
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
+#include "game/PracticeScreen.h"
 #include "game/RaceResult.h"
 #include "history/HistoryAppend.h"
 #include "records/MemberFile.h"
@@ -67,6 +68,15 @@ void RecordGame(int16_t hits, int16_t misses, int16_t score) {
   FileClose(memberFile);
 }
 
+// A practice minute is no game of the member file: its line alone, under
+// the member file's lock as every line.
+void RecordPractice(int16_t hits, int16_t misses, int16_t score) {
+  CheckedFile memberFile;
+  OpenExistingMemberFileLocked(memberFile);
+  AppendGameToHistory(memberFile, hits, misses, score);
+  FileClose(memberFile);
+}
+
 // "**.**" and the warble, the record, the result, two changes of the second,
 // the rank and its fanfare, then the question.
 bool FinishGame() {
@@ -78,12 +88,18 @@ bool FinishGame() {
   Score = int16_t(Hits - Misses);
   MissRate = GameMissRate();
   NoteGameEnd();
-  RecordGame(Hits, Misses, Score);
+  bool practice = GameMode == PlayMode::Practice;
+  if (practice) RecordPractice(Hits, Misses, Score);
+  else RecordGame(Hits, Misses, Score);
   ShowResultLine();
   WaitNextSecond();
   WaitNextSecond();
-  ShowRank();
-  PlayRankFanfare(SoundOn, Score);
+  if (practice) {
+    ShowPracticeOutcome();
+  } else {
+    ShowRank();
+    PlayRankFanfare(SoundOn, Score);
+  }
   if (GameMode == PlayMode::Race) return FinishRace();
   if (GhostAsked) ShowGhostEnd();
   GotoXY(32, 13);

@@ -9,7 +9,12 @@
 // member file.
 void RecordGame(int16_t hits, int16_t misses, int16_t score);
 
+// A practice minute's line appended to the history (AppendGameToHistory)
+// under the member file's lock; the member file is not written.
+void RecordPractice(int16_t hits, int16_t misses, int16_t score);
+
 // "**.**", the warble, the result line, the record, the rank and its
-// fanfare, then "Try again? (Y/N)"; true for Y.  Called by PlayGame once
+// fanfare (in a practice minute, how its focus key went), then
+// "Try again? (Y/N)"; true for Y.  Called by PlayGame once
 // the loop is over.
 bool FinishGame();

@@ -16,9 +16,10 @@
 #include "game/Ghost.h"
 #include "game/HistoryNotes.h"
 #include "game/PlayMode.h"
+#include "game/PracticeScreen.h"
 #include "game/RaceBoard.h"
 #include "game/RandomWord.h"
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 #include "platform/Exit.h"
 #include "platform/Video.h"
 #include "timesound/Clocks.h"
@@ -91,6 +92,7 @@ void ShowNewLine() {
   GotoXY(1, 11);
   SetColour(2);
   WriteText(LineText.View());
+  if (PracticeWordsOn) MarkFocusKeys();
   GotoXY(1, 12);
   SetColour(23);
   WriteText("_");

@@ -35,10 +35,13 @@ constexpr int MaxMisses = 27;
 // refused: it could not end before midnight.
 constexpr int32_t LastStartSecond = 86280;
 
-// One game, called by the play flow after BeginGameRecord.  Runs for 60
-// seconds of the time of day, or until Escape or the 27th miss; then
-// records the result (RecordGameResult), shows the score, the miss rate, a
-// new record and the rank, and asks "Try again? (Y/N)": true for Y.  Reads
+// One game, called by the play flow after BeginGameRecord (a practice
+// minute, GameMode Practice: after StartPlayerHistoryRead, and with no
+// record begun).  Runs for 60 seconds of the time of day, or until Escape
+// or the 27th miss; then records the result (RecordGameResult; a practice
+// minute its history line alone), shows the score, the miss rate, a new
+// record and the rank (a practice minute: how its focus key went), and
+// asks "Try again? (Y/N)": true for Y.  Reads
 // SoundOn and CurrentMember.name.  A game that would start at 23:58:00 or
 // later ends the program with exit code 1 after a key (the record written
 // by BeginGameRecord stays as it is); a failed file operation ends it with

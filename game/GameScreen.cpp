@@ -11,6 +11,7 @@
 #include "game/GameLoop.h"
 #include "game/PlayMode.h"
 #include "game/PlayerHistoryRead.h"
+#include "game/PracticeScreen.h"
 #include "game/RaceBoard.h"
 #include "records/MemberFile.h"
 #include "timesound/Clocks.h"
@@ -46,6 +47,7 @@ void DrawStatusBar() {
 void DrawGameScreen() {
   ClearScreen();
   DrawStatusBar();
+  if (GameMode == PlayMode::Practice) DrawPracticeStatus();
   SetColour(1);
   DrawGraphRow(24, " 1:");
   DrawGraphRow(20, " 5:");
@@ -77,6 +79,7 @@ static void WaitCountdownStep(int secondsToGo) {
   } else {
     WaitNextSecondReading();
   }
+  if (GameMode == PlayMode::Practice) ShowPracticePlan();
 }
 
 // Each lamp is an O while unlit and a 0 once lit, and keeps its colour: two
@@ -111,6 +114,7 @@ void RunCountdown() {
   FlushKeys();
   WaitCountdownStep(0);
   EndPlayerHistoryRead();
+  if (GameMode == PlayMode::Practice) ShowPracticePlan();
 }
 
 // The old line and what was typed under it go before a new line is drawn.

@@ -10,6 +10,7 @@
 #include "history/StoredFiles.h"
 #include "platform/FileLook.h"
 #include "platform/Idle.h"
+#include "platform/Presenter.h"
 #include "timesound/Clocks.h"
 
 PlayerHistory CurrentPlayerHistory;
@@ -53,9 +54,7 @@ void CompleteReading() {
 
 }  // namespace
 
-bool IsRankedGame(const GameEntry& game) {
-  return game.mode == PlayMode::Ordinary || game.mode == PlayMode::Daily || game.mode == PlayMode::Race;
-}
+bool IsRankedGame(const GameEntry& game) { return IsRankedMode(game.mode); }
 
 void StartPlayerHistoryRead(const String8& name) {
   CloseReading();
@@ -98,11 +97,21 @@ bool ReadPlayerHistoryStep() {
 }
 
 // The second is looked at after every step, so that the countdown sees
-// each change of it a step late at most.
+// each change of it a step late at most; while steps run instead of
+// Idle(), the screen is shown at every tick, so the countdown's lamps
+// light on time.
 void WaitNextSecondReading() {
   int32_t second = SecondsOfDay();
-  while (SecondsOfDay() == second)
-    if (!ReadPlayerHistoryStep()) Idle();
+  uint16_t shownTick = ReadTicks();
+  if (Reading != nullptr) PresenterShowFrame();
+  while (SecondsOfDay() == second) {
+    if (!ReadPlayerHistoryStep()) {
+      Idle();
+    } else if (ReadTicks() != shownTick) {
+      shownTick = ReadTicks();
+      PresenterShowFrame();
+    }
+  }
 }
 
 void EndPlayerHistoryRead() {

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "game/WordTable.h"
+#include "game/PracticeWords.h"
+#include "records/WordTable.h"
 
 int16_t WordCount = WordTableSize;
 std::mt19937 WordRandom;
@@ -23,6 +24,7 @@ void SeedRandomWords(uint64_t seed) { Seed(WordRandom, seed); }
 
 // One entry drawn uniformly from 0 .. WordCount - 1 (kept inside the table).
 String16 RandomWord() {
+  if (PracticeWordsOn) return PracticeWord();
   int bound = std::clamp<int>(WordCount, 1, WordTableSize);
   std::uniform_int_distribution<int> pick(0, bound - 1);
   return String16(WordTable[pick(SharedWordsOn ? SharedRandom : WordRandom)]);

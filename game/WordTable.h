@@ -1,5 +1,4 @@
 #pragma once
-// The game's whole vocabulary: 2879 romanised Japanese words.
-
-constexpr int WordTableSize = 2879;
-extern const char* const WordTable[WordTableSize];
+// The game's word table lives with the records (records/WordTable.h), so
+// that keydash-stats names the words a practice minute draws.
+#include "records/WordTable.h"

@@ -61,6 +61,14 @@ struct GameEntry {
                             // (history/GameLine.h) and the reading keeps it; else empty
 };
 
+// A game that counts for the boards, the bests and the scores (ranked, as
+// the member file counts it): an ordinary game, the challenge of the day,
+// a race's minute; never a practice minute, nor a mode this version does
+// not know.  Every game counts for the keys and the words.
+inline bool IsRankedMode(PlayMode mode) {
+  return mode == PlayMode::Ordinary || mode == PlayMode::Daily || mode == PlayMode::Race;
+}
+
 // The date part of `started`, "YYYY-MM-DD" (local time, as written).
 inline std::string_view StartDate(const GameEntry& game) { return game.started.View().substr(0, 10); }
 

@@ -18,7 +18,7 @@ const char* const StatsHelp =
     "  --text        the views as text, also on a terminal (always when piped)\n"
     "  --full        the text views whole, not fitted to 80x24\n"
     "  --csv         the chosen games as CSV lines with a header\n"
-    "  --drill       one line of NAME's words missed most, to practise\n"
+    "  --drill       one line of the words NAME's practice minute draws most\n"
     "  -m            no colours\n"
     "  --since DATE  only the games started on DATE (YYYY-MM-DD) or later\n"
     "  --last N      only the latest N of the chosen games\n"

@@ -19,7 +19,7 @@ struct PersonalBests {
   std::string mostGamesDate;       // "YYYY-MM-DD" of that day (the first such day)
 };
 // The bests of games in the order they started (at least one), as places
-// in that list.
+// in that list; only the ranked games count (RanksByMode).
 PersonalBests PersonalBestsOf(const std::vector<GameEntry>& games);
 
 // The lower bound of the 95% Wilson score interval of a rate of `events`

@@ -153,7 +153,7 @@ void MarkChanges(Board& now, const Board& before) {
 // history's mode.  A ranked game is an ordinary one, the challenge of the
 // day's or a race's.
 bool OnBoards(const GameEntry& game) {
-  return game.mode == PlayMode::Ordinary || game.mode == PlayMode::Daily || game.mode == PlayMode::Race;
+  return IsRankedMode(game.mode);
 }
 bool IsChallenge(const GameEntry& game) { return game.mode == PlayMode::Daily; }
 

@@ -32,7 +32,7 @@ Real48 RecentAverageOf(const RecentScores& recent) {
   return record.recentAverage;
 }
 
-bool CountsForScores(const GameEntry& game) { return game.mode != PlayMode::Practice; }
+bool CountsForScores(const GameEntry& game) { return IsRankedMode(game.mode); }
 
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games) {
   ScoreFigures figures;
@@ -69,4 +69,10 @@ Trend TrendOf(const std::vector<GameEntry>& games) {
   trend.latestMean = MeanScore(games, n - trend.latest, n);
   trend.beforeMean = MeanScore(games, n - trend.latest - trend.before, n - trend.latest);
   return trend;
+}
+
+bool RanksByMode(const std::vector<GameEntry>& games) {
+  for (const GameEntry& game : games)
+    if (IsRankedMode(game.mode)) return true;
+  return false;
 }

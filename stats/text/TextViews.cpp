@@ -7,9 +7,11 @@
 #include "history/HistoryReading.h"
 #include "history/PlayerNames.h"
 #include "history/figures/PlayerFigures.h"
+#include "history/figures/PracticePlan.h"
 #include "history/figures/Players.h"
 #include "platform/Process.h"
 #include "platform/Utf8.h"
+#include "records/WordTable.h"
 #include "stats/TextHelpers.h"
 #include "stats/text/Views.h"
 
@@ -128,14 +130,28 @@ void WriteCsv(const StatsOptions& options, StoredFiles& files, TextOutput& out, 
   counts.problem = reading.problem;
 }
 
-// The words a player missed most, most first, as one line of text (no line
-// end) that fits 80 columns; empty when no word was missed.
+// `word` after the line when it still fits 80 columns.
+bool AddDrillWord(std::string& line, std::string_view word) {
+  if (Utf8Width(line) + (line.empty() ? 0 : 1) + Utf8Width(word) > DrillColumns) return false;
+  if (!line.empty()) line += ' ';
+  line += word;
+  return true;
+}
+
+// The words the player's practice minute draws most (history/figures/PracticePlan.h),
+// most first, as one line of text (no line end) that fits 80 columns; with
+// no focus key yet (a short history), the words he missed most; empty when
+// no word was missed.
 std::string DrillLine(const PlayerFigures& player) {
   std::string line;
-  for (const MissedWord& word : player.words) {
-    if (Utf8Width(line) + (line.empty() ? 0 : 1) + Utf8Width(word.word) > DrillColumns) break;
-    line += (line.empty() ? "" : " ") + word.word;
+  PracticePlan plan = PracticePlanOf(player);
+  if (plan.focus != 0) {
+    for (int entry : MostDrawnPracticeWords(plan))
+      if (!AddDrillWord(line, WordTable[entry])) break;
+    return line;
   }
+  for (const MissedWord& word : player.words)
+    if (!AddDrillWord(line, word.word)) break;
   return line;
 }
 

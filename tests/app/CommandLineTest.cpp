@@ -122,6 +122,25 @@ TEST_F(VirtualTest, GhostAndDailyOptionsAreReadAsTheOthersAreAndARaceRefusesThem
   }
 }
 
+// -p as well, with -s and -m; with -r (a ranked race and an unranked
+// practice minute at once), -g or -d (a practice minute draws its own words
+// and races nobody) it asks for the help.
+TEST_F(VirtualTest, PracticeOptionIsReadAsTheOthersAreAndRefusesARace) {
+  for (std::vector<const char*> args : {std::vector<const char*>{"keydash", "-p", "alice"},
+                                        {"keydash", "/Practice", "-m"}, {"keydash", "-s", "-PRACTISE"}}) {
+    ASSERT_EQ(ReadCommandLine(int(args.size()), args.data()), CommandLineResult::Play);
+    EXPECT_TRUE(PracticeOption) << args[1];
+    EXPECT_FALSE(RaceOption);
+  }
+  for (const char* other : {"-r", "-g", "/d"}) {
+    const char* both[] = {"keydash", "-p", other, "alice"};
+    EXPECT_EQ(ReadCommandLine(4, both), CommandLineResult::Help) << other;
+  }
+  const char* plain[] = {"keydash", "-s", "alice"};
+  ReadCommandLine(3, plain);
+  EXPECT_FALSE(PracticeOption);
+}
+
 class StartUpTest : public VirtualTest {
  protected:
   TempDir dir;

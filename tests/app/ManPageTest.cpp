@@ -24,7 +24,7 @@ class ManPageTest : public VirtualTest {};
 TEST_F(ManPageTest, NamesTheOptionsOfTheHelpText) {
   PrintHelp();
   std::set<char> help = OptionLetters(VirtualStandardOutput(), std::regex(R"(-([a-z?]) for)"));
-  ASSERT_EQ(help, (std::set<char>{'s', 'm', 'r', 'g', 'd', '?'}));
+  ASSERT_EQ(help, (std::set<char>{'s', 'm', 'r', 'p', 'g', 'd', '?'}));
 
   std::string page = ReadWholeFile(std::string(KEYDASH_SOURCE_DIR) + "/docs/keydash.6");
   ASSERT_FALSE(page.empty());

@@ -103,6 +103,7 @@ TEST_F(TitleScreenTest, HelpTextGoesToStandardOutputWithPlainLineEnds) {
             "options: -s for silence\n"
             "         -m for monochrome display\n"
             "         -r for a live race\n"
+            "         -p for practice of your weakest keys\n"
             "         -g for a race against your best game\n"
             "         -d for the challenge of the day\n"
             "         -? for this help\n");

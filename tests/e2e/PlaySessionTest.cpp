@@ -245,4 +245,57 @@ TEST_F(PlaySession, AHistoryThatCannotBeWrittenIsReportedOnceAfterTheGame) {
   EXPECT_EQ(MemberFile(dir.path).at(0).games, 1);
 }
 
+// keydash -p with a history: the focus key on the status bar and in
+// reverse on the line, its count at the end, the member file untouched and
+// the minute in the history as practice.
+TEST_F(PlaySession, APracticeMinuteShowsTheFocusKeyAndKeepsTheMemberFileAsItWas) {
+  WriteWholeFile(dir.path + "/keydash.log",
+                 ReadWholeFile(std::string(KEYDASH_SOURCE_DIR) + "/tests/stats/history/keydash.log"));
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 24, "cd " + ShellQuote(dir.path) + " && " + Game("-s -p taro")));
+  ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+  std::string text = tmux.CaptureText();
+  EXPECT_EQ(TextLine(text, 1).substr(0, 20), " PRACTICE  focus: g ") << text;
+  EXPECT_EQ(TextLine(text, 2).rfind("Practising g: 6.5% of 93 missed so far.", 0), 0u) << text;
+  std::string line = TextLine(text, 11);
+  size_t g = line.find('g');
+  ASSERT_NE(g, std::string::npos) << line;
+  CapturedScreen screen = ParseCapture(tmux.Capture());
+  EXPECT_EQ(CellAt(screen, int(g) + 1, 11).background, 2) << "the focus key black on green";
+  EXPECT_NE(CellAt(screen, int(line.find_first_not_of("g ")) + 1, 11).background, 2);
+  tmux.SendKeys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("missed this minute, 6.5% before", 8)) << tmux.CaptureText();
+  EXPECT_EQ(tmux.CaptureText().find("Your Rank"), std::string::npos);
+  tmux.SendKeys("n");
+  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalUsable(tmux);
+  EXPECT_EQ(ReadWholeFile(dir.path + "/keydash.mem"), "");
+  std::string history = ReadWholeFile(dir.path + "/keydash.log");
+  std::string last = history.substr(history.rfind('\n', history.size() - 2) + 1);
+  EXPECT_EQ(last.substr(last.find(',') + 1, 5), "TARO,") << last;
+  EXPECT_EQ(last.substr(last.rfind(',') + 1), "practice\n");
+}
+
+// A history the game cannot read: an ordinary minute's words, and once the
+// terminal is handed back one line that says why.
+TEST_F(PlaySession, APracticeMinuteOnAHistoryThatCannotBeReadSaysSoAfterTheGame) {
+  ASSERT_EQ(mkdir((dir.path + "/keydash.log").c_str(), 0755), 0);
+  TmuxSession tmux(dir.path);
+  ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s -p taro")));
+  ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
+  EXPECT_EQ(TextLine(tmux.CaptureText(), 2).rfind("Your history cannot be read", 0), 0u) << tmux.CaptureText();
+  tmux.SendKeys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
+  tmux.SendKeys("n");
+  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ExpectTerminalUsable(tmux);
+  std::string shell = tmux.CaptureText();
+  EXPECT_NE(shell.find("keydash: cannot read keydash.log: Is a directory"), std::string::npos) << shell;
+  EXPECT_EQ(ReadWholeFile(dir.path + "/keydash.mem"), "");
+}
+
 }  // namespace

@@ -56,6 +56,7 @@ class PlayerHistoryRead : public VirtualTest {
     VirtualTest::SetUp();
     SoundOn = false;
     OpenScreen();
+    CurrentPlayerHistory = PlayerHistory();
   }
 };
 

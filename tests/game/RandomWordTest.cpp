@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/RandomWord.h"
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 
 namespace {
 

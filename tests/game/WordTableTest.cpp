@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/RandomWord.h"
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 #include "tests/support/Romanisation.h"
 
 namespace {

@@ -343,7 +343,9 @@ TEST(HistoryReader, EveryKeyTypedAtAMissReadsBackAsItself) {
     std::string typed;
     AppendTypedKeyText(typed, uint8_t(code));
     bool printable = code >= 0x20 && code != 0x7F && code != '_';
-    if (!printable) EXPECT_EQ(typed.substr(0, 4), "U+00") << code;
+    if (!printable) {
+      EXPECT_EQ(typed.substr(0, 4), "U+00") << code;
+    }
     fields[14].clear();
     AppendCsvField(fields[14], "l " + typed);
     std::string line = Header + Joined(fields);

@@ -21,7 +21,9 @@
 #include "platform/FileReplaceByCopy.h"
 #include "stats/StatsMain.h"
 #include "platform/Utf8.h"
+#include "tests/support/PlayedGames.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/StoredHistory.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -190,15 +192,23 @@ TEST(StatsViewFitted, AClubOfManyPlayersShowsTheFirst18AndCountsTheRest) {
   EXPECT_EQ(full.out.find("more players"), std::string::npos);
 }
 
-TEST(StatsDrill, IsOneLineOfTheWordsMissedMostThatFits80Columns) {
+TEST(StatsDrill, IsOneLineOfTheWordsThePracticeMinuteDrawsMostThatFits80Columns) {
   Shown drill = RunIn(Fixtures + "history", {"taro", "--drill"});
   EXPECT_EQ(drill.status, 0);
   EXPECT_EQ(drill.err, "");
-  // The words of the full view's list, most missed first, and as many more as fit.
-  EXPECT_EQ(drill.out, "kakimasu kyoushitsu tatemono hanabi megane tsukue ohayou denwa hashiru jitensha\n");
+  // The words missed most that the game's table holds (kakimasu and
+  // kyoushitsu it does not), megane, which holds the focus key g as well,
+  // first; then the words thickest in g, as many as fit.
+  EXPECT_EQ(drill.out, "tatemono megane hanabi gogo yukiguni genngo gyogyou nagagutu jyoginngu sakura\n");
   EXPECT_LE(Utf8Width(drill.out) - 1, 80);
+  // The last game alone: its missed word of the table, then its focus key u.
   Shown lastGame = RunIn(Fixtures + "history", {"taro", "--drill", "--last", "1"});
-  EXPECT_EQ(lastGame.out, "denwa hashiru megane\n") << "twice, twice (by the word), once";
+  EXPECT_EQ(lastGame.out, "megane kuuchuu kuuhuku huusyuu hukusuu yuusyuu ryuutuu kyuusyuu kyuujyuu\n");
+  // Too few keys for a focus key: the words missed most, as they are.
+  TempDir dir;
+  WriteHistoryOf(dir.path, {PlayedGame("2026-12-01T10:00:00+09:00", "JIRO", {{'a', 100}},
+                                       {{'a', "kakimasu"}, {'a', "kakimasu"}, {'d', "denwa"}})});
+  EXPECT_EQ(RunIn(dir.path, {"jiro", "--drill"}).out, "kakimasu denwa\n");
 
   // Nothing to drill: the standard output stays empty, the reason goes to
   // standard error.

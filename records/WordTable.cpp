@@ -3,7 +3,7 @@
 // code by code: small kana, then the long-vowel mark, then the syllabary,
 // voicing marks as trailing codes.  Homophones are separate entries.
 
-#include "game/WordTable.h"
+#include "records/WordTable.h"
 
 const char* const WordTable[WordTableSize] = {
     "akke", "atti", "aa", "ai", "aienn", "aikann", "aikou", "aisatujyou",
