@@ -14,7 +14,6 @@
 #include "game/RandomWord.h"
 #include "records/WordTable.h"
 #include "history/figures/PlayerFigures.h"
-#include "history/figures/PracticeEffect.h"
 #include "records/PlayerName.h"
 #include "tests/support/PlayedGames.h"
 
@@ -149,17 +148,17 @@ TEST(KeysAroundPractice, SplitAtTheFirstPracticeMinute) {
       PlayedGame("2026-12-01T10:04:00+09:00", "TARO", {{'z', 5}}, {}, PlayMode::Practice),
       PlayedGame("2026-12-01T10:01:00+09:00", "TARO", {{'z', 3}}, {{'z', "zou"}}),                      // before
   };
-  KeysAroundPractice around = KeysAroundPracticeOf(PlayerFiguresOf(PlayerNameOf("TARO"), games));
-  EXPECT_EQ(around.firstPractice, 2u);
-  EXPECT_EQ(around.before['z'].expected, 6 + 2 + 3 + 1);
-  EXPECT_EQ(around.before['z'].misses, 3);
-  EXPECT_EQ(around.since['z'].expected, 20 + 1 + 9 + 1 + 5);
-  EXPECT_EQ(around.since['z'].misses, 2);
+  PlayerFigures taro = PlayerFiguresOf(PlayerNameOf("TARO"), games);
+  EXPECT_EQ(taro.firstPractice, 2u);
+  EXPECT_EQ(taro.keysBeforePractice['z'].expected, 6 + 2 + 3 + 1);
+  EXPECT_EQ(taro.keysBeforePractice['z'].misses, 3);
+  EXPECT_EQ(taro.keysSincePractice['z'].expected, 20 + 1 + 9 + 1 + 5);
+  EXPECT_EQ(taro.keysSincePractice['z'].misses, 2);
   games.erase(games.begin() + 2, games.begin() + 4);
-  around = KeysAroundPracticeOf(PlayerFiguresOf(PlayerNameOf("TARO"), games));
-  EXPECT_EQ(around.firstPractice, NoGame);
-  EXPECT_EQ(around.before['z'].expected, 6 + 2 + 3 + 1 + 9 + 1);
-  EXPECT_EQ(around.since['z'].expected, 0);
+  taro = PlayerFiguresOf(PlayerNameOf("TARO"), games);
+  EXPECT_EQ(taro.firstPractice, NoGame);
+  EXPECT_EQ(taro.keysBeforePractice['z'].expected, 6 + 2 + 3 + 1 + 9 + 1);
+  EXPECT_EQ(taro.keysSincePractice['z'].expected, 0);
 }
 
 }  // namespace
