@@ -44,9 +44,14 @@ static TerminalCapabilities Capabilities;       // expanded from terminfo at the
 static FrameComposer Composer;                  // what the terminal shows
 static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
-// ncursesw reads keys as ASCII only under a locale that is not UTF-8.
+// ncursesw reads keys as ASCII only under a character type that is not
+// UTF-8.  Of the environment's locale only the character type and the
+// language of the system's messages (strerror's reasons) are taken: nothing
+// here formats numbers or dates or sorts by the locale, and every other
+// category would be files to load at each start.
 static void ChooseUtf8Locale() {
-  setlocale(LC_ALL, "");
+  setlocale(LC_CTYPE, "");
+  setlocale(LC_MESSAGES, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || (strcmp(codeset, "UTF-8") != 0 && strcmp(codeset, "utf8") != 0))
     setlocale(LC_CTYPE, "C.UTF-8");
