@@ -104,9 +104,9 @@ static bool AppendNumber(char* out, size_t size, size_t& length, int number) {
   return true;
 }
 
-// The 2000 cursor addresses are expanded at start-up, so the forms of every
-// common terminal (%i, %p1%d, %p2%d, %%) are filled in here without tiparm's
-// cost; false for any other, which tiparm does.
+// The moves are expanded at start-up, so the forms of every common terminal
+// (%i, %p1%d, %p2%d, %%) are filled in here without tiparm's cost; false for
+// any other, which tiparm does.
 static bool ExpandSimple(const char* capability, int first, int second, char* out, size_t size) {
   size_t length = 0;
   for (const char* at = capability; *at != '\0'; ++at) {
@@ -163,7 +163,9 @@ static void LoadColours(TerminalCapabilities& caps) {
 }
 
 // Every move is expanded for each distance and target, and a line feed never
-// serves as a move down, since it may scroll or bring a carriage return.
+// serves as a move down, since it may scroll or bring a carriage return.  The
+// cursor address is kept as its form where it has one, which spares the
+// expansion of all 2000 cells at start and their 66 KB.
 static void LoadMoves(TerminalCapabilities& caps) {
   Store(caps.carriageReturn, Capability("cr"));
   Store(caps.left1, Capability("cub1"));
@@ -178,11 +180,12 @@ static void LoadMoves(TerminalCapabilities& caps) {
   const char* cuf = Capability("cuf");
   const char* cuu = Capability("cuu");
   const char* cud = Capability("cud");
+  bool formed = SetTerminalAddressForm(caps.addressForm, cup);
   for (int row = 0; row < VideoRows; ++row) {
     StoreWith(caps.row[row], vpa, row);
     StoreWith(caps.up[row], row == 0 ? nullptr : cuu, row);
     StoreWith(caps.down[row], row == 0 ? nullptr : cud, row);
-    for (int column = 0; column < VideoColumns; ++column)
+    for (int column = 0; column < VideoColumns && !formed; ++column)
       StoreWith(caps.address[row][column], cup, row, column);
   }
   for (int column = 0; column < VideoColumns; ++column) {
@@ -215,7 +218,7 @@ static void LoadCapabilities() {
     caps.bold.length = caps.blink.length = caps.reverse.length = 0;
   }
   LoadMoves(caps);
-  if (caps.address[0][0].length == 0) {
+  if (!CanAddressCursor(caps)) {
     endwin();
     const char* term = getenv("TERM");
     fprintf(stderr, "keydash: cannot use the terminal (TERM=%s)\n", term ? term : "");

@@ -24,6 +24,57 @@ void SetTerminalString(TerminalString& string, const char* text) {
 // The capability as a view (empty when absent).
 static std::string_view View(const TerminalString& string) { return {string.text, string.length}; }
 
+// Appends literal text to a part of the form; false when it would not fit.
+static bool AppendPart(TerminalString& part, const char* text, size_t length) {
+  if (part.length + length >= sizeof part.text) return false;
+  memcpy(part.text + part.length, text, length);
+  part.length = static_cast<uint8_t>(part.length + length);
+  part.text[part.length] = '\0';
+  return true;
+}
+
+// Each of %p1%d and %p2%d once, closing the part before it; %i and %% as
+// terminfo means them, padding skipped.
+bool SetTerminalAddressForm(TerminalAddressForm& form, const char* capability) {
+  form = TerminalAddressForm{};
+  if (capability == nullptr) return false;
+  TerminalString* parts[3] = {&form.before, &form.between, &form.after};
+  int numbers = 0;
+  bool rowSeen = false;
+  for (const char* at = capability; *at != '\0'; ++at) {
+    if (at[0] == '$' && at[1] == '<' && strchr(at, '>') != nullptr) {
+      at = strchr(at, '>');
+      continue;
+    }
+    if (*at != '%') {
+      if (!AppendPart(*parts[numbers], at, 1)) return false;
+      continue;
+    }
+    ++at;
+    if (*at == '%') {
+      if (!AppendPart(*parts[numbers], "%", 1)) return false;
+    } else if (*at == 'i') {
+      form.origin = 1;
+    } else if (at[0] == 'p' && (at[1] == '1' || at[1] == '2') && at[2] == '%' && at[3] == 'd' && numbers < 2) {
+      bool row = at[1] == '1';
+      if (row == rowSeen && numbers == 1) return false;  // the same parameter twice
+      if (numbers == 0) form.columnFirst = !row;
+      rowSeen = rowSeen || row;
+      ++numbers;
+      at += 3;
+    } else {
+      return false;
+    }
+  }
+  form.used = numbers == 2;
+  if (!form.used) form = TerminalAddressForm{};
+  return form.used;
+}
+
+bool CanAddressCursor(const TerminalCapabilities& caps) {
+  return caps.addressForm.used || caps.address[0][0].length != 0;
+}
+
 // Forgets cells, attributes and cursor.
 void ComposerForget(FrameComposer& composer) {
   composer.shownValid = false;
@@ -207,13 +258,43 @@ static bool AxisMove(const AxisMoves& axis, int from, int to, MoveText& best) {
   return found;
 }
 
+// Appends a number in decimal (0 to 999 here: rows and columns of 80x25).
+static void AppendDecimal(MoveText& move, int number) {
+  if (number >= 100) move.text[move.length++] = static_cast<char>('0' + number / 100);
+  if (number >= 10) move.text[move.length++] = static_cast<char>('0' + number / 10 % 10);
+  move.text[move.length++] = static_cast<char>('0' + number % 10);
+}
+
+static void AppendText(MoveText& move, const TerminalString& part) {
+  memcpy(move.text + move.length, part.text, part.length);
+  move.length += part.length;
+}
+
+// The cursor address of (row, column), empty when the terminal has none.
+static MoveText Address(const TerminalCapabilities& caps, int row, int column) {
+  MoveText move;
+  move.length = 0;
+  const TerminalAddressForm& form = caps.addressForm;
+  if (!form.used) {
+    AppendText(move, caps.address[row][column]);
+    return move;
+  }
+  AppendText(move, form.before);
+  AppendDecimal(move, (form.columnFirst ? column : row) + form.origin);
+  AppendText(move, form.between);
+  AppendDecimal(move, (form.columnFirst ? row : column) + form.origin);
+  AppendText(move, form.after);
+  return move;
+}
+
 // The bytes of the shortest move from where the cursor is to (row, column).
 static MoveText CursorMove(const FrameComposer& composer, const TerminalCapabilities& caps, int row, int column) {
   MoveText best;
   best.length = 0;
   bool found = false;
   if (composer.cursorKnown && composer.cursorRow == row && composer.cursorColumn == column) return best;
-  if (caps.address[row][column].length != 0) Consider(best, found, View(caps.address[row][column]));
+  MoveText address = Address(caps, row, column);
+  if (address.length != 0) Consider(best, found, View(address));
   if (composer.cursorKnown) {
     MoveText vertical, horizontal;
     if (AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) &&
@@ -357,7 +438,7 @@ void ComposeNotice(FrameComposer& composer, const TerminalCapabilities& caps, co
   composer.cursorVisible = 0;
   out += View(caps.reset);
   composer.penKnown = true;
-  out += View(caps.address[0][0]);
+  out += View(Address(caps, 0, 0));
   int width = caps.width < VideoColumns ? caps.width : VideoColumns;
   if (caps.height == 1) --width;  // the last cell of a one-row terminal could scroll it
   for (int column = 0; column < width && text[column] != '\0'; ++column) out += text[column];
