@@ -254,8 +254,9 @@ static void SendFrame() {
   Frame.clear();
 }
 
-// ncurses erases the terminal itself, so that its own idea of the screen
-// stays blank and its later refreshes send nothing over the frames.
+// A terminal without the clear capability is erased by ncurses, which knows
+// the other ways; its own idea of the screen then stays blank, so that its
+// later refreshes send nothing over the frames.
 static void EraseThroughCurses() {
   clearok(curscr, TRUE);
   werase(stdscr);
@@ -263,15 +264,28 @@ static void EraseThroughCurses() {
   doupdate();
 }
 
-// The attributes are reset before the erase so that it paints the
-// terminal's own background, under the notice or the repainted cells.
+// The erase goes out with the next frame, in its write: the attributes reset
+// first, so that it paints the terminal's own background.  ncurses itself
+// never refreshes the screen, so its idea of it does not matter.
+static void Erase() {
+  Frame.append(Capabilities.reset.text, Capabilities.reset.length);
+  const char* clear = Capability("clear");
+  if (clear != nullptr) {
+    Frame += clear;
+    return;
+  }
+  SendFrame();
+  EraseThroughCurses();
+}
+
+// The screen is erased and every cell repainted at the next frame, or the
+// notice shown at once.
 static void TakeSize() {
   Capabilities.height = LINES;
   Capabilities.width = COLS;
   TooSmall = LINES < NeededRows || COLS < NeededColumns;
-  Frame.assign(Capabilities.reset.text, Capabilities.reset.length);
-  SendFrame();
-  EraseThroughCurses();
+  Frame.clear();
+  Erase();
   ComposerForget(Composer);
   if (TooSmall) {
     ComposeNotice(Composer, Capabilities, TooSmallNotice, Frame);
@@ -327,8 +341,7 @@ void PresenterOpen() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  curs_set(0);
+  keypad(stdscr, TRUE);  // the first frame hides the cursor
   leaveok(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   RawOutput();
@@ -367,11 +380,11 @@ void PresenterClose() {
   Open = false;
   KeyboardBridgeClose();
   EmergencyHandBackDisarm();
-  ComposeHandOver(Composer, Capabilities, Frame);
-  SendFrame();
   // Without an alternate screen the game screen would stay behind in the
   // shell.
-  if (!HasAlternateScreen()) EraseThroughCurses();
+  if (!HasAlternateScreen()) Erase();
+  ComposeHandOver(Composer, Capabilities, Frame);
+  SendFrame();
   curs_set(1);
   endwin();
   fflush(stdout);
