@@ -130,12 +130,13 @@ static bool SplitRendition(std::string_view text, std::string_view& prefix, std:
 // Appends attribute strings, joining neighbouring renditions into one
 // sequence ("ESC[30m" and "ESC[47m" go out as "ESC[30;47m").
 static void AppendRenditions(std::string& out, const std::string_view* parts, int count) {
-  std::string pending;  // parameters of a rendition not yet written
+  char pending[6 * TerminalStringCapacity + 8];  // parameters of a rendition not yet written
+  size_t pendingLength = 0;
   bool open = false;
   auto flush = [&]() {
     if (!open) return;
     out += "\033[";
-    out += pending;
+    out.append(pending, pendingLength);
     out += 'm';
     open = false;
   };
@@ -148,14 +149,17 @@ static void AppendRenditions(std::string& out, const std::string_view* parts, in
       continue;
     }
     if (open && prefix.empty()) {
-      if (pending.empty()) pending = "0";
-      pending += ';';
-      pending += params.empty() ? std::string_view("0") : params;
+      if (pendingLength == 0) pending[pendingLength++] = '0';
+      pending[pendingLength++] = ';';
+      if (params.empty()) params = "0";
+      memcpy(pending + pendingLength, params.data(), params.size());
+      pendingLength += params.size();
       continue;
     }
     flush();
     out += prefix;
-    pending.assign(params);
+    memcpy(pending, params.data(), params.size());
+    pendingLength = params.size();
     open = true;
   }
   flush();
@@ -197,27 +201,21 @@ struct MoveText {
 
 static std::string_view View(const MoveText& move) { return {move.text, move.length}; }
 
-// Keeps `first` followed by `second` in `best` when shorter (or the first).
-static void Consider(MoveText& best, bool& found, std::string_view first, std::string_view second = {}) {
-  size_t length = first.size() + second.size();
-  if (found && length >= best.length) return;
-  if (length > sizeof best.text) return;
-  if (!first.empty()) memcpy(best.text, first.data(), first.size());
-  if (!second.empty()) memcpy(best.text + first.size(), second.data(), second.size());
-  best.length = length;
-  found = true;
-}
+// One way along an axis: `first` `repeat` times, then `second` (the
+// carriage return before a move right, or nothing); the search compares
+// lengths and only the way chosen is copied.
+struct AxisWay {
+  const TerminalString* first;
+  int repeat;
+  const TerminalString* second;
+  size_t length;
+};
 
-// `step` repeated `times` times as a candidate, when present and few enough.
-static void ConsiderSteps(MoveText& best, bool& found, const TerminalString& step, int times) {
-  if (step.length == 0 || times > MaxSingleSteps) return;
-  MoveText steps;
-  steps.length = 0;
-  for (int i = 0; i < times; ++i) {
-    memcpy(steps.text + steps.length, step.text, step.length);
-    steps.length += step.length;
-  }
-  Consider(best, found, View(steps));
+// Keeps `way` when it is the first found or shorter than the one kept.
+static void KeepShorter(AxisWay& best, bool& found, const AxisWay& way) {
+  if (found && way.length >= best.length) return;
+  best = way;
+  found = true;
 }
 
 // The moves along rows or columns, so that one search finds the shortest of
@@ -242,18 +240,23 @@ static AxisMoves ColumnMoves(const TerminalCapabilities& caps) {
 
 // The shortest way from `from` to `to` along one axis, the other left as it
 // is; false when the terminal has no way.
-static bool AxisMove(const AxisMoves& axis, int from, int to, MoveText& best) {
+static bool AxisMove(const AxisMoves& axis, int from, int to, AxisWay& best) {
   bool found = false;
-  best.length = 0;
+  best = AxisWay{nullptr, 0, nullptr, 0};
   if (from == to) return true;
-  if (axis.to[to].length != 0) Consider(best, found, View(axis.to[to]));
+  const TerminalString& target = axis.to[to];
+  if (target.length != 0) KeepShorter(best, found, {&target, 1, nullptr, target.length});
   int distance = to > from ? to - from : from - to;
   const TerminalString& by = to > from ? axis.forward[distance] : axis.backward[distance];
-  if (by.length != 0) Consider(best, found, View(by));
-  ConsiderSteps(best, found, to > from ? axis.forward1 : axis.backward1, distance);
+  if (by.length != 0) KeepShorter(best, found, {&by, 1, nullptr, by.length});
+  const TerminalString& step = to > from ? axis.forward1 : axis.backward1;
+  if (step.length != 0 && distance <= MaxSingleSteps)
+    KeepShorter(best, found, {&step, distance, nullptr, size_t{step.length} * static_cast<size_t>(distance)});
   if (axis.start.length != 0) {
-    if (to == 0) Consider(best, found, View(axis.start));
-    else if (axis.forward[to].length != 0) Consider(best, found, View(axis.start), View(axis.forward[to]));
+    const TerminalString& onward = axis.forward[to];
+    if (to == 0) KeepShorter(best, found, {&axis.start, 1, nullptr, axis.start.length});
+    else if (onward.length != 0)
+      KeepShorter(best, found, {&axis.start, 1, &onward, size_t{axis.start.length} + onward.length});
   }
   return found;
 }
@@ -287,27 +290,34 @@ static MoveText Address(const TerminalCapabilities& caps, int row, int column) {
   return move;
 }
 
-// The bytes of the shortest move from where the cursor is to (row, column).
+static void AppendWay(MoveText& move, const AxisWay& way) {
+  for (int i = 0; i < way.repeat; ++i) AppendText(move, *way.first);
+  if (way.second != nullptr) AppendText(move, *way.second);
+}
+
+// The bytes of the shortest move from where the cursor is to (row, column):
+// the address, or a way along each axis when shorter.
 static MoveText CursorMove(const FrameComposer& composer, const TerminalCapabilities& caps, int row, int column) {
   MoveText best;
   best.length = 0;
-  bool found = false;
   if (composer.cursorKnown && composer.cursorRow == row && composer.cursorColumn == column) return best;
-  MoveText address = Address(caps, row, column);
-  if (address.length != 0) Consider(best, found, View(address));
-  if (composer.cursorKnown) {
-    MoveText vertical, horizontal;
-    if (AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) &&
-        AxisMove(ColumnMoves(caps), composer.cursorColumn, column, horizontal))
-      Consider(best, found, View(vertical), View(horizontal));
-  }
+  best = Address(caps, row, column);
+  if (!composer.cursorKnown) return best;
+  AxisWay vertical, horizontal;
+  if (!AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) ||
+      !AxisMove(ColumnMoves(caps), composer.cursorColumn, column, horizontal))
+    return best;
+  if (best.length != 0 && vertical.length + horizontal.length >= best.length) return best;
+  best.length = 0;
+  AppendWay(best, vertical);
+  AppendWay(best, horizontal);
   return best;
 }
 
-// Moves the cursor to (row, column) of the terminal.
-static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
-                   std::string& out) {
-  MoveText move = CursorMove(composer, caps, row, column);
+// Moves the cursor to (row, column) of the terminal by `move`, the shortest
+// way there.
+static void MoveBy(FrameComposer& composer, const TerminalCapabilities& caps, const MoveText& move, int row,
+                   int column, std::string& out) {
   if (move.length != 0 && !caps.movesInAttributes && composer.penKnown &&
       !SameLook(composer.pen, PenLook{-1, -1, false, false, false})) {
     // This terminal does not promise to move safely with attributes on.
@@ -318,6 +328,11 @@ static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, in
   composer.cursorRow = row;
   composer.cursorColumn = column;
   composer.cursorKnown = true;
+}
+
+static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
+                   std::string& out) {
+  MoveBy(composer, caps, CursorMove(composer, caps, row, column), row, column, out);
 }
 
 static bool SameCell(VideoCell a, VideoCell b) { return a.character == b.character && a.attribute == b.attribute; }
@@ -340,12 +355,11 @@ static void WriteCell(FrameComposer& composer, const TerminalCapabilities& caps,
 }
 
 // Whether the unchanged cells between the cursor and `column` of this row can
-// be written again in fewer bytes than the move over them takes.
+// be written again in fewer bytes than `move`, the move over them, takes.
 static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities& caps,
-                       const VideoCell (&cells)[VideoColumns], int row, int column) {
+                       const VideoCell (&cells)[VideoColumns], int row, int column, size_t move) {
   if (!composer.cursorKnown || !composer.penKnown || composer.cursorRow != row || composer.cursorColumn >= column)
     return false;
-  size_t move = CursorMove(composer, caps, row, column).length;
   size_t bytes = 0;
   for (int at = composer.cursorColumn; at < column; ++at) {
     VideoCell cell = cells[at];
@@ -377,10 +391,11 @@ static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps
     if (column == VideoColumns) break;
     VideoCell cell = cells[column];
     VideoCell& shown = composer.shown[row][column];
-    if (RewriteGap(composer, caps, cells, row, column)) {
+    MoveText move = CursorMove(composer, caps, row, column);
+    if (RewriteGap(composer, caps, cells, row, column, move.length)) {
       for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[at], out);
     } else {
-      MoveTo(composer, caps, row, column, out);
+      MoveBy(composer, caps, move, row, column, out);
     }
     WriteCell(composer, caps, row, column, cell, out);
     shown = cell;
