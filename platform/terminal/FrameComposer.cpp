@@ -88,7 +88,7 @@ void ComposerForget(FrameComposer& composer) {
 
 // A terminal without colours shows no background, so there a background
 // other than black is reverse video and only blink stays.
-static PenLook LookOf(uint8_t attribute, bool colour) {
+static inline PenLook LookOf(uint8_t attribute, bool colour) {
   int foreground = attribute & 0x07;
   int background = (attribute >> 4) & 0x07;
   bool blink = (attribute & 0x80) != 0;
@@ -98,7 +98,7 @@ static PenLook LookOf(uint8_t attribute, bool colour) {
   return PenLook{-1, -1, false, blink, background != 0};
 }
 
-static bool SameLook(const PenLook& a, const PenLook& b) {
+static inline bool SameLook(const PenLook& a, const PenLook& b) {
   return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
          a.blink == b.blink && a.reverse == b.reverse;
 }
@@ -381,6 +381,12 @@ static int NextChangedColumn(const VideoCell (&shown)[VideoColumns], const Video
   return column;
 }
 
+// A run of changed cells goes on where the last one left the cursor: no
+// move to search for (a whole screen is 2000 such cells).
+static bool CursorAt(const FrameComposer& composer, int row, int column) {
+  return composer.cursorKnown && composer.cursorRow == row && composer.cursorColumn == column;
+}
+
 // The changed cells of one row (`cells`, row `row` of the screen), left to
 // right.
 static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps,
@@ -391,11 +397,13 @@ static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps
     if (column == VideoColumns) break;
     VideoCell cell = cells[column];
     VideoCell& shown = composer.shown[row][column];
-    MoveText move = CursorMove(composer, caps, row, column);
-    if (RewriteGap(composer, caps, cells, row, column, move.length)) {
-      for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[at], out);
-    } else {
-      MoveBy(composer, caps, move, row, column, out);
+    if (!CursorAt(composer, row, column)) {
+      MoveText move = CursorMove(composer, caps, row, column);
+      if (RewriteGap(composer, caps, cells, row, column, move.length)) {
+        for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[at], out);
+      } else {
+        MoveBy(composer, caps, move, row, column, out);
+      }
     }
     WriteCell(composer, caps, row, column, cell, out);
     shown = cell;
