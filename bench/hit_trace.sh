@@ -9,7 +9,8 @@
 #   bench/hit_trace.sh [KEYDASH] [pty_bench options]
 #
 # KEYDASH is build/keydash unless given; the options go to pty_bench (the
-# trace uses --window 10 --runs 3 --idle-rounds 0 --latency-rounds 1 unless others are given).
+# trace uses --window 10 --runs 3 --idle-rounds 0 --latency-rounds 1 unless
+# others are given).
 # Needs root (perf's system-wide tracepoints) and installs Debian's
 # linux-perf when perf is missing.  The tracing itself costs about a
 # microsecond an event, so the steps come out longer than untraced; compare
