@@ -19,9 +19,9 @@
 // of their own, side by side, the one started first turned each round.
 // --before names another keydash binary (an earlier build) whose start-up
 // and memory are measured beside this one's, in turns, in the same run.
-// --latency-rounds N (1 unless given) plays the two games of the key's
+// --latency-rounds N (5 unless given) plays the two games of the key's
 // latency N times, each round beside a `cat` of its own, and judges the
-// latency on the median of the rounds.
+// latency on the median of the rounds (1 for a quick run).
 // The memory of a short session by mapping is measured for keydash (-s,
 // and with sound on the null device with its tone player) and for its
 // peers `cat`, typespeed and gtypist (when installed).
@@ -62,7 +62,7 @@ struct Options {
   bool showScreens = false;  // print the emulated screens on standard error
   bool soundGame = false;    // also play the games with sound on the dummy device
   std::string before;        // an earlier keydash, measured beside this one
-  int latencyRounds = 1;     // rounds of the games for the key's latency
+  int latencyRounds = 5;     // rounds of the games for the key's latency
 };
 
 struct Figures {
