@@ -28,7 +28,7 @@ SYSCALL_NAMES = {0: 'read', 1: 'write', 3: 'close', 7: 'poll', 8: 'lseek', 13: '
 STEPS = ['pty_bench writes the key', 'to the worker', 'the worker moves it (flush_to_ldisc)', 'to the wake-up',
          'wake-up to running', 'running to the wait\'s return', 'the wait\'s return to the read',
          'the read of the key', 'the read\'s return to the write',
-         'the write of the answer', 'to the worker ', 'the worker moves it back ', 'to pty_bench\'s wake-up',
+         'the write of the answer', 'to the worker, back', 'the worker moves it back', 'to pty_bench\'s wake-up',
          'to pty_bench running', 'to its poll\'s return', 'key to answer, all of it']
 
 
