@@ -41,6 +41,7 @@ static bool Open = false;
 static bool TooSmall = false;                   // the notice is shown instead of the cells
 static bool CapabilitiesLoaded = false;
 static TerminalCapabilities Capabilities;       // expanded from terminfo at the first open
+static TerminalString ClearScreen;              // clear, without its padding; empty: ncurses erases
 static FrameComposer Composer;                  // what the terminal shows
 static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
@@ -218,6 +219,7 @@ static void LoadCapabilities() {
     caps.bold.length = caps.blink.length = caps.reverse.length = 0;
   }
   LoadMoves(caps);
+  Store(ClearScreen, Capability("clear"));
   if (!CanAddressCursor(caps)) {
     endwin();
     const char* term = getenv("TERM");
@@ -269,9 +271,8 @@ static void EraseThroughCurses() {
 // never refreshes the screen, so its idea of it does not matter.
 static void Erase() {
   Frame.append(Capabilities.reset.text, Capabilities.reset.length);
-  const char* clear = Capability("clear");
-  if (clear != nullptr) {
-    Frame += clear;
+  if (ClearScreen.length != 0) {
+    Frame.append(ClearScreen.text, ClearScreen.length);
     return;
   }
   SendFrame();
