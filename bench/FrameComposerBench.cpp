@@ -78,11 +78,29 @@ void Run(benchmark::State& state, void (*change)(Cells&, int), bool cold) {
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(n));
 }
 
+// A whole screen to a forgotten terminal, as the title goes out at start-up
+// (and after an erase): every cell written.
+void ComposeWholeFrame(benchmark::State& state) {
+  static Cells cells;
+  FillScreen(cells);
+  FrameComposer composer;
+  std::string out;
+  out.reserve(8192);
+  for (auto _ : state) {
+    ComposerForget(composer);
+    out.clear();
+    ComposeFrame(composer, XtermLike(), cells, false, 0, 0, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(out.size()));
+}
+
 void ComposeHitFrame(benchmark::State& state) { Run(state, Hit, false); }
 void ComposeTickFrame(benchmark::State& state) { Run(state, Tick, false); }
 void ComposeHitFrameColdCaches(benchmark::State& state) { Run(state, Hit, true); }
 void ComposeTickFrameColdCaches(benchmark::State& state) { Run(state, Tick, true); }
 
+BENCHMARK(ComposeWholeFrame);
 BENCHMARK(ComposeHitFrame);
 BENCHMARK(ComposeTickFrame);
 BENCHMARK(ComposeHitFrameColdCaches)->Iterations(2000);

@@ -7,7 +7,7 @@
 //   pty_bench --keydash PATH [--window SECONDS] [--runs N]
 //             [--sound-env NAME=VALUE]... [--null-sound-env NAME=VALUE]...
 //             [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]
-//             [--before PATH]
+//             [--before PATH] [--latency-rounds N]
 //
 // --sound-env adds a variable to the environment of the runs "with sound,
 // dummy device" (for instance HOME=dir-with-asoundrc); without any, those
@@ -19,6 +19,9 @@
 // of their own, side by side, the one started first turned each round.
 // --before names another keydash binary (an earlier build) whose start-up
 // and memory are measured beside this one's, in turns, in the same run.
+// --latency-rounds N (5 unless given) plays the two games of the key's
+// latency N times, each round beside a `cat` of its own, and judges the
+// latency on the median of the rounds (1 for a quick run).
 // The memory of a short session by mapping is measured for keydash (-s,
 // and with sound on the null device with its tone player) and for its
 // peers `cat`, typespeed and gtypist (when installed).
@@ -59,6 +62,7 @@ struct Options {
   bool showScreens = false;  // print the emulated screens on standard error
   bool soundGame = false;    // also play the games with sound on the dummy device
   std::string before;        // an earlier keydash, measured beside this one
+  int latencyRounds = 5;     // rounds of the games for the key's latency
 };
 
 struct Figures {
@@ -90,7 +94,7 @@ Figures Summarise(std::vector<double> values) {
                "usage: pty_bench --keydash PATH [--window SECONDS] [--runs N]\n"
                "                 [--sound-env NAME=VALUE]... [--null-sound-env NAME=VALUE]...\n"
                "                 [--idle-rounds N] [--skip-game] [--sound-game] [--show-screens]\n"
-               "                 [--before PATH]\n");
+               "                 [--before PATH] [--latency-rounds N]\n");
   std::exit(2);
 }
 
@@ -119,6 +123,8 @@ Options ReadOptions(int argc, char** argv) {
       o.soundGame = true;
     } else if (a == "--before" && hasValue) {
       o.before = argv[++i];
+    } else if (a == "--latency-rounds" && hasValue) {
+      o.latencyRounds = std::max(1, std::atoi(argv[++i]));
     } else {
       Usage();
     }
@@ -303,6 +309,49 @@ std::vector<double> Latencies(const std::vector<KeySample>& samples) {
   std::vector<double> v;
   for (const KeySample& s : samples) v.push_back(s.latencyUs);
   return v;
+}
+
+// One round of the games: every key's latency beside `cat`'s at the same
+// moments.
+struct LatencyRound {
+  Figures game, floor;
+};
+
+LatencyRound RoundOf(const GameResults& g) {
+  std::vector<KeySample> all = g.fast;
+  all.insert(all.end(), g.paced.begin(), g.paced.end());
+  std::vector<double> floor = g.floorFastUs;
+  floor.insert(floor.end(), g.floorPacedUs.begin(), g.floorPacedUs.end());
+  return {Summarise(Latencies(all)), Summarise(floor)};
+}
+
+// The nearest-rank median, of values that may be negative.
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[(values.size() + 1) / 2 - 1];
+}
+
+// The rounds one by one, then the two figures judged: the median of the
+// rounds' ratios of medians, and of their p90s over the floor's.
+void PrintLatencyRounds(const std::vector<LatencyRound>& rounds, double& ratio, double& p90Over) {
+  std::printf("## Key-to-screen latency in rounds (us; each round the two games beside a `cat` of its own)\n\n");
+  std::printf("| round | keys | keydash median | `cat` median | ratio | keydash p90 | `cat` p90 | p90 over `cat`'s |\n"
+              "|---|---|---|---|---|---|---|---|\n");
+  std::vector<double> ratios, overs;
+  for (size_t i = 0; i < rounds.size(); ++i) {
+    const LatencyRound& r = rounds[i];
+    ratios.push_back(r.game.median / r.floor.median);
+    overs.push_back(r.game.p90 - r.floor.p90);
+    std::printf("| %zu | %zu | %.0f | %.0f | %.2fx | %.0f | %.0f | %+.0f |\n", i + 1, r.game.count, r.game.median,
+                r.floor.median, ratios.back(), r.game.p90, r.floor.p90, overs.back());
+  }
+  ratio = MedianOf(ratios);
+  p90Over = MedianOf(overs);
+  auto [lowRatio, highRatio] = std::minmax_element(ratios.begin(), ratios.end());
+  auto [lowOver, highOver] = std::minmax_element(overs.begin(), overs.end());
+  std::printf("\nMedian of %zu rounds: %.2fx `cat`'s median (%.2fx to %.2fx), p90 %+.0f us over `cat`'s (%+.0f to "
+              "%+.0f).\n\n",
+              rounds.size(), ratio, *lowRatio, *highRatio, p90Over, *lowOver, *highOver);
 }
 
 void PrintOutputRow(const char* label, const std::vector<KeySample>& samples, int kind) {
@@ -498,6 +547,13 @@ int main(int argc, char** argv) {
     cpu.emplace_back("game, typing at 8 keys a second", game.typing);
     cpu.emplace_back("game, a key every second frame, one in 15 a miss", game.typingWithMisses);
   }
+  std::vector<LatencyRound> latencyRounds;
+  if (game.played) latencyRounds.push_back(RoundOf(game));
+  for (int round = 2; round <= o.latencyRounds && game.played; ++round) {
+    std::fprintf(stderr, "pty_bench: the key's latency, round %d of %d...\n", round, o.latencyRounds);
+    GameResults again = RunGameBenchmark(o.keydash, {"-s", "benchy"}, env, work, o.windowSeconds);
+    if (again.played) latencyRounds.push_back(RoundOf(again));
+  }
   GameResults soundGame;
   if (o.soundGame && !o.soundEnv.empty()) {
     std::fprintf(stderr, "pty_bench: the games again, with sound on the dummy device...\n");
@@ -536,6 +592,8 @@ int main(int argc, char** argv) {
   }
 
   if (game.played) PrintGame(game, "`keydash -s benchy`");
+  double roundRatio = 0, roundP90Over = 0;
+  if (!latencyRounds.empty()) PrintLatencyRounds(latencyRounds, roundRatio, roundP90Over);
   if (soundGame.played) PrintGame(soundGame, "`keydash soundy` (sound, dummy device)");
   std::printf("## CPU (share of one core)\n\n");
   std::printf("| window | s | keys | keydash | floor (`cat`) | keydash from /proc/pid/stat | bytes/s out | "
@@ -618,10 +676,12 @@ int main(int argc, char** argv) {
 
   std::printf("## Targets\n\n| target | figure | result |\n|---|---|---|\n");
   if (game.played) {
-    std::printf("| latency median within 1.1x the floor's | %.0f us vs %.0f us: %.2fx | %s |\n", lat.median,
-                flo.median, lat.median / flo.median, Verdict(lat.median <= 1.1 * flo.median));
-    std::printf("| latency p90 within the floor's p90 + 50 us | %.0f us vs %.0f + 50 us | %s |\n", lat.p90,
-                flo.p90, Verdict(lat.p90 <= flo.p90 + 50));
+    std::printf("| latency median at most 1.05x the floor's, median of %zu rounds | %.2fx (round one: %.0f us vs "
+                "%.0f us) | %s |\n",
+                latencyRounds.size(), roundRatio, lat.median, flo.median, Verdict(roundRatio <= 1.05));
+    std::printf("| latency p90 within the floor's p90 + 30 us, median of %zu rounds | %+.0f us (round one: %.0f vs "
+                "%.0f us) | %s |\n",
+                latencyRounds.size(), roundP90Over, lat.p90, flo.p90, Verdict(roundP90Over <= 30));
     std::printf("| under 100 bytes per hit (median) | %.0f bytes | %s |\n", hb.median, Verdict(hb.median < 100));
     std::printf("| CPU under 0.2%% of a core, no keys | %.3f %% | %s |\n", idle, Verdict(idle < 0.2));
     double tickFloor = Share(game.idleTickFloor.gameCpuNs, game.idleTickFloor.seconds);

@@ -47,12 +47,18 @@ void SetColour(uint8_t code) { CurrentAttribute = ColourAttribute(code, MonoDisp
 // write-string service, not glyphs: their cells keep what they held.
 static bool IsWriteCommand(uint8_t code) { return code == 7 || code == 8 || code == 10 || code == 13; }
 
+// The glyphs between two commands go to video memory in one write.
 void WriteText(std::string_view text) {
   int row = CurrentRow - 1;
   int column = CurrentColumn - 1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint8_t code = static_cast<uint8_t>(text[i]);
-    if (!IsWriteCommand(code)) VideoWriteString(row, column + static_cast<int>(i), CurrentAttribute, &code, 1);
+  const uint8_t* codes = reinterpret_cast<const uint8_t*>(text.data());
+  size_t runStart = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsWriteCommand(codes[i])) continue;
+    if (i > runStart)
+      VideoWriteString(row, column + static_cast<int>(runStart), CurrentAttribute, codes + runStart,
+                       static_cast<int>(i - runStart));
+    runStart = i + 1;
   }
   CurrentColumn = static_cast<int16_t>(CurrentColumn + text.size());
 }

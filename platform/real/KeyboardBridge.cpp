@@ -77,20 +77,23 @@ static void LoadKeyStrings() {
   }
 }
 
+void KeyboardBridgeOpen() { TerminalOpen = true; }
+
+void KeyboardBridgeClose() { TerminalOpen = false; }
+
 // The terminal's description does not change while the program runs, so
-// its key strings are taken at the first open only.
-void KeyboardBridgeOpen() {
+// its key strings are taken once, when the first bytes come: not before the
+// first screen is shown.
+static void LoadKeyStringsOnce() {
   static bool loaded = false;
   if (!loaded) LoadKeyStrings();
   loaded = true;
-  TerminalOpen = true;
 }
-
-void KeyboardBridgeClose() { TerminalOpen = false; }
 
 // End of file is what a hung-up terminal reads, EIO what one reads that has
 // been taken from the program: the terminal has gone, as at a hang-up.
 bool KeyboardBridgeRead() {
+  LoadKeyStringsOnce();
   size_t room = KeyInputCapacity - Input.length;
   ssize_t count = read(STDIN_FILENO, Input.bytes + Input.length, room < ReadSize ? room : ReadSize);
   if (count == 0 || (count < 0 && errno == EIO)) ProcessNoteHangUp();

@@ -41,12 +41,18 @@ static bool Open = false;
 static bool TooSmall = false;                   // the notice is shown instead of the cells
 static bool CapabilitiesLoaded = false;
 static TerminalCapabilities Capabilities;       // expanded from terminfo at the first open
+static TerminalString ClearScreen;              // clear, without its padding; empty: ncurses erases
 static FrameComposer Composer;                  // what the terminal shows
 static std::string Frame;                       // the bytes of one frame, kept for its capacity
 
-// ncursesw reads keys as ASCII only under a locale that is not UTF-8.
+// ncursesw reads keys as ASCII only under a character type that is not
+// UTF-8.  Of the environment's locale only the character type and the
+// language of the system's messages (strerror's reasons) are taken: nothing
+// here formats numbers or dates or sorts by the locale, and every other
+// category would be files to load at each start.
 static void ChooseUtf8Locale() {
-  setlocale(LC_ALL, "");
+  setlocale(LC_CTYPE, "");
+  setlocale(LC_MESSAGES, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || (strcmp(codeset, "UTF-8") != 0 && strcmp(codeset, "utf8") != 0))
     setlocale(LC_CTYPE, "C.UTF-8");
@@ -99,9 +105,9 @@ static bool AppendNumber(char* out, size_t size, size_t& length, int number) {
   return true;
 }
 
-// The 2000 cursor addresses are expanded at start-up, so the forms of every
-// common terminal (%i, %p1%d, %p2%d, %%) are filled in here without tiparm's
-// cost; false for any other, which tiparm does.
+// The moves are expanded at start-up, so the forms of every common terminal
+// (%i, %p1%d, %p2%d, %%) are filled in here without tiparm's cost; false for
+// any other, which tiparm does.
 static bool ExpandSimple(const char* capability, int first, int second, char* out, size_t size) {
   size_t length = 0;
   for (const char* at = capability; *at != '\0'; ++at) {
@@ -158,7 +164,9 @@ static void LoadColours(TerminalCapabilities& caps) {
 }
 
 // Every move is expanded for each distance and target, and a line feed never
-// serves as a move down, since it may scroll or bring a carriage return.
+// serves as a move down, since it may scroll or bring a carriage return.  The
+// cursor address is kept as its form where it has one, which spares the
+// expansion of all 2000 cells at start and their 66 KB.
 static void LoadMoves(TerminalCapabilities& caps) {
   Store(caps.carriageReturn, Capability("cr"));
   Store(caps.left1, Capability("cub1"));
@@ -173,11 +181,12 @@ static void LoadMoves(TerminalCapabilities& caps) {
   const char* cuf = Capability("cuf");
   const char* cuu = Capability("cuu");
   const char* cud = Capability("cud");
+  bool formed = SetTerminalAddressForm(caps.addressForm, cup);
   for (int row = 0; row < VideoRows; ++row) {
     StoreWith(caps.row[row], vpa, row);
     StoreWith(caps.up[row], row == 0 ? nullptr : cuu, row);
     StoreWith(caps.down[row], row == 0 ? nullptr : cud, row);
-    for (int column = 0; column < VideoColumns; ++column)
+    for (int column = 0; column < VideoColumns && !formed; ++column)
       StoreWith(caps.address[row][column], cup, row, column);
   }
   for (int column = 0; column < VideoColumns; ++column) {
@@ -210,7 +219,8 @@ static void LoadCapabilities() {
     caps.bold.length = caps.blink.length = caps.reverse.length = 0;
   }
   LoadMoves(caps);
-  if (caps.address[0][0].length == 0) {
+  Store(ClearScreen, Capability("clear"));
+  if (!CanAddressCursor(caps)) {
     endwin();
     const char* term = getenv("TERM");
     fprintf(stderr, "keydash: cannot use the terminal (TERM=%s)\n", term ? term : "");
@@ -246,8 +256,9 @@ static void SendFrame() {
   Frame.clear();
 }
 
-// ncurses erases the terminal itself, so that its own idea of the screen
-// stays blank and its later refreshes send nothing over the frames.
+// A terminal without the clear capability is erased by ncurses, which knows
+// the other ways; its own idea of the screen then stays blank, so that its
+// later refreshes send nothing over the frames.
 static void EraseThroughCurses() {
   clearok(curscr, TRUE);
   werase(stdscr);
@@ -255,15 +266,27 @@ static void EraseThroughCurses() {
   doupdate();
 }
 
-// The attributes are reset before the erase so that it paints the
-// terminal's own background, under the notice or the repainted cells.
+// The erase goes out with the next frame, in its write: the attributes reset
+// first, so that it paints the terminal's own background.  ncurses itself
+// never refreshes the screen, so its idea of it does not matter.
+static void Erase() {
+  Frame.append(Capabilities.reset.text, Capabilities.reset.length);
+  if (ClearScreen.length != 0) {
+    Frame.append(ClearScreen.text, ClearScreen.length);
+    return;
+  }
+  SendFrame();
+  EraseThroughCurses();
+}
+
+// The screen is erased and every cell repainted at the next frame, or the
+// notice shown at once.
 static void TakeSize() {
   Capabilities.height = LINES;
   Capabilities.width = COLS;
   TooSmall = LINES < NeededRows || COLS < NeededColumns;
-  Frame.assign(Capabilities.reset.text, Capabilities.reset.length);
-  SendFrame();
-  EraseThroughCurses();
+  Frame.clear();
+  Erase();
   ComposerForget(Composer);
   if (TooSmall) {
     ComposeNotice(Composer, Capabilities, TooSmallNotice, Frame);
@@ -319,8 +342,7 @@ void PresenterOpen() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  curs_set(0);
+  keypad(stdscr, TRUE);  // the first frame hides the cursor
   leaveok(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   RawOutput();
@@ -359,11 +381,11 @@ void PresenterClose() {
   Open = false;
   KeyboardBridgeClose();
   EmergencyHandBackDisarm();
-  ComposeHandOver(Composer, Capabilities, Frame);
-  SendFrame();
   // Without an alternate screen the game screen would stay behind in the
   // shell.
-  if (!HasAlternateScreen()) EraseThroughCurses();
+  if (!HasAlternateScreen()) Erase();
+  ComposeHandOver(Composer, Capabilities, Frame);
+  SendFrame();
   curs_set(1);
   endwin();
   fflush(stdout);

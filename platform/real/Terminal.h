@@ -34,9 +34,9 @@ void EmergencyHandBackDisarm();
 // Only while armed: the game's screen left and the saved modes back.
 void EmergencyHandBack();
 
-// The keyboard bridge reads the terminal itself.  Open: once the terminal
-// is set up, takes its key strings (at the first open).  Close: the screen
-// is closed, and the terminal's input is the shell's again.
+// The keyboard bridge reads the terminal itself.  Open: the terminal is set
+// up (its key strings are taken at the first read).  Close: the screen is
+// closed, and the terminal's input is the shell's again.
 void KeyboardBridgeOpen();
 void KeyboardBridgeClose();
 // Reads what the terminal has sent and queues its keys; false when nothing

@@ -24,6 +24,57 @@ void SetTerminalString(TerminalString& string, const char* text) {
 // The capability as a view (empty when absent).
 static std::string_view View(const TerminalString& string) { return {string.text, string.length}; }
 
+// Appends literal text to a part of the form; false when it would not fit.
+static bool AppendPart(TerminalString& part, const char* text, size_t length) {
+  if (part.length + length >= sizeof part.text) return false;
+  memcpy(part.text + part.length, text, length);
+  part.length = static_cast<uint8_t>(part.length + length);
+  part.text[part.length] = '\0';
+  return true;
+}
+
+// Each of %p1%d and %p2%d once, closing the part before it; %i and %% as
+// terminfo means them, padding skipped.
+bool SetTerminalAddressForm(TerminalAddressForm& form, const char* capability) {
+  form = TerminalAddressForm{};
+  if (capability == nullptr) return false;
+  TerminalString* parts[3] = {&form.before, &form.between, &form.after};
+  int numbers = 0;
+  bool rowSeen = false;
+  for (const char* at = capability; *at != '\0'; ++at) {
+    if (at[0] == '$' && at[1] == '<' && strchr(at, '>') != nullptr) {
+      at = strchr(at, '>');
+      continue;
+    }
+    if (*at != '%') {
+      if (!AppendPart(*parts[numbers], at, 1)) return false;
+      continue;
+    }
+    ++at;
+    if (*at == '%') {
+      if (!AppendPart(*parts[numbers], "%", 1)) return false;
+    } else if (*at == 'i') {
+      form.origin = 1;
+    } else if (at[0] == 'p' && (at[1] == '1' || at[1] == '2') && at[2] == '%' && at[3] == 'd' && numbers < 2) {
+      bool row = at[1] == '1';
+      if (row == rowSeen && numbers == 1) return false;  // the same parameter twice
+      if (numbers == 0) form.columnFirst = !row;
+      rowSeen = rowSeen || row;
+      ++numbers;
+      at += 3;
+    } else {
+      return false;
+    }
+  }
+  form.used = numbers == 2;
+  if (!form.used) form = TerminalAddressForm{};
+  return form.used;
+}
+
+bool CanAddressCursor(const TerminalCapabilities& caps) {
+  return caps.addressForm.used || caps.address[0][0].length != 0;
+}
+
 // Forgets cells, attributes and cursor.
 void ComposerForget(FrameComposer& composer) {
   composer.shownValid = false;
@@ -37,7 +88,7 @@ void ComposerForget(FrameComposer& composer) {
 
 // A terminal without colours shows no background, so there a background
 // other than black is reverse video and only blink stays.
-static PenLook LookOf(uint8_t attribute, bool colour) {
+static inline PenLook LookOf(uint8_t attribute, bool colour) {
   int foreground = attribute & 0x07;
   int background = (attribute >> 4) & 0x07;
   bool blink = (attribute & 0x80) != 0;
@@ -47,7 +98,7 @@ static PenLook LookOf(uint8_t attribute, bool colour) {
   return PenLook{-1, -1, false, blink, background != 0};
 }
 
-static bool SameLook(const PenLook& a, const PenLook& b) {
+static inline bool SameLook(const PenLook& a, const PenLook& b) {
   return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
          a.blink == b.blink && a.reverse == b.reverse;
 }
@@ -79,12 +130,13 @@ static bool SplitRendition(std::string_view text, std::string_view& prefix, std:
 // Appends attribute strings, joining neighbouring renditions into one
 // sequence ("ESC[30m" and "ESC[47m" go out as "ESC[30;47m").
 static void AppendRenditions(std::string& out, const std::string_view* parts, int count) {
-  std::string pending;  // parameters of a rendition not yet written
+  char pending[6 * TerminalStringCapacity + 8];  // parameters of a rendition not yet written
+  size_t pendingLength = 0;
   bool open = false;
   auto flush = [&]() {
     if (!open) return;
     out += "\033[";
-    out += pending;
+    out.append(pending, pendingLength);
     out += 'm';
     open = false;
   };
@@ -97,14 +149,17 @@ static void AppendRenditions(std::string& out, const std::string_view* parts, in
       continue;
     }
     if (open && prefix.empty()) {
-      if (pending.empty()) pending = "0";
-      pending += ';';
-      pending += params.empty() ? std::string_view("0") : params;
+      if (pendingLength == 0) pending[pendingLength++] = '0';
+      pending[pendingLength++] = ';';
+      if (params.empty()) params = "0";
+      memcpy(pending + pendingLength, params.data(), params.size());
+      pendingLength += params.size();
       continue;
     }
     flush();
     out += prefix;
-    pending.assign(params);
+    memcpy(pending, params.data(), params.size());
+    pendingLength = params.size();
     open = true;
   }
   flush();
@@ -146,27 +201,21 @@ struct MoveText {
 
 static std::string_view View(const MoveText& move) { return {move.text, move.length}; }
 
-// Keeps `first` followed by `second` in `best` when shorter (or the first).
-static void Consider(MoveText& best, bool& found, std::string_view first, std::string_view second = {}) {
-  size_t length = first.size() + second.size();
-  if (found && length >= best.length) return;
-  if (length > sizeof best.text) return;
-  if (!first.empty()) memcpy(best.text, first.data(), first.size());
-  if (!second.empty()) memcpy(best.text + first.size(), second.data(), second.size());
-  best.length = length;
-  found = true;
-}
+// One way along an axis: `first` `repeat` times, then `second` (the
+// carriage return before a move right, or nothing); the search compares
+// lengths and only the way chosen is copied.
+struct AxisWay {
+  const TerminalString* first;
+  int repeat;
+  const TerminalString* second;
+  size_t length;
+};
 
-// `step` repeated `times` times as a candidate, when present and few enough.
-static void ConsiderSteps(MoveText& best, bool& found, const TerminalString& step, int times) {
-  if (step.length == 0 || times > MaxSingleSteps) return;
-  MoveText steps;
-  steps.length = 0;
-  for (int i = 0; i < times; ++i) {
-    memcpy(steps.text + steps.length, step.text, step.length);
-    steps.length += step.length;
-  }
-  Consider(best, found, View(steps));
+// Keeps `way` when it is the first found or shorter than the one kept.
+static void KeepShorter(AxisWay& best, bool& found, const AxisWay& way) {
+  if (found && way.length >= best.length) return;
+  best = way;
+  found = true;
 }
 
 // The moves along rows or columns, so that one search finds the shortest of
@@ -191,42 +240,84 @@ static AxisMoves ColumnMoves(const TerminalCapabilities& caps) {
 
 // The shortest way from `from` to `to` along one axis, the other left as it
 // is; false when the terminal has no way.
-static bool AxisMove(const AxisMoves& axis, int from, int to, MoveText& best) {
+static bool AxisMove(const AxisMoves& axis, int from, int to, AxisWay& best) {
   bool found = false;
-  best.length = 0;
+  best = AxisWay{nullptr, 0, nullptr, 0};
   if (from == to) return true;
-  if (axis.to[to].length != 0) Consider(best, found, View(axis.to[to]));
+  const TerminalString& target = axis.to[to];
+  if (target.length != 0) KeepShorter(best, found, {&target, 1, nullptr, target.length});
   int distance = to > from ? to - from : from - to;
   const TerminalString& by = to > from ? axis.forward[distance] : axis.backward[distance];
-  if (by.length != 0) Consider(best, found, View(by));
-  ConsiderSteps(best, found, to > from ? axis.forward1 : axis.backward1, distance);
+  if (by.length != 0) KeepShorter(best, found, {&by, 1, nullptr, by.length});
+  const TerminalString& step = to > from ? axis.forward1 : axis.backward1;
+  if (step.length != 0 && distance <= MaxSingleSteps)
+    KeepShorter(best, found, {&step, distance, nullptr, size_t{step.length} * static_cast<size_t>(distance)});
   if (axis.start.length != 0) {
-    if (to == 0) Consider(best, found, View(axis.start));
-    else if (axis.forward[to].length != 0) Consider(best, found, View(axis.start), View(axis.forward[to]));
+    const TerminalString& onward = axis.forward[to];
+    if (to == 0) KeepShorter(best, found, {&axis.start, 1, nullptr, axis.start.length});
+    else if (onward.length != 0)
+      KeepShorter(best, found, {&axis.start, 1, &onward, size_t{axis.start.length} + onward.length});
   }
   return found;
 }
 
-// The bytes of the shortest move from where the cursor is to (row, column).
+// Appends a number in decimal (0 to 999 here: rows and columns of 80x25).
+static void AppendDecimal(MoveText& move, int number) {
+  if (number >= 100) move.text[move.length++] = static_cast<char>('0' + number / 100);
+  if (number >= 10) move.text[move.length++] = static_cast<char>('0' + number / 10 % 10);
+  move.text[move.length++] = static_cast<char>('0' + number % 10);
+}
+
+static void AppendText(MoveText& move, const TerminalString& part) {
+  memcpy(move.text + move.length, part.text, part.length);
+  move.length += part.length;
+}
+
+// The cursor address of (row, column), empty when the terminal has none.
+static MoveText Address(const TerminalCapabilities& caps, int row, int column) {
+  MoveText move;
+  move.length = 0;
+  const TerminalAddressForm& form = caps.addressForm;
+  if (!form.used) {
+    AppendText(move, caps.address[row][column]);
+    return move;
+  }
+  AppendText(move, form.before);
+  AppendDecimal(move, (form.columnFirst ? column : row) + form.origin);
+  AppendText(move, form.between);
+  AppendDecimal(move, (form.columnFirst ? row : column) + form.origin);
+  AppendText(move, form.after);
+  return move;
+}
+
+static void AppendWay(MoveText& move, const AxisWay& way) {
+  for (int i = 0; i < way.repeat; ++i) AppendText(move, *way.first);
+  if (way.second != nullptr) AppendText(move, *way.second);
+}
+
+// The bytes of the shortest move from where the cursor is to (row, column):
+// the address, or a way along each axis when shorter.
 static MoveText CursorMove(const FrameComposer& composer, const TerminalCapabilities& caps, int row, int column) {
   MoveText best;
   best.length = 0;
-  bool found = false;
   if (composer.cursorKnown && composer.cursorRow == row && composer.cursorColumn == column) return best;
-  if (caps.address[row][column].length != 0) Consider(best, found, View(caps.address[row][column]));
-  if (composer.cursorKnown) {
-    MoveText vertical, horizontal;
-    if (AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) &&
-        AxisMove(ColumnMoves(caps), composer.cursorColumn, column, horizontal))
-      Consider(best, found, View(vertical), View(horizontal));
-  }
+  best = Address(caps, row, column);
+  if (!composer.cursorKnown) return best;
+  AxisWay vertical, horizontal;
+  if (!AxisMove(RowMoves(caps), composer.cursorRow, row, vertical) ||
+      !AxisMove(ColumnMoves(caps), composer.cursorColumn, column, horizontal))
+    return best;
+  if (best.length != 0 && vertical.length + horizontal.length >= best.length) return best;
+  best.length = 0;
+  AppendWay(best, vertical);
+  AppendWay(best, horizontal);
   return best;
 }
 
-// Moves the cursor to (row, column) of the terminal.
-static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
-                   std::string& out) {
-  MoveText move = CursorMove(composer, caps, row, column);
+// Moves the cursor to (row, column) of the terminal by `move`, the shortest
+// way there.
+static void MoveBy(FrameComposer& composer, const TerminalCapabilities& caps, const MoveText& move, int row,
+                   int column, std::string& out) {
   if (move.length != 0 && !caps.movesInAttributes && composer.penKnown &&
       !SameLook(composer.pen, PenLook{-1, -1, false, false, false})) {
     // This terminal does not promise to move safely with attributes on.
@@ -237,6 +328,11 @@ static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, in
   composer.cursorRow = row;
   composer.cursorColumn = column;
   composer.cursorKnown = true;
+}
+
+static void MoveTo(FrameComposer& composer, const TerminalCapabilities& caps, int row, int column,
+                   std::string& out) {
+  MoveBy(composer, caps, CursorMove(composer, caps, row, column), row, column, out);
 }
 
 static bool SameCell(VideoCell a, VideoCell b) { return a.character == b.character && a.attribute == b.attribute; }
@@ -259,12 +355,11 @@ static void WriteCell(FrameComposer& composer, const TerminalCapabilities& caps,
 }
 
 // Whether the unchanged cells between the cursor and `column` of this row can
-// be written again in fewer bytes than the move over them takes.
+// be written again in fewer bytes than `move`, the move over them, takes.
 static bool RewriteGap(const FrameComposer& composer, const TerminalCapabilities& caps,
-                       const VideoCell (&cells)[VideoColumns], int row, int column) {
+                       const VideoCell (&cells)[VideoColumns], int row, int column, size_t move) {
   if (!composer.cursorKnown || !composer.penKnown || composer.cursorRow != row || composer.cursorColumn >= column)
     return false;
-  size_t move = CursorMove(composer, caps, row, column).length;
   size_t bytes = 0;
   for (int at = composer.cursorColumn; at < column; ++at) {
     VideoCell cell = cells[at];
@@ -286,6 +381,12 @@ static int NextChangedColumn(const VideoCell (&shown)[VideoColumns], const Video
   return column;
 }
 
+// A run of changed cells goes on where the last one left the cursor: no
+// move to search for (a whole screen is 2000 such cells).
+static bool CursorAt(const FrameComposer& composer, int row, int column) {
+  return composer.cursorKnown && composer.cursorRow == row && composer.cursorColumn == column;
+}
+
 // The changed cells of one row (`cells`, row `row` of the screen), left to
 // right.
 static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps,
@@ -296,10 +397,13 @@ static void ComposeRow(FrameComposer& composer, const TerminalCapabilities& caps
     if (column == VideoColumns) break;
     VideoCell cell = cells[column];
     VideoCell& shown = composer.shown[row][column];
-    if (RewriteGap(composer, caps, cells, row, column)) {
-      for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[at], out);
-    } else {
-      MoveTo(composer, caps, row, column, out);
+    if (!CursorAt(composer, row, column)) {
+      MoveText move = CursorMove(composer, caps, row, column);
+      if (RewriteGap(composer, caps, cells, row, column, move.length)) {
+        for (int at = composer.cursorColumn; at < column; ++at) WriteCell(composer, caps, row, at, cells[at], out);
+      } else {
+        MoveBy(composer, caps, move, row, column, out);
+      }
     }
     WriteCell(composer, caps, row, column, cell, out);
     shown = cell;
@@ -357,7 +461,7 @@ void ComposeNotice(FrameComposer& composer, const TerminalCapabilities& caps, co
   composer.cursorVisible = 0;
   out += View(caps.reset);
   composer.penKnown = true;
-  out += View(caps.address[0][0]);
+  out += View(Address(caps, 0, 0));
   int width = caps.width < VideoColumns ? caps.width : VideoColumns;
   if (caps.height == 1) --width;  // the last cell of a one-row terminal could scroll it
   for (int column = 0; column < width && text[column] != '\0'; ++column) out += text[column];

@@ -20,6 +20,19 @@ struct TerminalString {
   uint8_t length;
 };
 
+// The cursor address as nearly every terminal writes it: a text, the row's
+// number, a text, the column's number, a text (xterm: "\e[", row + 1, ";",
+// column + 1, "H"), put together for each move rather than held for every
+// one of the 2000 cells.
+struct TerminalAddressForm {
+  bool used;          // false: TerminalCapabilities::address holds the strings
+  bool columnFirst;   // the column's number comes before the row's
+  int8_t origin;      // added to both numbers (1 where terminfo says %i)
+  TerminalString before;
+  TerminalString between;
+  TerminalString after;
+};
+
 // What the composer may send, with the parameters already filled in.
 // Colours are indexed by the PC's colour number (0 black, 1 blue, ... 6 brown,
 // 7 light grey); tables of moves by their distance or their target.
@@ -51,7 +64,8 @@ struct TerminalCapabilities {
   TerminalString right[VideoColumns];   // cuf, by distance
   TerminalString up[VideoRows];         // cuu, by distance
   TerminalString down[VideoRows];       // cud, by distance
-  TerminalString address[VideoRows][VideoColumns];  // cup, by row and column
+  TerminalAddressForm addressForm;                  // cup, when it has that form
+  TerminalString address[VideoRows][VideoColumns];  // cup, by row and column, otherwise
 };
 
 // The attributes the terminal is set to; -1 colours: the terminal's own.
@@ -77,6 +91,14 @@ struct FrameComposer {
 
 // Fills a capability string; text longer than the capacity leaves it absent.
 void SetTerminalString(TerminalString& string, const char* text);
+
+// Takes a terminfo cursor address ("\E[%i%p1%d;%p2%dH") as the composer's
+// address form, its padding ("$<5>") left out; false, and the form unused,
+// when it has any other parameter code or a part too long.
+bool SetTerminalAddressForm(TerminalAddressForm& form, const char* capability);
+
+// Whether the terminal can address the cursor, by either way.
+bool CanAddressCursor(const TerminalCapabilities& caps);
 
 // Forgets everything about the terminal: the next frame sends every cell,
 // sets the attributes from a reset, addresses the cursor and shows or hides

@@ -114,6 +114,12 @@ TEST_F(TextScreenTest, WriteCommandsLeaveTheirCellsAndOtherControlsShowGlyphs) {
   EXPECT_EQ(VirtualAttributeAt(1, 3), 0x07);
   EXPECT_EQ(VirtualAttributeAt(5, 3), 0x05);
   EXPECT_EQ(CurrentColumn, 7);
+  // Glyphs on both sides of a command.
+  GotoXY(1, 3);
+  WriteText(std::string("ab\x07" "cd\x0A" "e", 7));
+  EXPECT_EQ(VirtualScreenRow(3).substr(0, 8), std::string("ab.cd\x1B" "e.", 8));
+  EXPECT_EQ(VirtualAttributeAt(3, 3), 0x07);
+  EXPECT_EQ(VirtualAttributeAt(4, 3), 0x05);
 }
 
 TEST_F(TextScreenTest, NothingIsWrittenOutsideTheScreen) {

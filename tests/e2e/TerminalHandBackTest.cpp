@@ -363,7 +363,8 @@ TEST_F(GameInTerminal, TooSmallTerminalShowsANoticeUntilResized) {
 }
 
 // A terminal without colours or an alternate screen: the monochrome looks,
-// and the game screen erased on the way out.
+// and the game screen erased on the way out (vt100's erase carries a delay,
+// "$<50>", which is for the terminal's driver, never text to show).
 TEST_F(GameInTerminal, Vt100ShowsMonochromeLooksAndLeavesNoScreenBehind) {
   TmuxSession tmux(dir.path);
   StartAtTitle(tmux, 25, "vt100", "-s -m");
@@ -381,6 +382,7 @@ TEST_F(GameInTerminal, Vt100ShowsMonochromeLooksAndLeavesNoScreenBehind) {
   EXPECT_TRUE(SttyFlagOn(stty, "icanon")) << stty;
   EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
   EXPECT_EQ(tmux.CaptureText().find("QUEXA"), std::string::npos) << tmux.CaptureText();
+  EXPECT_EQ(tmux.CaptureText().find("$<"), std::string::npos) << tmux.CaptureText();
 }
 
 }  // namespace

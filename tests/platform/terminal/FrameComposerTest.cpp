@@ -227,4 +227,73 @@ TEST(TerminalString, TooLongIsAbsent) {
   EXPECT_EQ(std::string(string.text, string.length), "\033[H");
 }
 
+
+// The address form as terminfo writes cursor addresses, and what it refuses.
+TEST(TerminalAddressForm, TakesTheCommonFormsAndRefusesTheRest) {
+  struct Case {
+    const char* cup;
+    bool used;
+    bool columnFirst;
+    int origin;
+    const char* before;
+    const char* between;
+    const char* after;
+  } cases[] = {
+      {"\033[%i%p1%d;%p2%dH", true, false, 1, "\033[", ";", "H"},       // xterm, linux, screen
+      {"\033[%p1%d;%p2%dH$<5>", true, false, 0, "\033[", ";", "H"},     // padding left out
+      {"\033&a%p2%dc%p1%dY", true, true, 0, "\033&a", "c", "Y"},        // column first (hp)
+      {"%%%i%p1%d%%%p2%d", true, false, 1, "%", "%", ""},                // a literal per cent
+      {"\033Y%p1%' '%+%c%p2%' '%+%c", false, false, 0, "", "", ""},      // characters, not numbers
+      {"\033[%i%p1%dH", false, false, 0, "", "", ""},                    // one number only
+      {"\033[%p1%d;%p1%dH", false, false, 0, "", "", ""},                // the row twice
+      {"\033[%p1%02d;%p2%02dH", false, false, 0, "", "", ""},            // padded digits: tiparm's
+  };
+  for (const Case& c : cases) {
+    TerminalAddressForm form;
+    EXPECT_EQ(SetTerminalAddressForm(form, c.cup), c.used) << c.cup;
+    EXPECT_EQ(form.used, c.used) << c.cup;
+    if (!c.used) continue;
+    EXPECT_EQ(form.columnFirst, c.columnFirst) << c.cup;
+    EXPECT_EQ(form.origin, c.origin) << c.cup;
+    EXPECT_STREQ(form.before.text, c.before) << c.cup;
+    EXPECT_STREQ(form.between.text, c.between) << c.cup;
+    EXPECT_STREQ(form.after.text, c.after) << c.cup;
+  }
+}
+
+// A terminal whose addresses come from the form gets the same bytes, frame
+// after frame, as one whose 2000 addresses were expanded beforehand.
+TEST(TerminalAddressForm, FramesAreTheSameAsWithTheExpandedAddresses) {
+  static TerminalCapabilities expanded, formed;
+  FillXtermLike(expanded);
+  FillXtermLike(formed);
+  ASSERT_TRUE(SetTerminalAddressForm(formed.addressForm, "\033[%i%p1%d;%p2%dH"));
+  for (auto& row : formed.address)
+    for (TerminalString& string : row) SetTerminalString(string, nullptr);
+  static VideoCell cells[VideoRows][VideoColumns];
+  FrameComposer a, b;
+  ComposerForget(a);
+  ComposerForget(b);
+  uint32_t random = 12345;
+  auto next = [&random]() { return random = random * 1103515245u + 12345u, random >> 16; };
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int change = 0, changes = static_cast<int>(next() % 40); change < changes; ++change)
+      cells[next() % VideoRows][next() % VideoColumns] =
+          VideoCell{static_cast<uint8_t>(next() % 256), static_cast<uint8_t>(next() % 256)};
+    bool visible = next() % 2 == 0;
+    int row = static_cast<int>(next() % VideoRows), column = static_cast<int>(next() % VideoColumns);
+    std::string withTable, withForm;
+    ComposeFrame(a, expanded, cells, visible, row, column, withTable);
+    ComposeFrame(b, formed, cells, visible, row, column, withForm);
+    ASSERT_EQ(Shown(withForm), Shown(withTable)) << "frame " << frame;
+  }
+  std::string noticeTable, noticeForm;
+  ComposeNotice(a, expanded, "too small", noticeTable);
+  ComposeNotice(b, formed, "too small", noticeForm);
+  EXPECT_EQ(Shown(noticeForm), Shown(noticeTable));
+  EXPECT_TRUE(CanAddressCursor(formed));
+  formed.addressForm.used = false;
+  EXPECT_FALSE(CanAddressCursor(formed));
+}
+
 }  // namespace
