@@ -71,7 +71,6 @@ static void FindConfirmedPlayer() {
 static bool PlayGameAsAsked() {
   if (!DailyOption && !GhostAsked) return PlayGame();
   ChallengeDay = ClockHostDay();
-  GhostOfTheDay = GhostAsked && DailyOption;
   if (DailyOption) {
     GameMode = PlayMode::Daily;
     BeginChallengeLines();

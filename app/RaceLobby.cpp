@@ -6,6 +6,7 @@
 #include "console/TextScreen.h"
 #include "platform/Clock.h"
 #include "records/MemberFile.h"
+#include "records/PlayerName.h"
 #include "records/RaceFile.h"
 #include "timesound/Clocks.h"
 
@@ -52,13 +53,6 @@ int Starter(int64_t now) {
   return OwnLane;
 }
 
-// The name without the blanks that pad it.
-std::string ShownName(const String8& name) {
-  std::string text(name.View());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // Rows 5 to 15: the count and the names, the own one marked.
 void ShowRacers(int64_t now) {
   int shown = 0;
@@ -83,7 +77,7 @@ void ShowHowItStarts(int64_t now) {
   if (starter == OwnLane) {
     PutLine(17, 3, 7, "Press Enter to start the race now.");
   } else {
-    PutLine(17, 3, 7, ShownName(RaceLanes[starter].name) + " starts the race with Enter.");
+    PutLine(17, 3, 7, NameWithoutPadding(RaceLanes[starter].name) + " starts the race with Enter.");
   }
   int64_t left = Race.lastJoin + RaceLobbySeconds - now / 100;
   PutLine(18, 3, 7,
@@ -105,7 +99,7 @@ void ShowHeading() {
 // The whole lobby of the race entered.
 void ShowLobby(int64_t now) {
   ShowHeading();
-  std::string opener = ShownName(RaceLanes[0].name);
+  std::string opener = NameWithoutPadding(RaceLanes[0].name);
   PutLine(3, 3, 7,
           "Race opened by " + (opener.empty() ? std::string("another player") : opener) + " at " +
               LocalTime(Race.opened) + " in this folder.");

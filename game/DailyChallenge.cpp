@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/TextScreen.h"
+#include "game/GameScreen.h"
 #include "game/RandomWord.h"
 
 ClockDay ChallengeDay{};
@@ -21,9 +22,5 @@ void ShowChallengeTitle() {
   const ClockDate& d = ChallengeDay.date;
   char date[40];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
-  std::string text = std::string(" DAILY  ") + date;
-  text.resize(20, ' ');
-  GotoXY(1, 1);
-  SetColour(11);
-  WriteText(text);
+  ShowModeTitle(11, std::string(" DAILY  ") + date);
 }

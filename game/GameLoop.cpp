@@ -244,8 +244,8 @@ void RunPass() {
 bool PlayGame() {
   ResetGame();
   DrawGameScreen();
-  if (GameMode == PlayMode::Daily) ShowChallengeTitle();
-  if (GhostAsked) ShowGhostAwaited();
+  if (GhostAsked) ShowGhostAwaited();  // the ghost's title stands for the challenge's too
+  else if (GameMode == PlayMode::Daily) ShowChallengeTitle();
   RunCountdown();
   StartTick = ReadTicks();
   StartSecond = SecondsOfDay();

@@ -118,6 +118,14 @@ void RunCountdown() {
 }
 
 // The old line and what was typed under it go before a new line is drawn.
+void ShowModeTitle(uint8_t colour, const std::string& text) {
+  std::string title = text;
+  title.resize(20, ' ');
+  GotoXY(1, 1);
+  SetColour(colour);
+  WriteText(title);
+}
+
 void ClearLineRows() {
   static const std::string Blanks(80, ' ');
   SetColour(7);

@@ -13,6 +13,7 @@
 //                within that second; labelled rows 15 (10), 20 (5), 24 (1)
 
 #include <cstdint>
+#include <string>
 
 // Clear the screen and draw every fixed element of the game screen, with
 // CurrentMember.name on row 1 and the counters at 060 and 000.  Called by
@@ -27,6 +28,9 @@ void RunCountdown();
 // Blank rows 11 and 12 (the line of words and the marker row) in colour 7;
 // the current colour is 7 afterwards.
 void ClearLineRows();
+// A mode's title in place of the game's, row 1's first 20 columns: `text`
+// cut or filled with blanks to them, in `colour`.
+void ShowModeTitle(uint8_t colour, const std::string& text);
 // Set the current colour for drawing the score: 20 (blinking red) below 0,
 // 1 up to 99, 3 from 100, 2 from 150, 6 from 200, 5 from 250, 4 from 300
 // and 7 from 400.

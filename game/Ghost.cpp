@@ -1,16 +1,19 @@
 #include "game/Ghost.h"
 
+#include <climits>
 #include <string>
 
 #include "console/TextScreen.h"
+#include "game/GameScreen.h"
 #include "game/GameLoop.h"
+#include "game/PlayMode.h"
 #include "game/PlayerHistoryRead.h"
 #include "platform/Process.h"
 #include "platform/Video.h"
+#include "records/PlayerName.h"
 #include "records/Real48.h"
 
 bool GhostAsked = false;
-bool GhostOfTheDay = false;
 GhostMinute Ghost;
 GhostAbsence NoGhostWhy = GhostAbsence::None;
 
@@ -23,7 +26,8 @@ constexpr int ReadoutRow = 10;
 constexpr int ReadoutWidth = 10;
 
 int MarkedSecond = 0;      // the latest second whose square is drawn
-std::string ShownReadout;  // the readout on the screen
+constexpr int NoGapShown = INT_MIN;
+int ShownGap = NoGapShown;  // the difference the readout on the screen says
 
 // Every text here has its columns, blanks filling the rest, so a shorter
 // one leaves nothing of the longer one before it.
@@ -32,17 +36,14 @@ std::string Fitted(std::string text, size_t width) {
   return text;
 }
 
-// The name as the status bar shows it, without the blanks that pad it.
-std::string TrimmedName(const String8& name) {
-  std::string text(name.View());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+// With -d the ghost is the day's best challenge in the club, whoever
+// played it; else the player's own best.
+bool GhostOfTheDay() { return GameMode == PlayMode::Daily; }
 
 // Whose game the ghost is, as the end names it.
 std::string GhostOwner() {
-  if (!GhostOfTheDay) return "your best game";
-  return "the day's best game (" + TrimmedName(Ghost.name) + ")";
+  if (!GhostOfTheDay()) return "your best game";
+  return "the day's best game (" + NameWithoutPadding(Ghost.name) + ")";
 }
 
 // The square of second `second` (1..60): in its column, at the row of its
@@ -62,12 +63,11 @@ uint8_t GapColour(int gap) { return gap > 0 ? 2 : gap < 0 ? 4 : 7; }
 // nothing to the terminal.
 void ShowReadout() {
   int gap = Hits - GhostHitsSoFar(Ghost, toDouble(ElapsedSeconds));
-  std::string text = Fitted(GhostGapText(gap), ReadoutWidth);
-  if (text == ShownReadout) return;
-  ShownReadout = text;
+  if (gap == ShownGap) return;
+  ShownGap = gap;
   GotoXY(1, ReadoutRow);
   SetColour(GapColour(gap));
-  WriteText(text);
+  WriteText(Fitted(GhostGapText(gap), ReadoutWidth));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void ShowReadout() {
 // Whose ghost and its score, or why none runs.
 std::string GhostTitle() {
   if (Ghost.found) {
-    std::string whose = GhostOfTheDay ? TrimmedName(Ghost.name) : "best";
+    std::string whose = GhostOfTheDay() ? NameWithoutPadding(Ghost.name) : "best";
     return Fitted(" GHOST " + whose + ": " + std::to_string(Ghost.score), TitleWidth);
   }
   switch (NoGhostWhy) {
@@ -85,14 +85,7 @@ std::string GhostTitle() {
   }
 }
 
-// Row 1's title columns, in the title's colour.
-static void ShowTitle(const std::string& title) {
-  GotoXY(1, 1);
-  SetColour(11);
-  WriteText(title);
-}
-
-void ShowGhostAwaited() { ShowTitle(Fitted(" GHOST", TitleWidth)); }
+void ShowGhostAwaited() { ShowModeTitle(11, " GHOST"); }
 
 // The countdown's reading is over by now, read whole or given up.
 void TakeGhost() {
@@ -102,17 +95,17 @@ void TakeGhost() {
   if (!read.complete) {
     NoGhostWhy = GhostAbsence::Unreadable;
     ProcessSetExitNotice("keydash: no ghost: " + read.problem + "\n", ExitNoticeKind::HistoryRead);
-  } else if (GhostOfTheDay) {
+  } else if (GhostOfTheDay()) {
     Ghost = read.dayBest;
     if (!Ghost.found) NoGhostWhy = GhostAbsence::NoneToday;
-  } else if (read.bestRanked != NoGame) {
-    Ghost = GhostMinuteOf(read.figures.games[read.bestRanked]);
+  } else if (read.figures.bests.bestScore != NoGame) {
+    Ghost = GhostMinuteOf(read.figures.games[read.figures.bests.bestScore]);
   } else {
     NoGhostWhy = GhostAbsence::NoGame;
   }
   MarkedSecond = 0;
-  ShownReadout.clear();
-  ShowTitle(GhostTitle());
+  ShownGap = NoGapShown;
+  ShowModeTitle(11, GhostTitle());
 }
 
 // The seconds begun so far are 60 - TimeLeft + 1 while the game runs.

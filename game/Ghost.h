@@ -25,7 +25,6 @@
 enum class GhostAbsence { None, NoGame, NoneToday, Unreadable };
 
 extern bool GhostAsked;          // -g: the play flow finds a ghost before each game
-extern bool GhostOfTheDay;       // the ghost is the best challenge of the day in the club (-d -g)
 extern GhostMinute Ghost;        // the minute that runs, when Ghost.found
 extern GhostAbsence NoGhostWhy;  // why none runs, when it does not
 
@@ -36,7 +35,7 @@ std::string GhostTitle();
 void ShowGhostAwaited();
 // At the start of play, once the countdown has read the history
 // (game/PlayerHistoryRead.h): the ghost taken from it (the player's best
-// ranked game, or with GhostOfTheDay the day's best challenge), or why
+// ranked game, or in the challenge of the day the day's best challenge), or why
 // none runs, on row 1.  A history that could not be read is said once on
 // standard error after the terminal is handed back.
 void TakeGhost();

@@ -29,14 +29,6 @@ struct OpenReading {
 };
 std::unique_ptr<OpenReading> Reading;  // the reading under way, if any
 
-// The best score among the ranked games, the first such.
-size_t BestRankedGame(const std::vector<GameEntry>& games) {
-  size_t best = NoGame;
-  for (size_t at = 0; at < games.size(); ++at)
-    if (IsRankedGame(games[at]) && (best == NoGame || games[at].score > games[best].score)) best = at;
-  return best;
-}
-
 // The reading has ended, read whole or not.
 void CloseReading() {
   if (Reading != nullptr) CloseStoredFiles(Reading->files);
@@ -45,16 +37,12 @@ void CloseReading() {
 }
 
 void CompleteReading() {
-  CurrentPlayerHistory.skippedLines = Reading->reading.skippedLines;
   CurrentPlayerHistory.figures = PlayerFiguresOf(Reading->name, std::move(Reading->games));
-  CurrentPlayerHistory.bestRanked = BestRankedGame(CurrentPlayerHistory.figures.games);
   CurrentPlayerHistory.complete = true;
   CloseReading();
 }
 
 }  // namespace
-
-bool IsRankedGame(const GameEntry& game) { return IsRankedMode(game.mode); }
 
 void StartPlayerHistoryRead(const String8& name) {
   CloseReading();

@@ -19,10 +19,8 @@ struct PlayerHistory {
   bool underWay = false;      // opened, and not yet read to its end
   bool complete = false;      // read to its end (a missing history is complete and empty)
   std::string problem;        // "cannot read keydash.log: reason" when it could not be read in time
-  long skippedLines = 0;      // lines that held no readable game
-  PlayerFigures figures;      // the player's games of every mode, and their figures
-  size_t bestRanked = NoGame; // in figures.games: the highest score among the ranked games (ordinary,
-                              // daily and race; the first such), NoGame for none
+  PlayerFigures figures;      // the player's games of every mode, and their figures (his best
+                              // ranked game: figures.bests.bestScore)
   GhostMinute dayBest;        // the best challenge game of ChallengeDay (game/DailyChallenge.h), anyone's
 };
 
@@ -42,7 +40,3 @@ void WaitNextSecondReading();
 // The countdown is over: a reading not yet at its end is given up
 // ("cannot read keydash.log: too long to read during the countdown").
 void EndPlayerHistoryRead();
-// A game that counts for the boards and the bests: an ordinary game, the
-// challenge of the day or a race's minute (never practice, nor a mode
-// this version does not know).
-bool IsRankedGame(const GameEntry& game);

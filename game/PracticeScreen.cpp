@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/TextScreen.h"
+#include "game/GameScreen.h"
 #include "game/GameLoop.h"
 #include "game/PlayerHistoryRead.h"
 #include "history/HistoryAppend.h"
@@ -16,15 +17,10 @@ constexpr uint8_t PracticeColour = 10;  // black on green: the line's green turn
 constexpr uint8_t NoteColour = 3;
 constexpr int16_t NoteRow = 2;
 constexpr int16_t LineRow = 11;
-constexpr int StatusWidth = 20;         // the title's place on row 1
 
 bool PlanShown = false;  // this minute's plan is worked out and on the screen
 
-void WriteStatus(const std::string& text) {
-  GotoXY(1, 1);
-  SetColour(PracticeColour);
-  WriteText((text + std::string(StatusWidth, ' ')).substr(0, StatusWidth));
-}
+void WriteStatus(const std::string& text) { ShowModeTitle(PracticeColour, text); }
 
 std::string KeyText(uint8_t key) { return std::string(1, char(key)); }
 
@@ -55,7 +51,6 @@ void ShowPracticePlan() {
   PracticePlan plan = history.complete ? PracticePlanOf(history.figures) : PracticePlan();
   // The plan is all the minute needs of the games: they go before it starts.
   std::vector<GameEntry>().swap(CurrentPlayerHistory.figures.games);
-  CurrentPlayerHistory.bestRanked = NoGame;
   if (!history.problem.empty())
     ProcessSetExitNotice("keydash: " + history.problem + "\n", ExitNoticeKind::HistoryRead);
   BeginPracticeWords(plan);

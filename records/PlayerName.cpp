@@ -9,3 +9,9 @@ String8 PlayerNameOf(std::string_view codes) {
   if (name == "        ") name = "GUEST   ";
   return name;
 }
+
+std::string NameWithoutPadding(const String8& name) {
+  std::string text(name.View());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/Ghost.h"
+#include "game/PlayMode.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ class GhostTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Ghost = GhostMinute{};
-    GhostOfTheDay = false;
+    GameMode = PlayMode::Ordinary;
     NoGhostWhy = GhostAbsence::None;
   }
+  void TearDown() override { GameMode = PlayMode::Ordinary; }
 };
 
 TEST_F(GhostTextTest, TheReadoutSaysAheadOrBehindByHowMany) {
@@ -33,7 +35,7 @@ TEST_F(GhostTextTest, TheEndSaysByHowManyPointsAgainstWhoseGame) {
   EXPECT_EQ(GhostEndText(287), "12 points ahead of your best game, 275");
   EXPECT_EQ(GhostEndText(274), "1 point behind your best game, 275");
   EXPECT_EQ(GhostEndText(275), "Level with your best game, 275");
-  GhostOfTheDay = true;
+  GameMode = PlayMode::Daily;  // the challenge of the day: its ghost is the club's
   EXPECT_EQ(GhostEndText(267), "8 points behind the day's best game (TARO), 275");
 }
 
@@ -42,7 +44,7 @@ TEST_F(GhostTextTest, TheTitleNamesTheGhostOrWhyNoneRuns) {
   Ghost.score = 287;
   Ghost.name = String8("HANAKO  ");
   EXPECT_EQ(GhostTitle(), " GHOST best: 287    ");
-  GhostOfTheDay = true;
+  GameMode = PlayMode::Daily;  // the challenge of the day: its ghost is the club's
   EXPECT_EQ(GhostTitle(), " GHOST HANAKO: 287  ");
   Ghost.found = false;
   NoGhostWhy = GhostAbsence::NoGame;

@@ -81,8 +81,8 @@ TEST_F(PlayerHistoryRead, TheCountdownReadsThePlayersGamesOfEveryModeAndTakesNoL
   ASSERT_FALSE(history.figures.words.empty());
   EXPECT_EQ(history.figures.words[0].word, "tea");
   EXPECT_EQ(history.figures.words[0].misses, 2);
-  ASSERT_NE(history.bestRanked, NoGame);
-  const GameEntry& best = history.figures.games[history.bestRanked];
+  ASSERT_NE(history.figures.bests.bestScore, NoGame);
+  const GameEntry& best = history.figures.games[history.figures.bests.bestScore];
   EXPECT_EQ(best.mode, PlayMode::Daily);
   EXPECT_EQ(best.score, 162);
   int sum = 0;
@@ -96,7 +96,7 @@ TEST_F(PlayerHistoryRead, OnlyPracticeGivesNoBestRankedGame) {
   CountdownReturns(true);
   ASSERT_TRUE(CurrentPlayerHistory.complete);
   EXPECT_EQ(CurrentPlayerHistory.figures.games.size(), 1u);
-  EXPECT_EQ(CurrentPlayerHistory.bestRanked, NoGame);
+  EXPECT_EQ(CurrentPlayerHistory.figures.bests.bestScore, NoGame);
 }
 
 struct Unreadable {
@@ -126,7 +126,7 @@ TEST_P(UnreadableHistory, IsSaidAndLeavesNoGames) {
   }
   EXPECT_TRUE(history.figures.games.empty());
   EXPECT_EQ(history.figures.name, Taro);
-  EXPECT_EQ(history.bestRanked, NoGame);
+  EXPECT_EQ(history.figures.bests.bestScore, NoGame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
