@@ -68,7 +68,7 @@ void BM_HistoryUpgrade(benchmark::State& state) {
     AppendFile log;
     std::string reason, header;
     if (!FileAppendOpen(log, HistoryFileName, nullptr, reason) || !FileAppendFirstLine(log, header, reason) ||
-        !UpgradeHistory(log, header, reason))
+        !UpgradeHistory(log, reason))
       state.SkipWithError(reason.c_str());
   }
   state.counters["MB"] = double(bytes) / 1e6;

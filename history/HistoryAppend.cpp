@@ -133,7 +133,7 @@ bool OpenAndUpgrade(AppendFile& log, std::string& reason) {
   }
   if (LaterColumnsMissing(header).empty()) return true;
   std::string why;
-  if (UpgradeHistory(log, header, why)) {
+  if (UpgradeHistory(log, why)) {
     if (GamesNotKept == 0) NotKeptNotice.clear();  // of an earlier run in this process
     ProcessSetExitNotice(NotKeptNotice);  // an earlier game's failed upgrade is no longer news
   } else {

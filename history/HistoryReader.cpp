@@ -230,32 +230,37 @@ bool ReadLaps(std::string_view list, bool keep, size_t fewest, size_t most, std:
   return count >= fewest;
 }
 
-// The second of each miss, 1..60, one for every miss, into the misses
-// kept (when `keep`: `missed` holds them all).
-bool ReadMissSeconds(std::string_view list, bool keep, size_t misses, std::vector<KeyMiss>& missed, bool& plain) {
+// One item for every miss, in the order of `missed`: `read` takes the item
+// at `at` into the miss of its place (when `keep`: `missed` holds them
+// all); false for a list of another length or an item it refuses.
+template <class ReadItem>
+bool ReadPerMiss(std::string_view list, size_t misses, bool& plain, ReadItem read) {
   const char* at = list.data();
   const char* end = at + list.size();
   size_t count = 0;
-  for (; NextItem(at, end, list.data(), plain); ++count) {
-    int16_t second;
-    if (count == misses || !ReadItemCount(at, end, second, plain) || second < 1 || second > HistorySeconds)
-      return false;
-    if (keep) missed[count].second = int8_t(second);
-  }
+  for (; NextItem(at, end, list.data(), plain); ++count)
+    if (count == misses || !read(at, end, count)) return false;
   return count == misses;
 }
 
-// The key typed at each miss, one for every miss, into the misses kept.
+// The second of each miss, 1..60.
+bool ReadMissSeconds(std::string_view list, bool keep, size_t misses, std::vector<KeyMiss>& missed, bool& plain) {
+  return ReadPerMiss(list, misses, plain, [&](const char*& at, const char* end, size_t count) {
+    int16_t second;
+    if (!ReadItemCount(at, end, second, plain) || second < 1 || second > HistorySeconds) return false;
+    if (keep) missed[count].second = int8_t(second);
+    return true;
+  });
+}
+
+// The key typed at each miss.
 bool ReadTyped(std::string_view list, bool keep, size_t misses, std::vector<KeyMiss>& missed, bool& plain) {
-  const char* at = list.data();
-  const char* end = at + list.size();
-  size_t count = 0;
-  for (; NextItem(at, end, list.data(), plain); ++count) {
+  return ReadPerMiss(list, misses, plain, [&](const char*& at, const char* end, size_t count) {
     uint8_t key;
-    if (count == misses || !ReadItemTyped(at, end, key)) return false;
+    if (!ReadItemTyped(at, end, key)) return false;
     if (keep) missed[count].typed = key;
-  }
-  return count == misses;
+    return true;
+  });
 }
 
 // The mode's word: none for an ordinary game, one of this version's, or a
@@ -537,6 +542,13 @@ bool HoldsHeaderName(std::string_view line) {
   static const std::string_view name = HistoryColumnNames[ColumnStarted];
   static const std::boyer_moore_horspool_searcher search(name.begin(), name.end());
   return std::search(line.begin(), line.end(), search) != line.end();
+}
+
+bool IsHeaderLine(std::string_view line) {
+  if (!HoldsHeaderName(line)) return false;
+  std::vector<std::string_view> fields;
+  std::string scratch;
+  return SplitCsvLine(line, fields, scratch) && IsHeader(fields);
 }
 
 // Nearly every line: the start first, unquoted, no header.

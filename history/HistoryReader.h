@@ -89,6 +89,9 @@ LineKind ReadHistoryLine(HistoryScan& scan, std::string_view line, GameEntry& ga
 // it holds.  Only a line that holds "started" (HoldsHeaderName) may be a header.
 LineKind ReadHistoryLineStart(HistoryScan& scan, std::string_view line, bool holdsHeaderName, int64_t& startInstant);
 bool HoldsHeaderName(std::string_view line);
+// Whether a line is a header as the reading takes it: one of its fields is
+// "started" (a game's line that merely holds the word is none).
+bool IsHeaderLine(std::string_view line);
 
 // Seconds since 1970 UTC of "2026-12-22T09:47:21+01:00" ("Z" or no offset:
 // UTC); false for any other text or a day the calendar lacks (2027-02-29).

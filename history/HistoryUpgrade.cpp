@@ -40,7 +40,7 @@ void RewriteLine(Rewrite& rewrite, std::string_view line) {
   bool cr = !line.empty() && line.back() == '\r';
   std::string_view fields = cr ? line.substr(0, line.size() - 1) : line;
   std::string added;
-  if (!fields.empty() && HoldsHeaderName(fields)) {
+  if (!fields.empty() && IsHeaderLine(fields)) {
     std::vector<const char*> missing = LaterColumnsMissing(fields);
     for (const char* name : missing) added += std::string(",") + name;
     rewrite.headerFields = FieldCount(fields) + missing.size();
@@ -122,7 +122,7 @@ bool FinishHistoryCopy(std::string& reason) {
   return RewriteFinishCopy(HistoryReplacementName, HistoryFileName, reason);
 }
 
-bool UpgradeHistory(AppendFile& log, std::string_view, std::string& reason) {
+bool UpgradeHistory(AppendFile& log, std::string& reason) {
   Rewrite rewrite;
   bool done = RewriteBegin(rewrite.file, HistoryReplacementName, HistoryFileName, log, reason);
   if (done && !RewriteAll(log, rewrite, reason)) {

@@ -40,8 +40,8 @@ std::vector<const char*> LaterColumnsMissing(std::string_view header);
 bool FinishHistoryCopy(std::string& reason);
 
 // With the member file's lock held and `log` open (FileAppendOpen) on a
-// history whose first line `header` lacks later columns: the history
+// history whose first line lacks later columns: the history
 // brought to the new header.  `log` is closed either way.  False with
 // `reason` when it could not be; the history is then as it was, unless a
 // copy into it was cut short, which FinishHistoryCopy finishes.
-bool UpgradeHistory(AppendFile& log, std::string_view header, std::string& reason);
+bool UpgradeHistory(AppendFile& log, std::string& reason);

@@ -69,9 +69,7 @@ int OpenRegularOfOneName(const char* name, int flags, struct stat& status) {
   return -1;
 }
 
-// All of it, after interruptions and partial writes; false with errno, and
-// a write that stores nothing is a full disk.
-static bool WriteAll(int descriptor, const char* bytes, size_t size) {
+bool WriteAll(int descriptor, const char* bytes, size_t size) {
   for (size_t done = 0; done < size;) {
     ssize_t put = DiskWrite(descriptor, bytes + done, size - done);
     if (put < 0 && errno == EINTR) continue;
@@ -85,9 +83,7 @@ static bool WriteAll(int descriptor, const char* bytes, size_t size) {
   return true;
 }
 
-// As FileClose flushes: a file that cannot be flushed at all (EINVAL,
-// EROFS) has nothing waiting.
-static bool Flushed(int descriptor) { return DiskFlush(descriptor) == 0 || errno == EINVAL || errno == EROFS; }
+bool Flushed(int descriptor) { return DiskFlush(descriptor) == 0 || errno == EINVAL || errno == EROFS; }
 
 // Whether an open new file of `size` bytes ends with the mark of a copy:
 // `length` the length of the content before it, -1 for a file that does

@@ -66,3 +66,9 @@ int OpenRegularOfOneName(const char* name, int flags, struct stat& status);
 // target cut there and flushed to the disk.  False with errno and the
 // failing operation `op` (a read that finds the file shorter: errno 0).
 bool CopyMarkedContent(int scratch, int target, long length, FileOp& op);
+// All of `bytes`, after interruptions and partial writes; false with
+// errno, and a write that stores nothing is a full disk.
+bool WriteAll(int descriptor, const char* bytes, size_t size);
+// As FileClose flushes: a file that cannot be flushed at all (EINVAL,
+// EROFS) has nothing waiting.
+bool Flushed(int descriptor);

@@ -18,22 +18,6 @@ bool Failed(std::string& reason) {
   return false;
 }
 
-// All of it, after interruptions and partial writes; a write that stores
-// nothing is a full disk.
-bool WriteAll(int descriptor, std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    ssize_t put = DiskWrite(descriptor, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0) errno = ENOSPC;
-    if (put <= 0) return false;
-    done += size_t(put);
-  }
-  return true;
-}
-
-// A file that cannot be flushed at all (EINVAL, EROFS) has nothing waiting.
-bool Flushed(int descriptor) { return DiskFlush(descriptor) == 0 || errno == EINVAL || errno == EROFS; }
-
 // Closed on the way out of a failure, errno kept.
 void CloseKeepingErrno(int descriptor) {
   int saved = errno;
@@ -109,7 +93,7 @@ bool CommitByCopy(const RewriteFile& rewrite, long written, std::string& reason)
   }
   if (scratch < 0) return Failed(reason);
   std::string mark = CopyMarkOf(written);
-  if (!WriteAll(scratch, mark) || !Flushed(scratch)) {
+  if (!WriteAll(scratch, mark.data(), mark.size()) || !Flushed(scratch)) {
     Failed(reason);
     DiskTruncate(scratch, off_t(written));
     DiskClose(scratch);
@@ -161,7 +145,7 @@ bool RewriteBegin(RewriteFile& rewrite, const char* scratchName, const char* tar
 }
 
 bool RewriteWrite(RewriteFile& rewrite, std::string_view bytes, std::string& reason) {
-  return WriteAll(rewrite.descriptor, bytes) || Failed(reason);
+  return WriteAll(rewrite.descriptor, bytes.data(), bytes.size()) || Failed(reason);
 }
 
 // A full or failing disk shows in fsync, before the old file is given up.

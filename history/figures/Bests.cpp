@@ -2,16 +2,13 @@
 
 #include <cmath>
 
-#include "history/figures/Scores.h"
 
 PersonalBests PersonalBestsOf(const std::vector<GameEntry>& games) {
   PersonalBests bests;
-  bool byMode = RanksByMode(games);
   int dayCount = 0;
   std::string_view day;
   for (size_t i = 0; i < games.size(); ++i) {
     const GameEntry& game = games[i];
-    if (byMode && !IsRankedMode(game.mode)) continue;
     if (bests.bestScore == NoGame || game.score > games[bests.bestScore].score) bests.bestScore = i;
     if (bests.mostHits == NoGame || game.hits > games[bests.mostHits].hits) bests.mostHits = i;
     bool fullMinute = game.seconds == 60 && game.hits + game.misses > 0;

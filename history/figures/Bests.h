@@ -18,8 +18,8 @@ struct PersonalBests {
   int mostGamesInADay = 0;
   std::string mostGamesDate;       // "YYYY-MM-DD" of that day (the first such day)
 };
-// The bests of games in the order they started (at least one), as places
-// in that list; only the ranked games count (RanksByMode).
+// The bests of games in the order they started (at least one, each
+// counting for the scores: CountsForScores), as places in that list.
 PersonalBests PersonalBestsOf(const std::vector<GameEntry>& games);
 
 // The lower bound of the 95% Wilson score interval of a rate of `events`

@@ -149,12 +149,8 @@ void MarkChanges(Board& now, const Board& before) {
   }
 }
 
-// Whether a game counts on the boards, and on the challenge's: the
-// history's mode.  A ranked game is an ordinary one, the challenge of the
-// day's or a race's.
-bool OnBoards(const GameEntry& game) {
-  return IsRankedMode(game.mode);
-}
+// Whether a game counts on the challenge's board, besides the others
+// (those count every game that counts for the scores: CountsForScores).
 bool IsChallenge(const GameEntry& game) { return game.mode == PlayMode::Daily; }
 
 // The day number of a game's date; most games share the day of the one
@@ -178,7 +174,7 @@ void StartBoards(BoardTallies& tallies, int today) {
 }
 
 void AddBoardGame(BoardTallies& tallies, const GameEntry& game) {
-  if (!OnBoards(game)) {
+  if (!CountsForScores(game)) {
     ++tallies.offBoards;
     return;
   }

@@ -16,7 +16,6 @@ struct GameChoice {
 };
 
 // Whether a choice leaves any game out.
-inline bool ChoosesSome(const GameChoice& choice) { return !choice.since.empty() || choice.last > 0; }
 // Whether a game started on or after the `since` date (its local date, as
 // the history writes it); --last is left to the keeping below.
 bool StartedSince(const GameChoice& choice, const GameEntry& game);

@@ -70,9 +70,3 @@ Trend TrendOf(const std::vector<GameEntry>& games) {
   trend.beforeMean = MeanScore(games, n - trend.latest - trend.before, n - trend.latest);
   return trend;
 }
-
-bool RanksByMode(const std::vector<GameEntry>& games) {
-  for (const GameEntry& game : games)
-    if (IsRankedMode(game.mode)) return true;
-  return false;
-}

@@ -29,10 +29,6 @@ Real48 RecentAverageOf(const RecentScores& recent);
 // (IsRankedMode: a practice minute is no game of the member file); it
 // counts as typing, for the keys and the words.
 bool CountsForScores(const GameEntry& game);
-// Whether a player's games count for his scores and bests as IsRankedMode
-// says; false when none of them is ranked (he has only practised): then
-// all of them count, so that every figure of a game points at one.
-bool RanksByMode(const std::vector<GameEntry>& games);
 
 struct ScoreFigures {
   int games = 0;
@@ -43,13 +39,14 @@ struct ScoreFigures {
   double meanHitsAMinute = 0;  // of all the games, each over its length (HitsAMinute)
   Real48 recentAverage;
 };
-// The figures of the ranked games (RanksByMode) among games in the order
-// they started.
+// The figures of games in the order they started, each counting for the
+// scores (CountsForScores).
 ScoreFigures ScoreFiguresOf(const std::vector<GameEntry>& games);
 // Mean score of games [from, to).
 double MeanScore(const std::vector<GameEntry>& games, size_t from, size_t to);
 
-// The latest 10 ranked games (RanksByMode) against the (up to) 10 before them.
+// The latest 10 games against the (up to) 10 before them (games that count
+// for the scores, CountsForScores).
 struct Trend {
   size_t latest = 0, before = 0;  // games in each part; before is 0 below 11 games
   double latestMean = 0, beforeMean = 0;

@@ -90,6 +90,9 @@ TEST_F(HistoryUpgradeTest, EveryLineIsKeptWholeUnderTheNewHeader) {
        Bom + "\"\"," + OldHeader + ",notes" + Later + "\r\n0," + L1 + ",\"mine, all\",,,,,\r\n1," + L2 +
            ",,,,,,\r\n",
        2},
+      {"a note of a spreadsheet's column that holds the word started, which makes no header",
+       OldHeader + ",notes\n" + L1 + ",we started late\n" + L2 + ",\n",
+       OldHeader + ",notes" + Later + "\n" + L1 + ",we started late,,,,,\n" + L2 + ",,,,,,\n", 2},
       {"two older histories put together, a blank line between",
        OldHeader + "\n" + L1 + "\n\n" + OldHeader + "\n" + L2 + "\n",
        OldHeader + Later + "\n" + L1 + ",,,,,\n\n" + OldHeader + Later + "\n" + L2 + ",,,,,\n", 2},
