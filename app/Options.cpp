@@ -62,12 +62,14 @@ CommandLineResult ReadCommandLine(int argc, const char* const* argv) {
     bool isOption = argument.length > 0 && (argument.At(1) == '-' || argument.At(1) == '/');
     if (isOption) {
       if (!ReadOption(argument)) return CommandLineResult::Help;
-      if (RaceOption && (GhostAsked || DailyOption)) return CommandLineResult::Help;
     } else {
       TypedName = argument;
       ++NameArgCount;
     }
   }
-  bool practiceWithOthers = PracticeOption && (RaceOption || GhostAsked || DailyOption);
-  return practiceWithOthers ? CommandLineResult::Help : CommandLineResult::Play;
+  // A race has racers and lines of its own; a practice minute draws its own
+  // words and races nobody.
+  bool raceWithOthers = RaceOption && (GhostAsked || DailyOption || PracticeOption);
+  bool practiceWithOthers = PracticeOption && (GhostAsked || DailyOption);
+  return raceWithOthers || practiceWithOthers ? CommandLineResult::Help : CommandLineResult::Play;
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/DailyChallenge.h"
+#include "game/Ghost.h"
+#include "game/PlayMode.h"
 #include "history/HistoryReading.h"
 #include "history/PlayerNames.h"
 #include "history/StoredFiles.h"
@@ -28,6 +30,9 @@ struct OpenReading {
   std::vector<GameEntry> games;
 };
 std::unique_ptr<OpenReading> Reading;  // the reading under way, if any
+
+// Only a ghost of the challenge of the day races the club's best of it.
+bool DayGhostWanted() { return GhostAsked && GameMode == PlayMode::Daily; }
 
 // The reading has ended, read whole or not.
 void CloseReading() {
@@ -78,7 +83,8 @@ bool ReadPlayerHistoryStep() {
       }
       return false;
     }
-    OfferDayGhostGame(CurrentPlayerHistory.dayBest, game, ChallengeDay.firstInstant, ChallengeDay.endInstant);
+    if (DayGhostWanted())
+      OfferDayGhostGame(CurrentPlayerHistory.dayBest, game, ChallengeDay.firstInstant, ChallengeDay.endInstant);
     if (game.name == Reading->name) Reading->games.push_back(std::move(game));
   }
   return true;
