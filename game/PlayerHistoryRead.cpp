@@ -60,7 +60,7 @@ void StartPlayerHistoryRead(const String8& name) {
   if (NameIsLink(HistoryFileName))
     problem = "cannot read " + std::string(HistoryFileName) + ": " + HistoryFileName + " is a symbolic link";
   else
-    OpenStoredFiles(".", {}, Reading->files, problem);
+    OpenStoredFiles(".", {}, Reading->files, problem, false);  // the game has its record
   if (!problem.empty()) {
     CurrentPlayerHistory.problem = problem;
     CloseReading();

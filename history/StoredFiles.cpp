@@ -93,11 +93,12 @@ int64_t LookUnderLock(CheckedFile* history, const std::string& folder, std::vect
   return length;
 }
 
-// Opens one history into `files`; false with `problem` when it cannot be.
+// Opens one history into `files` (and the member file beside it when
+// `withMembers`); false with `problem` when it cannot be.
 // A history named on the command line must be there; keydash.log of the
 // directory is only there once a game has been played.
-bool OpenOneHistory(const std::string& path, const std::string& shown, bool first, bool named, StoredFiles& files,
-                    std::string& problem) {
+bool OpenOneHistory(const std::string& path, const std::string& shown, bool withMembers, bool named,
+                    StoredFiles& files, std::string& problem) {
   StoredLog log;
   log.shown = shown;
   std::string reason;
@@ -107,7 +108,7 @@ bool OpenOneHistory(const std::string& path, const std::string& shown, bool firs
     return false;
   }
   if (opened == FileLookOpen::Missing) {
-    if (first) LookUnderLock(nullptr, FolderOf(path), &files.members, false);
+    if (withMembers) LookUnderLock(nullptr, FolderOf(path), &files.members, false);
     return true;
   }
   files.historyFound = true;
@@ -118,7 +119,7 @@ bool OpenOneHistory(const std::string& path, const std::string& shown, bool firs
   bool gamesOwn = path.size() >= std::strlen(HistoryFileName) &&
                   path.compare(path.size() - std::strlen(HistoryFileName), std::string::npos, HistoryFileName) == 0 &&
                   (path.size() == std::strlen(HistoryFileName) || path[path.size() - std::strlen(HistoryFileName) - 1] == '/');
-  log.length = LookUnderLock(&log.file, FolderOf(path), first ? &files.members : nullptr, gamesOwn);
+  log.length = LookUnderLock(&log.file, FolderOf(path), withMembers ? &files.members : nullptr, gamesOwn);
   log.file.name = "";  // the path goes with this function; the file is only read through its descriptor
   files.logs.push_back(std::move(log));
   return true;
@@ -127,7 +128,7 @@ bool OpenOneHistory(const std::string& path, const std::string& shown, bool firs
 }  // namespace
 
 bool OpenStoredFiles(const std::string& directory, const std::vector<std::string>& logs, StoredFiles& files,
-                     std::string& problem) {
+                     std::string& problem, bool withMembers) {
   CloseStoredFiles(files);
   files = StoredFiles();
   // A history of the user's is his file, named from where he is; the
@@ -135,7 +136,7 @@ bool OpenStoredFiles(const std::string& directory, const std::vector<std::string
   std::vector<std::string> named = logs.empty() ? std::vector<std::string>{HistoryFileName} : logs;
   for (size_t log = 0; log < named.size(); ++log) {
     std::string path = logs.empty() ? directory + "/" + HistoryFileName : named[log];
-    if (!OpenOneHistory(path, named[log], log == 0, !logs.empty(), files, problem)) {
+    if (!OpenOneHistory(path, named[log], withMembers && log == 0, !logs.empty(), files, problem)) {
       CloseStoredFiles(files);
       return false;
     }

@@ -41,10 +41,11 @@ struct StoredFiles {
 };
 
 // Opens the histories `logs` as named on the command line (none:
-// keydash.log in `directory`) and reads the member file beside the first;
+// keydash.log in `directory`) and, unless `withMembers` is false (the
+// game, which has its own record), reads the member file beside the first;
 // false with `problem` ("cannot read NAME: reason") for one that cannot be.
 bool OpenStoredFiles(const std::string& directory, const std::vector<std::string>& logs, StoredFiles& files,
-                     std::string& problem);
+                     std::string& problem, bool withMembers = true);
 // The histories closed.
 void CloseStoredFiles(StoredFiles& files);
 // The player's record in the member file: the last of that name, as the
