@@ -217,13 +217,14 @@ void DrawSummary() {
               ".  \xc2\xb1: change of place since yesterday.");
 }
 
+// The boards' widths, measured once the boards are read (MeasureClubBoards).
+BoardWidths RankedWidths, RightWidths;
+
 void DrawBoards() {
   int lines[ClubBoardCount];
   LinesShown(lines);
-  BoardWidths ranked, right;
-  ranked.ranked = true;
-  Widen(ranked, ViewerBoards.allTime);
-  for (int board : {TodayBoard, WeekBoard, ChallengeBoard}) Widen(right, BoardOf(board));
+  const BoardWidths& ranked = RankedWidths;
+  const BoardWidths& right = RightWidths;
   // The right boards end at column 78 (80 holds their arrows) and grow to
   // the left with the club, never over the all-time board.
   int leftEnd = LineWidth(ranked);
@@ -296,16 +297,31 @@ void DrawRaces() {
 // The race list's first entry moved as little as shows the cursor's.
 void FollowRaceCursor() {
   const std::vector<RaceOutcome>& races = ViewerBoards.races;
-  if (RaceCursor < RaceFirstShown) RaceFirstShown = RaceCursor;
-  for (;;) {
-    int rows = 0;
-    for (int race = RaceFirstShown; race <= RaceCursor; ++race) rows += RaceEntry(races[size_t(race)], 0, false);
-    if (rows <= RaceRows || RaceFirstShown == RaceCursor) return;
-    ++RaceFirstShown;
+  if (RaceCursor <= RaceFirstShown) {
+    RaceFirstShown = RaceCursor;
+    return;
   }
+  // Back from the cursor's entry while the entries fit (End jumps far:
+  // each entry is measured once).
+  int first = RaceCursor, rows = RaceEntry(races[size_t(first)], 0, false);
+  while (first > RaceFirstShown) {
+    int more = RaceEntry(races[size_t(first - 1)], 0, false);
+    if (rows + more > RaceRows) break;
+    rows += more;
+    --first;
+  }
+  RaceFirstShown = first;
 }
 
 }  // namespace
+
+void MeasureClubBoards() {
+  RankedWidths = BoardWidths();
+  RankedWidths.ranked = true;
+  Widen(RankedWidths, ViewerBoards.allTime);
+  RightWidths = BoardWidths();
+  for (int board : {TodayBoard, WeekBoard, ChallengeBoard}) Widen(RightWidths, BoardOf(board));
+}
 
 String8 ClubChosenName() {
   int board, line;

@@ -154,6 +154,7 @@ static GamesRead ReadBoardsAndPlayer(bool named, const std::string& name, int to
   KeepOnlyLatest(typed, ViewerChoice.last);
   KeepOnlyLatest(asBytes, ViewerChoice.last);
   ViewerBoards = ClubBoardsOf(tallies, ViewerFiles.members);
+  MeasureClubBoards();
   if (!typed.empty()) ShowPlayer(argument.typed, std::move(typed));
   else if (!asBytes.empty()) ShowPlayer(argument.asBytes, std::move(asBytes));
   read.skipped = reading.skippedLines;

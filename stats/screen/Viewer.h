@@ -68,6 +68,9 @@ void PlaceClubCursorOn(const String8& name);
 bool OpenClubChoice();
 // r: the race results in place of the boards, and back.
 void ToggleClubRaces();
+// The widths of the boards' growing columns, taken once ViewerBoards is
+// read, so that a frame does not measure every line again.
+void MeasureClubBoards();
 
 // Draw the whole screen: header, the current page, footer, key list.
 void DrawViewerScreen();
