@@ -25,6 +25,7 @@
 #include "tests/support/Sessions.h"
 #include "tests/support/StoredHistory.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualWhen.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
 
@@ -32,15 +33,7 @@ namespace {
 
 constexpr int64_t Second = 1000000;
 
-bool Shows(const std::string& text) { return VirtualScreenText().find(text) != std::string::npos; }
 
-// `action` the first time `moment` holds, looking every 50 ms of virtual time.
-void When(std::function<bool()> moment, std::function<void()> action) {
-  VirtualAfter(50000, [=] {
-    if (moment()) action();
-    else When(moment, action);
-  });
-}
 
 // `action` every 50 ms of virtual time until `until` holds.
 void Every(std::function<bool()> until, std::function<void()> action) {
@@ -101,7 +94,7 @@ VirtualRunResult Play(std::vector<const char*> args) {
 
 // One game at four keys a second, every one a hit, then the ranking.
 void TypeAtFour() {
-  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
   TypistPlan plan;
   plan.keysPerSecond = 4;
   plan.observe = false;
@@ -121,7 +114,7 @@ TEST_F(GhostRunTest, TheGhostIsTheBestRankedGameAndTheReadoutItsDifferenceOfHits
   auto wrong = std::make_shared<std::string>();
   auto seenAhead = std::make_shared<bool>(false), seenBehind = std::make_shared<bool>(false);
   std::string title;
-  Every([] { return Shows("Try again? (Y/N)"); }, [=] {
+  Every([] { return ScreenShows("Try again? (Y/N)"); }, [=] {
     if (MarkerColumn() == 0 || TimeLeft <= 0 || TimeLeft >= 60) return;
     // The look comes inside a pass, whose poll found no key: the readout is
     // the pass before's, whose elapsed time is at most a tick older.
@@ -135,7 +128,7 @@ TEST_F(GhostRunTest, TheGhostIsTheBestRankedGameAndTheReadoutItsDifferenceOfHits
     *seenBehind = *seenBehind || gap < 0;
     ++*samples;
   });
-  When([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
+  VirtualWhen([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
   TypeAtFour();
   VirtualRunResult run = Play({"-s", "-g", "taro"});
   ASSERT_TRUE(run.failure.empty()) << run.failure;
@@ -192,7 +185,7 @@ TEST_F(GhostRunTest, TheDaysGhostIsTheClubsBestChallengeOfTheDayWhoeverPlayedIt)
                        PlayedGame("2026-06-15T10:00:00+00:00", "JIRO", {{'a', 400}}),
                        PlayedGame("2026-06-15T10:30:00+00:00", "TARO", {{'a', 150}}, {}, PlayMode::Daily)});
   std::string title;
-  When([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
+  VirtualWhen([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
   TypeAtFour();
   VirtualRunResult run = Play({"-s", "-d", "-g", "taro"});
   ASSERT_EQ(TypistPrompts().size(), 1u);
@@ -207,7 +200,7 @@ TEST_F(GhostRunTest, TheDaysGhostIsTheClubsBestChallengeOfTheDayWhoeverPlayedIt)
 
   // Taro's game is the day's best now: the next player of the day races it.
   FreshProgram();
-  When([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
+  VirtualWhen([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
   TypeAtFour();
   run = Play({"-s", "-d", "-g", "jiro"});
   ASSERT_TRUE(run.failure.empty()) << run.failure;
@@ -218,7 +211,7 @@ TEST_F(GhostRunTest, TheDaysGhostIsTheClubsBestChallengeOfTheDayWhoeverPlayedIt)
   // The next day there is none yet.
   FreshProgram();
   VirtualSetDate(2026, 6, 16);
-  When([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
+  VirtualWhen([] { return MarkerColumn() != 0; }, [&] { title = ScreenCells(1, 1, 20); });
   TypeAtFour();
   run = Play({"-s", "-d", "-g", "jiro"});
   ASSERT_TRUE(run.failure.empty()) << run.failure;
@@ -247,7 +240,7 @@ TEST_F(GhostRunTest, NoGhostIsSaidOnTheStatusBar) {
     FreshProgram();
     c.history();
     std::string title, readout;
-    When([] { return MarkerColumn() != 0 && TimeLeft < 58; }, [&] {
+    VirtualWhen([] { return MarkerColumn() != 0 && TimeLeft < 58; }, [&] {
       title = ScreenCells(1, 1, 20);
       readout = TrimmedScreenRow(10);
     });
@@ -283,13 +276,13 @@ TEST_P(WholeScreenGhost, InPlayAndAtTheEnd) {
   FreshProgram();
   WriteHistoryOf(".", TarosHistory());
   std::string inPlay, end;
-  When([] { return MarkerColumn() != 0 && TimeLeft == 40 && KeyboardWaiting() == 0; },
+  VirtualWhen([] { return MarkerColumn() != 0 && TimeLeft == 40 && KeyboardWaiting() == 0; },
        [&] { inPlay = ScreenDump(); });
-  When([] { return Shows("Try again? (Y/N)"); }, [&] {
+  VirtualWhen([] { return ScreenShows("Try again? (Y/N)"); }, [&] {
     end = ScreenDump();
     VirtualType("n");
   });
-  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
   TypistPlan plan;
   plan.keysPerSecond = 4;
   plan.keys = "hhhhhhhhhhhhhhhhhhhm";

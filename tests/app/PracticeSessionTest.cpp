@@ -26,21 +26,14 @@
 #include "tests/support/Screen.h"
 #include "tests/support/StoredHistory.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualWhen.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
 #include "platform/Keyboard.h"
 
 namespace {
 
-bool Shows(const std::string& text) { return VirtualScreenText().find(text) != std::string::npos; }
 
-// `action` the first time `moment` holds, looking every 50 ms of virtual time.
-void When(std::function<bool()> moment, std::function<void()> action) {
-  VirtualAfter(50000, [=] {
-    if (moment()) action();
-    else When(moment, action);
-  });
-}
 
 // TARO's ten games: z, his weakest key, a third missed (100 of 300).
 std::vector<GameEntry> TaroWeakInZ() {
@@ -94,7 +87,7 @@ class PracticeSession : public VirtualTest {
 
   VirtualRunResult Run(std::vector<const char*> args) {
     args.insert(args.begin(), "keydash");
-    When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+    VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
     return VirtualRun([&] { KeydashMain(static_cast<int>(args.size()), args.data()); });
   }
   // A whole minute typed, one key in twenty a miss, answered from `answers`.
@@ -198,12 +191,12 @@ std::string FirstLineOf(std::vector<const char*> args, const std::function<void(
   TempDir own;
   prepare();
   std::string line;
-  When([] { return MarkerColumn() != 0; }, [&] {
+  VirtualWhen([] { return MarkerColumn() != 0; }, [&] {
     line = TrimmedScreenRow(11);
     VirtualTypeKey(27);
   });
-  When([] { return Shows("Try again? (Y/N)"); }, [] { VirtualType("n"); });
-  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  VirtualWhen([] { return ScreenShows("Try again? (Y/N)"); }, [] { VirtualType("n"); });
+  VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
   args.insert(args.begin(), "keydash");
   VirtualRunResult run = VirtualRun([&] { KeydashMain(static_cast<int>(args.size()), args.data()); });
   EXPECT_TRUE(run.failure.empty()) << run.failure;
@@ -231,14 +224,14 @@ TEST_P(OrdinaryWords, AreTheMinutesOfAnyGameAndSaySo) {
   WriteMemberFile({TaroRecord()});
   std::string member = ReadWholeFile(MemberFileName);
   std::string line, note, status;
-  When([] { return MarkerColumn() != 0; }, [&] {
+  VirtualWhen([] { return MarkerColumn() != 0; }, [&] {
     line = TrimmedScreenRow(11);
     note = TrimmedScreenRow(2);
     status = ScreenCells(1, 1, 20);
     VirtualTypeKey(27);
   });
-  When([] { return Shows("Try again? (Y/N)"); }, [] { VirtualType("n"); });
-  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  VirtualWhen([] { return ScreenShows("Try again? (Y/N)"); }, [] { VirtualType("n"); });
+  VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
   const char* args[] = {"keydash", "-s", "-p", "hanako"};
   VirtualRunResult run = VirtualRun([&] { KeydashMain(4, args); });
   ASSERT_TRUE(run.failure.empty()) << run.failure;
@@ -283,13 +276,13 @@ TEST_P(WholeScreenPractice, InPlayAndItsEnd) {
   bool mono = GetParam();
   WriteHistoryOf(dir.path, TaroWeakInZ());
   std::string play, end;
-  When([] { return MarkerColumn() != 0 && BigNumberAt(31, 4) == 50 && KeyboardWaiting() == 0; },
+  VirtualWhen([] { return MarkerColumn() != 0 && BigNumberAt(31, 4) == 50 && KeyboardWaiting() == 0; },
        [&] { play = ScreenDump(); });
-  When([] { return Shows("Try again? (Y/N)"); }, [&] {
+  VirtualWhen([] { return ScreenShows("Try again? (Y/N)"); }, [&] {
     end = ScreenDump();
     VirtualType("n");
   });
-  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
   TypistPlan plan;
   plan.keys = "hhhhhhhhhm";
   plan.answers = "";

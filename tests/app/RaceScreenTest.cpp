@@ -17,6 +17,7 @@
 #include "tests/support/RaceScript.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualWhen.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
 
@@ -24,15 +25,7 @@ namespace {
 
 constexpr int64_t Second = 1000000;
 
-bool Shows(const std::string& text) { return VirtualScreenText().find(text) != std::string::npos; }
 
-// `action` the first time `moment` holds, looking every 50 ms of virtual time.
-void When(std::function<bool()> moment, std::function<void()> action) {
-  VirtualAfter(50000, [=] {
-    if (moment()) action();
-    else When(moment, action);
-  });
-}
 
 class WholeScreenRace : public VirtualTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -45,17 +38,17 @@ TEST_P(WholeScreenRace, LobbyRaceInPlayAndResult) {
   RunScriptedRacer(1, "HANAKO", RacerPlan{.hitsPerSecond = 5, .startAt = 5 * Second});
   RunScriptedRacer(JoinRaceAs("JIRO"), "JIRO", RacerPlan{.hitsPerSecond = 3, .quietAt = 20 * Second});
   std::string lobby, race, result;
-  When([] { return Shows("\x10 3 TARO") && Shows("starts by itself in 29 s"); },
+  VirtualWhen([] { return ScreenShows("\x10 3 TARO") && ScreenShows("starts by itself in 29 s"); },
        [&] { lobby = ScreenDump(); });
-  When([] { return MarkerColumn() != 0 && RaceClockCentis() >= (ReadRaceHeader().start + 20) * 100 &&
+  VirtualWhen([] { return MarkerColumn() != 0 && RaceClockCentis() >= (ReadRaceHeader().start + 20) * 100 &&
                    KeyboardWaiting() == 0; },
        [&] { race = ScreenDump(); });
-  When([] { return Shows("Try again? (Y/N)") && Shows("RACE:"); },
+  VirtualWhen([] { return ScreenShows("Try again? (Y/N)") && ScreenShows("RACE:"); },
        [&] {
          result = ScreenDump();
          VirtualType("n");
        });
-  When([] { return Shows("RANKING"); }, [] { VirtualType("k"); });
+  VirtualWhen([] { return ScreenShows("RANKING"); }, [] { VirtualType("k"); });
   TypistPlan plan;
   plan.keys = "hhhhhhhhhm";
   plan.answers = "";

@@ -20,26 +20,18 @@
 #include "tests/support/RecordFiles.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualWhen.h"
 #include "tests/support/Typist.h"
 #include "tests/support/VirtualFixture.h"
 
 namespace {
 
 constexpr int64_t Second = 1000000;
-constexpr int64_t LookEvery = 50000;  // microseconds of virtual time between two looks at the screen
 
-bool Shows(const std::string& text) { return VirtualScreenText().find(text) != std::string::npos; }
 bool RowShows(int row, const std::string& text) { return VirtualScreenRow(row).find(text) != std::string::npos; }
 
-// `action` the first time `moment` holds, looking every 50 ms of virtual
-// time for at most `patience` of it.
-void When(std::function<bool()> moment, std::function<void()> action, int64_t patience = 200 * Second) {
-  if (patience <= 0) return;
-  VirtualAfter(LookEvery, [=] {
-    if (moment()) action();
-    else When(moment, action, patience - LookEvery);
-  });
-}
+// `action` the first time `moment` holds, for at most 200 s of virtual time.
+void When(std::function<bool()> moment, std::function<void()> action) { VirtualWhen(moment, action, 200 * Second); }
 
 // The board's row for a racer: his name's first six characters, the mark,
 // the score.
@@ -111,7 +103,7 @@ class RaceSession : public VirtualTest {
 // a race of one, on the race's own lines, ends with its result, and the
 // game is his as any game is.
 TEST_F(RaceSession, AloneThePlayerOpensTheRaceAndStartsItWithEnter) {
-  When([] { return Shows("Press Enter to start the race now."); }, [] { VirtualType("\r"); });
+  When([] { return ScreenShows("Press Enter to start the race now."); }, [] { VirtualType("\r"); });
   TypistPlan plan;
   plan.keys = std::string(40, 'h') + "e";
   plan.repeat = false;
@@ -159,7 +151,7 @@ TEST_F(RaceSession, JoinedRaceStartsByItselfAndEndsWhenTheLastRacerHasFinished) 
     RunScriptedRacer(slot, "JIRO", RacerPlan{.hitsPerSecond = 3, .quietAt = VirtualNow() + 50 * Second});
   });
   std::string lobby;
-  When([] { return Shows("JIRO") && Shows("HANAKO starts the race with Enter."); }, [&] { lobby = VirtualScreenText(); });
+  When([] { return ScreenShows("JIRO") && ScreenShows("HANAKO starts the race with Enter."); }, [&] { lobby = VirtualScreenText(); });
 
   // Once a second of the minute: HANAKO's score on the board against what
   // she has written, and the second JIRO is first shown out.
@@ -186,7 +178,7 @@ TEST_F(RaceSession, JoinedRaceStartsByItselfAndEndsWhenTheLastRacerHasFinished) 
   plan.repeat = false;
   plan.answers = "y";
   StartTypist(plan);
-  When([] { return Shows("Press Enter to start the race now.") && TypistPrompts().size() == 1; },
+  When([] { return ScreenShows("Press Enter to start the race now.") && TypistPrompts().size() == 1; },
        [] { VirtualType("\x1b"); });
   LeaveTheRanking();
   VirtualRunResult run = Run({"-s", "-r", "taro"});
@@ -234,9 +226,9 @@ TEST_F(RaceSession, EnterPassesOnWhenTheOpenerGoesQuiet) {
   OpenRaceAs("HANAKO", 7);
   RunScriptedRacer(1, "HANAKO", RacerPlan{.quietAt = 2 * Second});
   bool toldHanakoStarts = false;
-  When([] { return Shows("HANAKO starts the race with Enter."); }, [&] { toldHanakoStarts = true; });
+  When([] { return ScreenShows("HANAKO starts the race with Enter."); }, [&] { toldHanakoStarts = true; });
   int64_t enterAt = -1;
-  When([] { return Shows("Press Enter to start the race now."); },
+  When([] { return ScreenShows("Press Enter to start the race now."); },
        [&] {
          enterAt = VirtualNow();
          VirtualType("\r");
@@ -262,7 +254,7 @@ TEST_F(RaceSession, EnterPassesOnWhenTheOpenerGoesQuiet) {
 TEST_F(RaceSession, EscapeLeavesTheLobby) {
   OpenRaceAs("HANAKO", 7);
   RunScriptedRacer(1, "HANAKO", RacerPlan{});
-  When([] { return Shows(" 2 TARO"); }, [] { VirtualType("\x1b"); });
+  When([] { return ScreenShows(" 2 TARO"); }, [] { VirtualType("\x1b"); });
   LeaveTheRanking();
   VirtualRunResult run = Run({"-s", "-r", "taro"});
   ASSERT_TRUE(run.failure.empty()) << run.failure;
@@ -283,9 +275,9 @@ TEST_F(RaceSession, ARaceUnderWayInAnotherMembersFileIsWaitedFor) {
   RunScriptedRacer(1, "HANAKO", RacerPlan{});
   VirtualFilesOfAnotherMember(VirtualFilesNamed({RaceFileName}));
   std::string waiting;
-  When([] { return Shows("A race is under way"); }, [&] { waiting = VirtualScreenText(); });
+  When([] { return ScreenShows("A race is under way"); }, [&] { waiting = VirtualScreenText(); });
   int64_t openedAt = -1;
-  When([] { return Shows("Press Enter to start the race now."); },
+  When([] { return ScreenShows("Press Enter to start the race now."); },
        [&] {
          openedAt = RaceClockCentis();
          VirtualType("\x1b");
