@@ -173,10 +173,7 @@ void DrawWeakest() {
 }  // namespace
 
 void DrawKeysPage() {
-  if (!PlayerChosen()) {
-    PutText(3, 3, PlainColour, "No games to show.");
-    return;
-  }
+  if (DrawNothingToShow(false)) return;
   long expected = 0, misses = 0;
   for (const KeyTally& tally : ViewerPlayer.keys) expected += tally.expected, misses += tally.misses;
   size_t games = ViewerPlayer.games.size();

@@ -190,10 +190,9 @@ std::string ResultOf(const GameEntry& shown, const GameEntry& best, int seconds)
 }
 
 const GameEntry& ShownGame() { return ViewerPlayer.games[size_t(ChosenGame)]; }
-const GameEntry& BestGameOf() { return ViewerPlayer.games[ViewerPlayer.bests.bestScore]; }
 
 // The seconds a replay runs: the minute, or as long as the longer game.
-int ReplaySeconds() { return std::max<int>({1, ShownGame().seconds, BestGameOf().seconds}); }
+int ReplaySeconds() { return std::max<int>({1, ShownGame().seconds, BestScoredGame().seconds}); }
 
 }  // namespace
 
@@ -218,22 +217,15 @@ bool AdvanceReplay() {
     return true;
   }
   ReplaySecond = -1;  // the whole of it shown: the replay is over, its result stays
-  ReplayResult = ResultOf(ShownGame(), BestGameOf(), seconds);
+  ReplayResult = ResultOf(ShownGame(), BestScoredGame(), seconds);
   return true;
 }
 
 void DrawMinutePage() {
-  if (!PlayerChosen()) {
-    PutText(3, 3, PlainColour, "No games to show.");
-    return;
-  }
-  if (ViewerPlayer.scored.empty()) {
-    PutText(3, 3, PlainColour, OnlyPracticeLine);
-    return;
-  }
+  if (DrawNothingToShow(true)) return;
   const std::vector<GameEntry>& games = ViewerPlayer.games;
   const GameEntry& shown = ShownGame();
-  const GameEntry& best = BestGameOf();
+  const GameEntry& best = BestScoredGame();
   const MinuteCurve& minute = ViewerPlayer.minute;
   PutText(2, 2, PlainColour,
           "Game " + std::to_string(ChosenGame + 1) + " of " + std::to_string(games.size()) + "  " +

@@ -53,7 +53,6 @@ struct ChartLayout {
 
 const std::vector<GameEntry>& Games() { return ViewerPlayer.games; }
 const GameEntry& Scored(size_t i) { return Games()[ViewerPlayer.scored[i]]; }
-const GameEntry& BestGame() { return Games()[ViewerPlayer.bests.bestScore]; }
 
 void AddGame(ChartColumn& column, const GameEntry& game) {
   ++column.games;
@@ -107,7 +106,7 @@ ChartLayout DateLayout(int firstDay, int lastDay) {
     }
     AddGame(layout.columns[size_t(column)], game);
   }
-  layout.bestBar = layout.bestColumn = AxisColumn(DayNumber(StartDate(BestGame())), firstDay, lastDay, ChartWidth);
+  layout.bestBar = layout.bestColumn = AxisColumn(DayNumber(StartDate(BestScoredGame())), firstDay, lastDay, ChartWidth);
   layout.ticks = DateAxisTicks(firstDay, lastDay, ChartWidth, RoomAfter(layout.unit));
   return layout;
 }
@@ -183,7 +182,7 @@ void DrawAverageLine(const std::vector<int>& barHalves, const std::vector<uint8_
 // The bars, the miss rates under them, the average's line, the axis and the
 // best game marked with its score and date; whether a bar is a game.
 bool DrawChart() {
-  const GameEntry& best = BestGame();
+  const GameEntry& best = BestScoredGame();
   ChartLayout layout = LayoutOfChart();
   // From a little below the lowest column, so that the differences show.
   int lowest = best.score;
@@ -268,7 +267,7 @@ void DrawBests() {
   const PersonalBests& bests = ViewerPlayer.bests;
   const std::vector<GameEntry>& games = Games();
   PutText(2, BestsTop, HeadColour, "Personal bests");
-  BestLine(BestsTop + 1, "best score", std::to_string(BestGame().score), StartDate(BestGame()));
+  BestLine(BestsTop + 1, "best score", std::to_string(BestScoredGame().score), StartDate(BestScoredGame()));
   BestLine(BestsTop + 2, "most hits", std::to_string(games[bests.mostHits].hits), StartDate(games[bests.mostHits]));
   if (bests.lowestMissRate != NoGame)
     BestLine(BestsTop + 3, "lowest miss rate", Percent(games[bests.lowestMissRate].missRateTenths),
@@ -286,7 +285,7 @@ void CompareLine(int row, const char* what, const std::string& last, const std::
 // The last game beside the best; the best's rank title heads the page.
 void DrawLastAgainstBest() {
   const GameEntry& last = Scored(ViewerPlayer.scored.size() - 1);
-  const GameEntry& best = BestGame();
+  const GameEntry& best = BestScoredGame();
   PutText(ComparedLeft, BestsTop, HeadColour, PadRight("", 12) + PadLeft("last game", 10) + PadLeft("best game", 12));
   CompareLine(BestsTop + 1, "date", std::string(StartDate(last)), std::string(StartDate(best)));
   CompareLine(BestsTop + 2, "score", std::to_string(last.score), std::to_string(best.score));
@@ -301,15 +300,8 @@ void DrawLastAgainstBest() {
 }  // namespace
 
 void DrawProgressPage() {
-  if (!PlayerChosen()) {
-    PutText(3, 3, PlainColour, "No games to show.");
-    return;
-  }
-  if (ViewerPlayer.scored.empty()) {
-    PutText(3, 3, PlainColour, OnlyPracticeLine);
-    return;
-  }
-  const GameEntry& best = BestGame();
+  if (DrawNothingToShow(true)) return;
+  const GameEntry& best = BestScoredGame();
   size_t games = ViewerPlayer.scored.size();
   std::string title(RankTitle(int16_t(best.score)).View());
   PutCodes(2, 2, PlainColour, std::string(ViewerPlayer.name.View()));

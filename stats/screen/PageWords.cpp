@@ -64,10 +64,7 @@ void DrawWordLine(int row, size_t place, const MissedWord& word, int most) {
 }  // namespace
 
 void DrawWordsPage() {
-  if (!PlayerChosen()) {
-    PutText(3, 3, PlainColour, "No games to show.");
-    return;
-  }
+  if (DrawNothingToShow(false)) return;
   const std::vector<MissedWord>& words = ViewerPlayer.words;
   PutText(2, 2, PlainColour,
           "Words to practise: " + std::to_string(ViewerPlayer.wordMisses) + " misses in " +

@@ -16,6 +16,7 @@
 #include "history/Calendar.h"
 #include "history/PlayerNames.h"
 #include "stats/TextHelpers.h"
+#include "stats/screen/ScreenText.h"
 
 const char* const ViewerPageNames[ViewerPageCount] = {"Progress", "Keys", "Minute", "Words", "Club"};
 
@@ -37,6 +38,20 @@ static constexpr int PageUpKey = ScanKey + 73, PageDownKey = ScanKey + 81, Shift
 static constexpr int HomeKey = ScanKey + 71, EndKey = ScanKey + 79;
 
 bool PlayerChosen() { return !ViewerPlayer.games.empty(); }
+
+bool DrawNothingToShow(bool scoresNeeded) {
+  if (!PlayerChosen()) {
+    PutText(3, 3, PlainColour, "No games to show.");
+    return true;
+  }
+  if (scoresNeeded && ViewerPlayer.scored.empty()) {
+    PutText(3, 3, PlainColour, "Only practice so far: the scores come with the first game.");
+    return true;
+  }
+  return false;
+}
+
+const GameEntry& BestScoredGame() { return ViewerPlayer.games[ViewerPlayer.bests.bestScore]; }
 
 // The figures of the games read, whose first game names the player.
 static void ShowPlayer(const String8& name, std::vector<GameEntry> games) {

@@ -39,9 +39,7 @@ extern int RaceFirstShown;                   // the first race shown
 extern PlayerFigures ViewerPlayer;  // the player of pages 1 to 4, his games and figures (none: no games)
 extern int ChosenGame;              // the game of ViewerPlayer.games the Minute page shows
 extern int WordsTop;                // the first of ViewerPlayer.words the Words page shows
-constexpr int WordRows = 18;
-// The line of Progress and Minute for a player who has only practised.
-constexpr const char* OnlyPracticeLine = "Only practice so far: the scores come with the first game.";        // the words the Words page shows at once
+constexpr int WordRows = 18;       // the words the Words page shows at once
 
 // The replay of the Minute page: the seconds shown so far, -1 when none runs.
 extern int ReplaySecond;
@@ -50,6 +48,13 @@ extern std::string ReplayResult;
 
 // Whether pages 1 to 4 have a player to show.
 bool PlayerChosen();
+// A page of the player with nothing to draw says so on row 3 and answers
+// true: no player chosen, or with `scoresNeeded` one who has only
+// practised (Progress and Minute show scores).
+bool DrawNothingToShow(bool scoresNeeded);
+// The player's best game by score; only while he has games that count for
+// the scores (ViewerPlayer.scored not empty).
+const GameEntry& BestScoredGame();
 // Choose the player of pages 1 to 4: his games of ViewerChoice read from
 // ViewerFiles and his figures computed (no games: no player).
 void ChoosePlayer(const String8& name);
