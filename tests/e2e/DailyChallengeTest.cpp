@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "history/HistoryReader.h"
+#include "tests/support/GameInTmux.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmuxSession.h"
@@ -19,14 +20,6 @@ namespace {
 // A POSIX TZ `east` hours east of UTC (POSIX counts hours west).
 std::string ZoneEast(int east) { return "KDT" + std::to_string(-east); }
 
-// Waits for the first pass of the game: the marker under the line's first
-// character.
-bool WaitForPlay(const TmuxSession& tmux) {
-  return WaitUntil(
-      [&] { return TextLine(tmux.CaptureText(), 12).rfind("_", 0) == 0 && !TextLine(tmux.CaptureText(), 11).empty(); },
-      15);
-}
-
 // One challenge game in `zone`, ended by Escape: rows 1 and 11 as it began.
 std::vector<std::string> PlayChallengeIn(const std::string& directory, const std::string& zone, const char* name) {
   TmuxSession tmux(directory);
@@ -35,12 +28,7 @@ std::vector<std::string> PlayChallengeIn(const std::string& directory, const std
   EXPECT_TRUE(tmux.Start(80, 24, "cd " + ShellQuote(directory) + " && " + game));
   EXPECT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
   std::string screen = tmux.CaptureText();
-  tmux.SendKeys("Escape");
-  EXPECT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-  tmux.SendKeys("n");
-  EXPECT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  EndGameByEscape(tmux);
   return {TextLine(screen, 1), TextLine(screen, 11)};
 }
 

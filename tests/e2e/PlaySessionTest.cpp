@@ -16,6 +16,7 @@
 
 #include "records/MemberRecord.h"
 #include "tests/support/TmuxSession.h"
+#include "tests/support/GameInTmux.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TempDir.h"
 
@@ -36,14 +37,6 @@ std::string Game(const std::string& arguments) {
          ShellQuote(KEYDASH_BINARY) + (arguments.empty() ? "" : " " + arguments);
 }
 
-
-// Waits for the first pass of the game: the marker under the line's first
-// character (keys typed before it are flushed with the countdown).
-bool WaitForPlay(const TmuxSession& tmux) {
-  return WaitUntil(
-      [&] { return TextLine(tmux.CaptureText(), 12).rfind("_", 0) == 0 && !TextLine(tmux.CaptureText(), 11).empty(); },
-      15);
-}
 
 std::vector<MemberRecord> MemberFile(const std::string& directory) {
   return UnpackRecords(ReadWholeFile(directory + "/keydash.mem"));
@@ -145,12 +138,7 @@ TEST_F(PlaySession, NameOnTheCommandLineInMonochromeStartsAtOnce) {
   CapturedCell digit = CellAt(screen, 17, 4);
   EXPECT_EQ(digit.character, "#");
   EXPECT_TRUE(digit.foreground == 7 || digit.foreground == -1) << "the time left in grey, not green";
-  tmux.SendKeys("Escape");
-  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-  tmux.SendKeys("n");
-  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndGameByEscape(tmux));
   ExpectTerminalUsable(tmux);
 }
 
@@ -162,12 +150,7 @@ TEST_F(PlaySession, NameOnTheCommandLineIsTheNameTypedAtThePrompt) {
     ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s Jos\xc3\xa9")));
     ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
     EXPECT_NE(TextLine(tmux.CaptureText(), 1).find("PLAYER'S NAME: JOS\xc3\xa9"), std::string::npos) << TextLine(tmux.CaptureText(), 1);
-    tmux.SendKeys("Escape");
-    ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-    tmux.SendKeys("n");
-    ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-    tmux.SendKeys("x");
-    EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(EndGameByEscape(tmux));
   }
   std::vector<MemberRecord> records = MemberFile(dir.path);
   ASSERT_EQ(records.size(), 1u);
@@ -286,12 +269,7 @@ TEST_F(PlaySession, APracticeMinuteOnAHistoryThatCannotBeReadSaysSoAfterTheGame)
   ASSERT_TRUE(tmux.Start(80, 25, "cd " + ShellQuote(dir.path) + " && " + Game("-s -p taro")));
   ASSERT_TRUE(WaitForPlay(tmux)) << tmux.CaptureText();
   EXPECT_EQ(TextLine(tmux.CaptureText(), 2).rfind("Your history cannot be read", 0), 0u) << tmux.CaptureText();
-  tmux.SendKeys("Escape");
-  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-  tmux.SendKeys("n");
-  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndGameByEscape(tmux));
   ExpectTerminalUsable(tmux);
   std::string shell = tmux.CaptureText();
   EXPECT_NE(shell.find("keydash: cannot read keydash.log: Is a directory"), std::string::npos) << shell;

@@ -13,6 +13,7 @@
 
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/GameInTmux.h"
 #include "tests/support/TmuxSession.h"
 
 namespace {
@@ -52,12 +53,7 @@ TEST_F(RunTimeLookups, LocalTimeComesFromTheZoneFile) {
   ASSERT_TRUE(Start(tmux, "TERM=xterm-256color LANG=C.UTF-8 TZ=Asia/Tokyo", "-s tokyo"));
   ASSERT_TRUE(WaitUntil([&] { return tmux.CaptureText().find("\n_") != std::string::npos; }, 15))
       << tmux.CaptureText();
-  tmux.SendKeys("Escape");
-  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-  tmux.SendKeys("n");
-  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndGameByEscape(tmux));
   std::string history = ReadWholeFile(dir.path + "/keydash.log");
   size_t line = history.find('\n');
   ASSERT_NE(line, std::string::npos) << history;

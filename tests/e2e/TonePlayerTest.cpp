@@ -21,6 +21,7 @@
 #include "records/MemberRecord.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/GameInTmux.h"
 #include "tests/support/TmuxSession.h"
 
 namespace {
@@ -234,12 +235,7 @@ TEST_P(TonePlayerFault, NeverStopsTheGame) {
       << tmux.CaptureText();
   for (int miss = 0; miss < 5; ++miss) tmux.SendKeys("-l '#'");
   ASSERT_TRUE(tmux.WaitForText("MISS:   5")) << tmux.CaptureText();
-  tmux.SendKeys("Escape");
-  ASSERT_TRUE(tmux.WaitForText("Try again? (Y/N)", 8)) << tmux.CaptureText();
-  tmux.SendKeys("n");
-  ASSERT_TRUE(tmux.WaitForText("RANKING")) << tmux.CaptureText();
-  tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExitStatus(), 0);
+  ASSERT_NO_FATAL_FAILURE(EndGameByEscape(tmux));
   EXPECT_EQ(ProcText(dir.path + "/error.txt"), "");
   EXPECT_TRUE(PlayersGone());
 }
